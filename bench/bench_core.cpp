@@ -1,0 +1,55 @@
+// Frame, sequence and scene-load costs of the engine core.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+
+namespace {
+
+// A component that does a little work each frame, like most of the game's.
+class Ticker : public hf::Component {
+    HF_COMPONENT(Ticker)
+public:
+    static void Describe(hf::TypeBuilder<Ticker>& t) { t.Field("value", &Ticker::value); }
+    void OnFrame() override { value += engine().time().deltaTime; }
+    float value = 0;
+};
+HF_DEFINE_COMPONENT(Ticker, hf::Component)
+
+class Waiter : public hf::Component {
+    HF_COMPONENT(Waiter)
+public:
+    static void Describe(hf::TypeBuilder<Waiter>&) {}
+    void OnStart() override { StartSequence("Loop", Loop()); }
+    hf::Sequence Loop() {
+        for (;;) {
+            co_await hf::NextFrame{};
+            ++count;
+        }
+    }
+    int count = 0;
+};
+HF_DEFINE_COMPONENT(Waiter, hf::Component)
+
+void BM_FrameOf10000Components(benchmark::State& state) {
+    hf::Engine engine({});
+    auto& scene = engine.NewScene("Bench");
+    for (int i = 0; i < 10000; ++i) scene.Spawn("T")->AddComponent<Ticker>();
+    engine.Frame(1.0f / 60);
+    for (auto _ : state) engine.Frame(1.0f / 60);
+    state.counters["components"] = 10000;
+}
+BENCHMARK(BM_FrameOf10000Components)->Unit(benchmark::kMicrosecond);
+
+void BM_SequenceResume(benchmark::State& state) {
+    hf::Engine engine({});
+    auto& scene = engine.NewScene("Bench");
+    const int n = 1000;
+    for (int i = 0; i < n; ++i) scene.Spawn("W")->AddComponent<Waiter>();
+    engine.Frame(1.0f / 60);
+    for (auto _ : state) engine.sequences().ResumeDue(engine.time().time, engine.time().frame += 1);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SequenceResume)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

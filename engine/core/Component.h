@@ -1,0 +1,75 @@
+// Components: the behaviours attached to scene objects, and the points at which the engine
+// calls them. The frame order itself is written down in Engine.cpp (Engine::Frame).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+
+namespace hf {
+
+class Collider;
+class Engine;
+struct TypeInfo;
+template <class T>
+class TypeBuilder;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    virtual const TypeInfo& typeInfo() const = 0;
+    // The description every component type extends (its "enabled" field).
+    static const TypeInfo& StaticType();
+
+    // The enabled flag: a disabled component gets no frame or physics-step callbacks.
+    bool enabled = true;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const { return owner_->transform(); }
+    Scene& scene() const { return owner_->scene(); }
+    Engine& engine() const;
+    bool activeAndEnabled() const { return enabled && owner_->activeInHierarchy(); }
+    bool started() const { return started_; }
+
+    // Lifecycle. Creation runs once, when the object is first active in the scene. Start runs
+    // once in the component's life, before its first frame, the first time its object is
+    // active. Nothing runs on enable, disable or removal.
+    virtual void OnCreate() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerLeave(Collider&) {}
+
+    // Engine pieces (colliders, agents, sources) hook these to tie themselves to their
+    // back-ends; game components leave them alone.
+    virtual void EngineAttach() {}
+    virtual void EngineDetach() {}
+    virtual void EngineActiveChanged() {}
+
+    // Timed sequences owned by this component (see Sequence.h).
+    void StartSequence(std::string name, Sequence seq);
+    void StopSequences(const std::string& name);
+    void StopAllSequences();
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+};
+
+// Declares the registry hooks of a component type; pair with HF_DEFINE_COMPONENT in the .cpp.
+// The type must provide `static void Describe(TypeBuilder<T>&)`.
+#define HF_COMPONENT(T)                                       \
+public:                                                       \
+    static const ::hf::TypeInfo& StaticType();                \
+    const ::hf::TypeInfo& typeInfo() const override { return StaticType(); }
+
+}  // namespace hf

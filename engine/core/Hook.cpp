@@ -1,0 +1,88 @@
+// Firing event hooks, and the operations every scene object offers to hooks.
+#include "engine/core/Hook.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+
+namespace hf {
+
+namespace {
+nlohmann::json argToJson(const HookArg& a) {
+    return std::visit(
+        [](const auto& v) -> nlohmann::json {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<V, Ref<GameObject>>)
+                return WriteObjectRef(v.get());
+            else if constexpr (std::is_same_v<V, Ref<Component>>)
+                return WriteComponentRef(v.get());
+            else
+                return v;
+        },
+        a);
+}
+}  // namespace
+
+const std::vector<ObjectOp>& ObjectOps() {
+    static const std::vector<ObjectOp> ops = {
+        {"SetActive", static_cast<int>(ArgKind::Bool),
+         [](GameObject& o, const HookArg& a) {
+             const bool* b = std::get_if<bool>(&a);
+             o.SetActive(b ? *b : false);
+         }},
+        {"Remove", static_cast<int>(ArgKind::None),
+         [](GameObject& o, const HookArg&) { o.scene().Remove(o); }},
+        {"RemoveAfter", static_cast<int>(ArgKind::Float),
+         [](GameObject& o, const HookArg& a) {
+             const float* f = std::get_if<float>(&a);
+             o.scene().Remove(o, f ? *f : 0.0f);
+         }},
+    };
+    return ops;
+}
+
+const ObjectOp* FindObjectOp(const std::string& name) {
+    for (const ObjectOp& op : ObjectOps())
+        if (op.name == name) return &op;
+    return nullptr;
+}
+
+void HookAction::Invoke() const {
+    GameObject* o = object.get();
+    if (!o) return;
+    Trace& trace = o->scene().engine().trace();
+    if (op) {
+        Component* c = component.get();
+        if (!c) return;
+        if (trace.enabled())
+            trace.Emit("call", {{"object", o->path()},
+                                {"component", c->typeInfo().name},
+                                {"call", op->name},
+                                {"arg", argToJson(arg)}});
+        op->invoke(*c, arg);
+    } else if (objectOp) {
+        if (trace.enabled())
+            trace.Emit("call", {{"object", o->path()},
+                                {"component", nullptr},
+                                {"call", objectOp->name},
+                                {"arg", argToJson(arg)}});
+        objectOp->invoke(*o, arg);
+    }
+}
+
+void EventHook::Invoke() const {
+    if (owner_ && owner_->alive()) {
+        Trace& trace = owner_->engine().trace();
+        if (trace.enabled())
+            trace.Emit("hook", {{"object", owner_->gameObject().path()},
+                                {"component", owner_->typeInfo().name},
+                                {"hook", name_}});
+    }
+    // A copy: an action may rebuild this very hook (a scene load cannot, it waits for the
+    // frame's end, but a copy keeps the loop safe whatever the action does).
+    const std::vector<HookAction> copy = actions;
+    for (const HookAction& a : copy) a.Invoke();
+}
+
+}  // namespace hf

@@ -1,0 +1,59 @@
+// Event hooks: a list of actions bound in the scene, fired with no arguments, in order.
+// Every name is resolved when the scene loads; firing never looks anything up.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace hf {
+
+class Component;
+class GameObject;
+struct OpInfo;
+
+using HookArg = std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>,
+                             Ref<Component>>;
+
+// An operation of a scene object itself (not of one of its components), e.g. SetActive.
+struct ObjectOp {
+    std::string name;
+    int argKind;  // an ArgKind
+    std::function<void(GameObject&, const HookArg&)> invoke;
+};
+const std::vector<ObjectOp>& ObjectOps();
+const ObjectOp* FindObjectOp(const std::string& name);
+
+struct HookAction {
+    Ref<GameObject> object;        // the target object
+    Ref<Component> component;      // the target component, when `op` is a component operation
+    const OpInfo* op = nullptr;
+    const ObjectOp* objectOp = nullptr;
+    HookArg arg;
+
+    void Invoke() const;
+};
+
+class EventHook {
+public:
+    std::vector<HookAction> actions;
+
+    // Fires every action in order. An action whose target was removed is skipped.
+    void Invoke() const;
+    bool empty() const { return actions.empty(); }
+
+    void bind(Component* owner, const char* name) {
+        owner_ = owner;
+        name_ = name;
+    }
+    const char* name() const { return name_; }
+
+private:
+    Component* owner_ = nullptr;
+    const char* name_ = "";
+};
+
+}  // namespace hf

@@ -1,0 +1,33 @@
+// The engine's log.
+#include "engine/core/Log.h"
+
+#include <iostream>
+
+#include "engine/core/Engine.h"
+
+namespace hf::Log {
+
+namespace {
+std::function<void(std::string_view, std::string_view)>& sink() {
+    static std::function<void(std::string_view, std::string_view)> s;
+    return s;
+}
+
+void write(std::string_view level, std::string_view line) {
+    if (sink()) {
+        sink()(level, line);
+    } else {
+        std::cerr << (level == "error" ? "hushfall: error: " : "hushfall: ") << line << '\n';
+    }
+    if (Engine::HasCurrent()) {
+        Trace& t = Engine::Current().trace();
+        if (t.enabled()) t.Emit("log", {{"level", level}, {"message", line}});
+    }
+}
+}  // namespace
+
+void Info(std::string_view line) { write("info", line); }
+void Error(std::string_view line) { write("error", line); }
+void SetSink(std::function<void(std::string_view, std::string_view)> s) { sink() = std::move(s); }
+
+}  // namespace hf::Log

@@ -1,0 +1,19 @@
+// The engine's log: each line goes to stderr and to the trace.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace hf {
+
+namespace Log {
+// A line of the game's own log (what scene content and the game write).
+void Info(std::string_view line);
+// An engine problem a designer must see (bad scene data, a store that could not be opened).
+void Error(std::string_view line);
+// Tests may capture lines; an empty function restores the default.
+void SetSink(std::function<void(std::string_view level, std::string_view line)> sink);
+}  // namespace Log
+
+}  // namespace hf

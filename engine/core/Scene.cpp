@@ -1,0 +1,328 @@
+// Building, activating, copying, querying and removing scene objects.
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+
+namespace hf {
+
+namespace {
+nlohmann::json objectFields(const GameObject& o) {
+    return {{"object", o.path()}, {"id", o.id()}};
+}
+}  // namespace
+
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    // Systems hold back-end handles of components (bodies, agents): release them first, while
+    // the components still exist, then the objects.
+    for (auto& o : objects_)
+        if (o->entered_ && !o->removed_)
+            for (auto& c : o->components_) c->EngineDetach();
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) c->markDead();
+        o->markDead();
+    }
+    objects_.clear();
+    graveyard_.clear();
+    systems_.clear();
+}
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = objects_.back().get();
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+        o->template_ = parent->template_;
+    } else {
+        roots_.push_back(o);
+    }
+    return o;
+}
+
+GameObject* Scene::CreateTemplate(std::string name) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = objects_.back().get();
+    o->template_ = true;
+    templates_.push_back(o);
+    return o;
+}
+
+GameObject* Scene::Spawn(std::string name, GameObject* parent) {
+    GameObject* o = CreateObject(std::move(name), parent);
+    if (!parent || parent->entered_) Enter(*o);
+    return o;
+}
+
+void Scene::collectSubtree(GameObject& root, std::vector<GameObject*>& out) const {
+    out.push_back(&root);
+    for (GameObject* c : root.children_) collectSubtree(*c, out);
+}
+
+void Scene::componentAdded(Component& c) {
+    components_.push_back(&c);
+    c.EngineAttach();
+    if (c.owner_->activeInHierarchy_) {
+        c.EngineActiveChanged();
+        if (!c.created_) {
+            c.created_ = true;
+            c.OnCreate();
+        }
+    }
+}
+
+void Scene::Enter(GameObject& root) {
+    if (root.template_ || root.entered_) return;
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    for (GameObject* o : subtree) {
+        o->entered_ = true;
+        if (engine_.trace().enabled()) engine_.trace().Emit("object_created", objectFields(*o));
+    }
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_) {
+            components_.push_back(c.get());
+            c->EngineAttach();
+        }
+    activeChanged(root);
+}
+
+void Scene::EnterAll() {
+    std::vector<GameObject*> subtree;
+    for (GameObject* r : roots_) collectSubtree(*r, subtree);
+    for (GameObject* o : subtree) {
+        if (o->entered_) continue;
+        o->entered_ = true;
+        if (engine_.trace().enabled()) engine_.trace().Emit("object_created", objectFields(*o));
+        for (auto& c : o->components_) {
+            components_.push_back(c.get());
+            c->EngineAttach();
+        }
+    }
+    for (auto& s : systems_) s.system->SceneLoaded();
+    const std::vector<GameObject*> roots = roots_;
+    for (GameObject* r : roots) activeChanged(*r);
+}
+
+void Scene::activeChanged(GameObject& object) {
+    // Update every flag of the subtree first, then run what the change implies, so a creation
+    // callback sees the whole subtree in its new state.
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, subtree);
+    std::vector<bool> was(subtree.size());
+    for (std::size_t i = 0; i < subtree.size(); ++i) was[i] = subtree[i]->activeInHierarchy_;
+    object.refreshActiveInHierarchy();
+
+    std::vector<Component*> created;
+    for (std::size_t i = 0; i < subtree.size(); ++i) {
+        GameObject* o = subtree[i];
+        if (was[i] == o->activeInHierarchy_) continue;
+        for (auto& c : o->components_) {
+            if (!o->activeInHierarchy_) engine_.sequences().Stop(*c, nullptr);
+            c->EngineActiveChanged();
+            if (o->activeInHierarchy_ && !c->created_) created.push_back(c.get());
+        }
+    }
+    for (Component* c : created) {
+        if (c->created_ || !c->alive()) continue;
+        c->created_ = true;
+        c->OnCreate();
+    }
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, const Vec3* position,
+                               const Quat* rotation) {
+    struct CopyTable final : CopyMap {
+        std::vector<std::pair<const GameObject*, GameObject*>> objects;
+        std::vector<std::pair<const Component*, Component*>> comps;
+        GameObject* Map(GameObject* o) const override {
+            for (auto& [from, to] : objects)
+                if (from == o) return to;
+            return o;
+        }
+        Component* Map(Component* c) const override {
+            for (auto& [from, to] : comps)
+                if (from == c) return to;
+            return c;
+        }
+    } map;
+    std::function<GameObject*(const GameObject&, GameObject*)> copyTree =
+        [&](const GameObject& from, GameObject* parent) {
+            GameObject* to = CreateObject(from.name, parent);
+            to->template_ = false;
+            to->tag = from.tag;
+            to->layer = from.layer;
+            to->activeSelf_ = from.activeSelf_;
+            to->transform_.localPosition = from.transform_.localPosition;
+            to->transform_.localRotation = from.transform_.localRotation;
+            to->transform_.localScale = from.transform_.localScale;
+            map.objects.emplace_back(&from, to);
+            for (auto& c : from.components_) {
+                if (!c->typeInfo().create) continue;
+                Component* copy = to->AddComponent(c->typeInfo().create());
+                map.comps.emplace_back(c.get(), copy);
+            }
+            for (GameObject* child : from.children_) copyTree(*child, to);
+            return to;
+        };
+    GameObject* root = copyTree(original, nullptr);
+    for (auto& [from, to] : map.comps) {
+        to->enabled = from->enabled;
+        from->typeInfo().ForEachField([&](const FieldInfo& f) { f.copy(*from, *to, map); });
+    }
+    root->transform_.setPosition(position ? *position : original.transform().position());
+    root->transform_.setRotation(rotation ? *rotation : original.transform().rotation());
+    Enter(*root);
+    return root;
+}
+
+void Scene::RemoveNow(GameObject& object) {
+    if (object.removed_) return;
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, subtree);
+    if (object.entered_ && engine_.trace().enabled())
+        engine_.trace().Emit("object_removed", objectFields(object));
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            engine_.sequences().Stop(*c, nullptr);
+            if (o->entered_) c->EngineDetach();
+        }
+    }
+    for (GameObject* o : subtree) {
+        o->removed_ = true;
+        o->activeInHierarchy_ = false;
+        for (auto& c : o->components_) c->markDead();
+        o->markDead();
+    }
+    auto& siblings = object.parent_ ? object.parent_->children_
+                     : object.template_ ? templates_ : roots_;
+    std::erase(siblings, &object);
+    object.parent_ = nullptr;
+    componentsDirty_ = true;
+}
+
+void Scene::Remove(GameObject& object, float delay) {
+    pendingRemovals_.push_back({&object, engine_.time().time + std::max(0.0f, delay)});
+}
+
+void Scene::EndOfFrame(double now) {
+    if (!pendingRemovals_.empty()) {
+        std::vector<PendingRemoval> due;
+        std::erase_if(pendingRemovals_, [&](const PendingRemoval& p) {
+            if (!p.object) return true;
+            if (p.due > now + 1e-6) return false;
+            due.push_back(p);
+            return true;
+        });
+        for (auto& p : due)
+            if (GameObject* o = p.object.get()) RemoveNow(*o);
+    }
+    if (!componentsDirty_) return;
+    componentsDirty_ = false;
+    std::erase_if(components_, [](Component* c) { return !c->alive(); });
+    // Move released objects out of the live list, then free them all at once.
+    auto it = std::stable_partition(objects_.begin(), objects_.end(),
+                                    [](const std::unique_ptr<GameObject>& o) { return !o->removed_; });
+    for (auto i = it; i != objects_.end(); ++i) graveyard_.push_back(std::move(*i));
+    objects_.erase(it, objects_.end());
+    graveyard_.clear();
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+std::size_t Scene::CountWithTag(std::string_view tag) const {
+    std::size_t n = 0;
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && o->tag == tag) ++n;
+    return n;
+}
+
+GameObject* Scene::FindByPath(std::string_view path) const {
+    bool inTemplates = false;
+    if (!path.empty() && path[0] == '@') {
+        inTemplates = true;
+        path.remove_prefix(1);
+    }
+    const std::vector<GameObject*>* level = inTemplates ? &templates_ : &roots_;
+    GameObject* found = nullptr;
+    while (true) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        found = nullptr;
+        for (GameObject* o : *level)
+            if (o->name == part) {
+                found = o;
+                break;
+            }
+        if (!found || slash == std::string_view::npos) return found;
+        path.remove_prefix(slash + 1);
+        level = &found->children_;
+    }
+}
+
+Component* Scene::FindComponent(const TypeInfo& type, bool includeInactive) const {
+    for (GameObject* r : roots_)
+        if (Component* c = r->GetComponentInChildren(type, includeInactive)) return c;
+    return nullptr;
+}
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        fn(o);
+        for (GameObject* c : o.children_) visit(*c);
+    };
+    for (GameObject* r : roots_) visit(*r);
+}
+
+void Scene::addSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
+    systems_.push_back({type, std::move(system)});
+    std::stable_sort(systems_.begin(), systems_.end(), [](const SystemSlot& a, const SystemSlot& b) {
+        return a.system->order() < b.system->order();
+    });
+}
+
+void Scene::ForEachSystem(const std::function<void(SceneSystem&)>& fn) const {
+    for (auto& s : systems_) fn(*s.system);
+}
+
+// Callbacks iterate by index: components created by a callback are appended and, not having
+// started, are skipped until the next frame's start pass.
+void Scene::RunPhysicsStepCallbacks() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->alive() && c->activeAndEnabled()) c->OnPhysicsStep();
+    }
+}
+
+void Scene::RunStarts() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ || !c->alive() || !c->owner_->activeInHierarchy_) continue;
+        c->started_ = true;
+        c->OnStart();
+    }
+}
+
+void Scene::RunFrameCallbacks() {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->alive() && c->activeAndEnabled()) c->OnFrame();
+    }
+}
+
+}  // namespace hf

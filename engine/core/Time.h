@@ -1,0 +1,20 @@
+// The engine clock: scaled frame time, the fixed physics step and unscaled time.
+#pragma once
+
+#include <cstdint>
+
+namespace hf {
+
+struct Time {
+    static constexpr float kFixedStep = 0.02f;
+
+    float deltaTime = 0;          // this frame's seconds, scaled by timeScale
+    float unscaledDeltaTime = 0;  // this frame's seconds, unscaled
+    float timeScale = 1;
+    double time = 0;          // game time: the sum of scaled frame times
+    double unscaledTime = 0;  // real time since the engine started
+    double physicsAccumulator = 0;
+    std::uint64_t frame = 0;  // 1 in the first frame
+};
+
+}  // namespace hf

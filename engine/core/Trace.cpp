@@ -1,0 +1,31 @@
+// Writing trace lines.
+#include "engine/core/Trace.h"
+
+#include <cmath>
+
+namespace hf {
+
+bool Trace::OpenFile(const std::string& path) {
+    file_.open(path, std::ios::out | std::ios::trunc);
+    return file_.is_open();
+}
+
+void Trace::Emit(std::string_view event, const json& fields) {
+    if (!enabled()) return;
+    // Game time is rounded to microseconds so lines are stable across runs and readable.
+    const double t = std::round(time_ * 1e6) / 1e6;
+    nlohmann::ordered_json line;
+    line["frame"] = frame_;
+    line["time"] = t;
+    line["event"] = event;
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    if (file_.is_open()) file_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    if (keep_) lines_.push_back(json(line));
+}
+
+void Trace::Close() {
+    if (file_.is_open()) file_.close();
+}
+
+}  // namespace hf

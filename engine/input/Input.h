@@ -1,0 +1,89 @@
+// The touch-control input layer as components see it: axes and buttons by name, keys held and
+// pressed this frame, the pointer and the screen. Backends: scripted (tests, the headless
+// runner) and the window's on-screen controls with keyboard and mouse.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Registry.h"
+
+namespace hf {
+
+class Engine;
+
+enum class KeyCode : int {
+    None = 0,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Space, Return, Escape, Tab, Backspace,
+    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    UpArrow, DownArrow, LeftArrow, RightArrow,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Mouse0, Mouse1, Mouse2,
+    Count
+};
+
+template <>
+struct EnumNames<KeyCode> {
+    static constexpr bool kNamed = true;
+    static const std::vector<std::pair<KeyCode, const char*>>& names();
+};
+const char* KeyName(KeyCode key);
+KeyCode KeyFromName(std::string_view name);  // KeyCode::None when unknown
+
+enum class CursorLockMode : int { None = 0, Locked = 1, Confined = 2 };
+template <>
+struct EnumNames<CursorLockMode> {
+    static constexpr bool kNamed = true;
+    static const std::vector<std::pair<CursorLockMode, const char*>>& names();
+};
+
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    int refreshRate = 60;
+    bool operator==(const Resolution&) const = default;
+};
+
+class Input {
+public:
+    virtual ~Input() = default;
+
+    // Latches this frame's axes, held keys and key-downs (first step of every frame).
+    virtual void BeginFrame(Engine& engine) = 0;
+
+    // Axes: "Horizontal", "Vertical" (-1 to 1), "Mouse X", "Mouse Y" (change this frame).
+    virtual float GetAxis(std::string_view name) const = 0;
+    // Named buttons ("Jump", ...), held.
+    virtual bool GetButton(std::string_view name) const = 0;
+    virtual bool GetKey(KeyCode key) const = 0;
+    // Went down in this frame.
+    virtual bool GetKeyDown(KeyCode key) const = 0;
+    // Any key or named button held.
+    virtual bool AnyKey() const = 0;
+
+    // The pointer: lock mode and visibility. Changes are traced.
+    CursorLockMode lockMode() const { return lockMode_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    void SetLockMode(CursorLockMode mode);
+    void SetCursorVisible(bool visible);
+
+    // The screen.
+    virtual std::vector<Resolution> Resolutions() const;
+    Resolution currentResolution() const { return resolution_; }
+    bool fullScreen() const { return fullScreen_; }
+    virtual void SetResolution(int width, int height, bool fullScreen);
+
+protected:
+    CursorLockMode lockMode_ = CursorLockMode::None;
+    bool cursorVisible_ = true;
+    Resolution resolution_{1280, 720, 60};
+    bool fullScreen_ = true;
+};
+
+}  // namespace hf

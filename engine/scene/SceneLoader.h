@@ -1,0 +1,27 @@
+// Scene files: JSON under <content>/scenes/<name>.json, resolved completely at load.
+// The format is documented in docs/scene-format.md.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Scene.h"
+
+namespace hf {
+
+class Engine;
+
+// Builds the scene named `name` from <content>/scenes/<name>.json. The objects are built but
+// have not entered the scene yet (Engine::LoadSceneNow enters them once the old scene is gone).
+// On failure returns null and `error` names the file, the object path, the component and the
+// field ("content/scenes/Level.json: object "Player/Eye", component FieldOfView, field
+// "radius": expected a number").
+std::unique_ptr<Scene> LoadSceneByName(Engine& engine, const std::string& name, std::string& error);
+std::unique_ptr<Scene> LoadSceneFromText(Engine& engine, const std::string& name,
+                                         const std::string& file, const std::string& text,
+                                         std::string& error);
+
+// A parse error's byte offset as "line L, column C" (both from 1).
+std::string LineColumn(const std::string& text, std::size_t byteOffset);
+
+}  // namespace hf

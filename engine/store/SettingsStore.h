@@ -1,0 +1,80 @@
+// The settings store: the game's only persistent data. A typed in-memory map that a write-behind
+// worker commits to SQLite (WAL mode) shortly after each change, atomically, off the frame's path.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <variant>
+
+namespace hf {
+
+class SettingsStore {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    // Called on the caller's thread: onWrite for every set that changes a key's value or type,
+    // onEraseAll for DeleteAll.
+    struct Observer {
+        std::function<void(const std::string& key, const Value& value)> onWrite;
+        std::function<void()> onEraseAll;
+    };
+    // Called on the constructing thread while the file is opened, later on the store's worker
+    // thread (a failed or recovered commit); never from two threads at once.
+    using LogSink = std::function<void(const std::string& line)>;
+
+    // Opens (or creates) the store at `path`. An unreadable or corrupt file is moved aside to
+    // "<path>.corrupt-<unix time>" with a log line, and the store starts empty. An empty path
+    // keeps the store in memory only (nothing is written anywhere).
+    explicit SettingsStore(std::string path, LogSink log = {});
+    ~SettingsStore();  // commits what is pending, then stops the worker
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Reading rules: a missing key, or a key stored with another type, reads 0, 0.0 or "".
+    int GetInt(std::string_view key) const;
+    float GetFloat(std::string_view key) const;
+    std::string GetString(std::string_view key) const;
+
+    // In-memory updates; the worker commits them within about `kCommitDelay`.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // Erases every key and commits at once (before returning).
+    void DeleteAll();
+
+    // Commits what changed now and waits for it (scene load, going to the background, quit).
+    // Returns false when the commit failed (the values stay in memory and are retried).
+    bool Flush();
+
+    // Every key with its value, for the dump.
+    std::map<std::string, Value, std::less<>> Snapshot() const;
+
+    const std::string& path() const { return path_; }
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
+    static constexpr std::chrono::milliseconds kCommitDelay{200};
+
+private:
+    // Implementation is free to add members; keep the public surface above stable.
+    struct Impl;
+    std::string path_;
+    LogSink log_;
+    Observer observer_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Where the store lives when nothing overrides it:
+// $XDG_DATA_HOME/hushfall/settings.db, else ~/.local/share/hushfall/settings.db; empty (memory
+// only) when no home folder is known.
+std::string DefaultStorePath();
+
+}  // namespace hf
