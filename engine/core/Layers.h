@@ -22,4 +22,13 @@ int NameToLayer(std::string_view name);
 std::string LayerToName(int layer);
 }  // namespace Layers
 
+// A set of layers, one bit each. Scene files give it as a list of layer names or numbers, or
+// as the bits as one whole number.
+struct LayerMask {
+    std::uint32_t bits = 0;
+    bool Contains(int layer) const { return layer >= 0 && layer < Layers::kCount && (bits >> layer) & 1u; }
+    bool operator==(const LayerMask&) const = default;
+};
+
+
 }  // namespace hf

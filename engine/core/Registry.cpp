@@ -48,6 +48,36 @@ json WriteComponentRef(const Component* c) {
     return {{"object", c->gameObject().path()}, {"component", c->typeInfo().name}};
 }
 
+std::optional<std::string> Codec<LayerMask>::read(const json& v, FieldContext& ctx,
+                                                  LayerMask& out) {
+    if (v.is_number_integer()) {
+        const auto bits = v.get<std::int64_t>();
+        if (bits < 0 || bits > 0xFFFFFFFFll) return "layer bits out of range";
+        out.bits = static_cast<std::uint32_t>(bits);
+        return std::nullopt;
+    }
+    if (!v.is_array()) return "expected a list of layer names or numbers";
+    LayerMask m;
+    for (const json& item : v) {
+        std::string err;
+        const int layer = ctx.refs.ResolveLayer(item, err);
+        if (layer < 0) return err;
+        m.bits |= 1u << layer;
+    }
+    out = m;
+    return std::nullopt;
+}
+
+json Codec<LayerMask>::write(const LayerMask& v) {
+    json a = json::array();
+    for (int i = 0; i < Layers::kCount; ++i)
+        if (v.Contains(i)) {
+            const std::string n = Layers::LayerToName(i);
+            a.push_back(n.empty() ? json(i) : json(n));
+        }
+    return a;
+}
+
 std::optional<std::string> Codec<EventHook>::read(const json& v, FieldContext& ctx,
                                                   EventHook& out) {
     if (!v.is_array()) return "expected a list of actions";

@@ -18,6 +18,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Hook.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 
 namespace hf {
@@ -225,6 +226,13 @@ struct Codec<Vec4> {
         return ReadVector<4>(v, out, "[r, g, b] or [r, g, b, a]");
     }
     static json write(const Vec4& v) { return json::array({v.x, v.y, v.z, v.w}); }
+};
+
+template <>
+struct Codec<LayerMask> {
+    static constexpr const char* kind = "layer mask";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx, LayerMask& out);
+    static json write(const LayerMask& v);
 };
 
 template <class E>

@@ -1,0 +1,41 @@
+// Scripted input: a JSON timeline of input changes (by frame or by time) that also calls
+// operations on scene objects, exactly as a bound hook would. Serves tests and the headless
+// runner. The file format is documented in docs/input-format.md.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/input/Input.h"
+
+namespace hf {
+
+class ScriptedInput final : public Input {
+public:
+    // Null and a message naming the file, the entry and the field on bad input.
+    static std::unique_ptr<ScriptedInput> FromFile(const std::string& path, std::string& error);
+    static std::unique_ptr<ScriptedInput> FromJson(const nlohmann::json& doc,
+                                                   const std::string& sourceName,
+                                                   std::string& error);
+    ~ScriptedInput() override;
+
+    void BeginFrame(Engine& engine) override;
+    float GetAxis(std::string_view name) const override;
+    bool GetButton(std::string_view name) const override;
+    bool GetKey(KeyCode key) const override;
+    bool GetKeyDown(KeyCode key) const override;
+    bool AnyKey() const override;
+
+    // Tests may also drive it directly: held values persist until changed.
+    void SetAxis(const std::string& name, float value);
+    void SetButton(const std::string& name, bool held);
+    void SetKey(KeyCode key, bool held);
+
+private:
+    ScriptedInput();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hf
