@@ -26,7 +26,13 @@ public:
     static const TypeInfo& StaticType();
 
     // The enabled flag: a disabled component gets no frame or physics-step callbacks.
+    // Change it with SetEnabled so engine pieces (colliders, agents, sources) follow at once.
     bool enabled = true;
+    void SetEnabled(bool on) {
+        if (enabled == on) return;
+        enabled = on;
+        EngineActiveChanged();
+    }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform(); }

@@ -1,0 +1,210 @@
+// The order in which the engine calls components, and when it does not call them.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "helpers/Probe.h"
+
+namespace hf {
+namespace {
+
+using test::Journal;
+using test::Probe;
+using Lines = std::vector<std::string>;
+
+constexpr float kDt = 1.0f / 60;
+
+class Lifecycle : public ::testing::Test {
+protected:
+    Engine engine{EngineConfig{}};
+    Scene& scene = engine.NewScene("T");
+    void SetUp() override { Journal().clear(); }
+};
+
+TEST_F(Lifecycle, CreatesAtOnceStartsOnceBeforeTheFirstFrame) {
+    scene.Spawn("A")->AddComponent<Probe>();
+    EXPECT_EQ(Journal(), Lines({"A:create"}));
+    engine.Frame(kDt);
+    engine.Frame(kDt);
+    EXPECT_EQ(Journal(), Lines({"A:create", "A:start", "A:frame", "A:step", "A:frame"}))
+        << "no physics step is due in the first frame at 60 fps; one is in the second";
+}
+
+TEST_F(Lifecycle, InactiveObjectIsCreatedWhenFirstActivatedAndNeverTwice) {
+    GameObject* parent = scene.CreateObject("P");
+    parent->SetActive(false);
+    GameObject* child = scene.CreateObject("C", parent);
+    child->AddComponent<Probe>();
+    scene.Enter(*parent);
+    engine.Frame(kDt);
+    EXPECT_TRUE(Journal().empty()) << "nothing runs for an object that is not active";
+
+    parent->SetActive(true);
+    EXPECT_EQ(Journal(), Lines({"C:create"}));
+    engine.Frame(kDt);
+    parent->SetActive(false);
+    engine.Frame(kDt);
+    parent->SetActive(true);
+    engine.Frame(kDt);
+    EXPECT_EQ(Journal(), Lines({"C:create", "C:start", "C:frame", "C:step", "C:frame"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoFramesButStillStarts) {
+    auto* p = scene.Spawn("A")->AddComponent<Probe>();
+    p->enabled = false;
+    engine.RunFrames(3, kDt);
+    EXPECT_EQ(Journal(), Lines({"A:create", "A:start"}));
+}
+
+TEST_F(Lifecycle, ObjectSpawnedDuringAFrameStartsInTheNextFrame) {
+    struct Spawner : Probe {
+        void OnFrame() override {
+            if (!done) scene().Spawn("Late")->AddComponent<Probe>();
+            done = true;
+        }
+        bool done = false;
+    };
+    scene.Spawn("S")->AddComponent(std::make_unique<Spawner>());
+    engine.Frame(kDt);
+    EXPECT_EQ(Journal(), Lines({"S:create", "S:start", "Late:create"}));
+    engine.Frame(kDt);
+    EXPECT_EQ(Journal().back(), "Late:frame");
+}
+
+TEST_F(Lifecycle, NoPhysicsStepAtTimeScaleZeroButFramesRun) {
+    scene.Spawn("A")->AddComponent<Probe>();
+    engine.Frame(kDt);
+    engine.SetTimeScale(0);
+    Journal().clear();
+    engine.RunFrames(30, kDt);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "A:step"), 0);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "A:frame"), 30);
+}
+
+TEST_F(Lifecycle, FixedStepsFollowScaledTime) {
+    scene.Spawn("A")->AddComponent<Probe>();
+    engine.Frame(kDt);
+    Journal().clear();
+    engine.RunFrames(60, kDt);  // one second: fifty steps of 0.02 s
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "A:step"), 50);
+    engine.SetTimeScale(0.5f);
+    Journal().clear();
+    engine.RunFrames(60, kDt);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "A:step"), 25);
+}
+
+TEST_F(Lifecycle, RemovalHappensAtTheEndOfTheFrame) {
+    struct Remover : Probe {
+        void OnFrame() override {
+            if (auto* v = scene().FindByPath("Victim")) scene().Remove(*v);
+            sawVictimAfterRemove = scene().FindByPath("Victim") != nullptr;
+        }
+        bool sawVictimAfterRemove = false;
+    };
+    auto* r = static_cast<Remover*>(scene.Spawn("R")->AddComponent(std::make_unique<Remover>()));
+    Ref<GameObject> victim = scene.Spawn("Victim");
+    engine.Frame(kDt);
+    EXPECT_TRUE(r->sawVictimAfterRemove) << "still there for the rest of the frame";
+    EXPECT_FALSE(victim) << "gone once the frame ended";
+}
+
+TEST_F(Lifecycle, DelayedRemovalCountsGameTime) {
+    Ref<GameObject> o = scene.Spawn("O");
+    scene.Remove(*o, 0.5f);
+    engine.RunFrames(29, kDt);
+    EXPECT_TRUE(o);
+    engine.Frame(kDt);
+    EXPECT_FALSE(o);
+}
+
+TEST_F(Lifecycle, RemoveNowEmptiesReferencesAtOnceAndStopsCallbacks) {
+    GameObject* o = scene.Spawn("O");
+    Ref<Probe> p = o->AddComponent<Probe>();
+    GameObject* child = scene.Spawn("Child", o);
+    Ref<GameObject> childRef = child;
+    scene.RemoveNow(*o);
+    EXPECT_FALSE(p);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(scene.FindByPath("O"), nullptr);
+    engine.RunFrames(2, kDt);
+    EXPECT_EQ(Journal(), Lines({"O:create"}));
+}
+
+TEST_F(Lifecycle, SceneLoadWaitsForTheEndOfTheFrameAndAFailedLoadKeepsTheScene) {
+    engine.setSceneBuilder([](Engine& e, const std::string& name, std::string& error) {
+        if (name == "Missing") {
+            error = "no such scene";
+            return std::unique_ptr<Scene>();
+        }
+        auto s = std::make_unique<Scene>(e, name);
+        s->CreateObject("FromNext")->AddComponent<Probe>();
+        return s;
+    });
+    struct Loader : Probe {
+        void OnFrame() override {
+            engine().LoadScene(next);
+            sceneDuringFrame = scene().name();
+        }
+        std::string next, sceneDuringFrame;
+    };
+    auto* l = static_cast<Loader*>(scene.Spawn("L")->AddComponent(std::make_unique<Loader>()));
+    l->next = "Missing";
+    std::vector<std::string> logged;
+    Log::SetSink([&](std::string_view, std::string_view line) { logged.emplace_back(line); });
+    engine.Frame(kDt);
+    Log::SetSink({});
+    EXPECT_EQ(engine.scene()->name(), "T");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "no such scene");
+
+    l->next = "Next";
+    engine.Frame(kDt);
+    EXPECT_EQ(l->sceneDuringFrame, "T");
+    EXPECT_EQ(engine.scene()->name(), "Next");
+    EXPECT_EQ(Journal().back(), "FromNext:create");
+}
+
+TEST_F(Lifecycle, TemplateCopiesBringComponentsChildrenAndInnerReferences) {
+    test::RegisterTestTypes();
+    GameObject* tpl = scene.CreateTemplate("Enemy");
+    tpl->tag = "Enemy";
+    tpl->AddComponent<Probe>();
+    GameObject* eye = scene.CreateObject("Eye", tpl);
+    eye->transform().localPosition = {0, 1.5f, 0};
+    GameObject* outside = scene.Spawn("Outside");
+    auto* f = tpl->AddComponent<test::AllFields>();
+    f->target = eye;          // inside the template: follows the copy
+    f->points = {outside};    // outside: stays
+    f->speed = 7;
+    engine.Frame(kDt);
+    EXPECT_TRUE(Journal().empty()) << "templates never run";
+
+    const Vec3 at{5, 0, 5};
+    GameObject* copy = scene.Instantiate(*tpl, &at);
+    EXPECT_EQ(Journal(), Lines({"Enemy:create"}));
+    EXPECT_EQ(copy->tag, "Enemy");
+    EXPECT_EQ(scene.CountWithTag("Enemy"), 1u);
+    auto* cf = copy->GetComponent<test::AllFields>();
+    ASSERT_NE(cf, nullptr);
+    EXPECT_EQ(cf->speed, 7);
+    EXPECT_EQ(cf->target.get(), copy->FindChild("Eye"));
+    EXPECT_EQ(cf->points[0].get(), outside);
+    EXPECT_FLOAT_EQ(copy->FindChild("Eye")->transform().position().y, 1.5f);
+    EXPECT_FLOAT_EQ(copy->transform().position().x, 5);
+}
+
+TEST_F(Lifecycle, FindsComponentsDepthFirstIncludingInactiveChildrenWhenAsked) {
+    GameObject* root = scene.Spawn("Root");
+    GameObject* a = scene.Spawn("A", root);
+    GameObject* a1 = scene.Spawn("A1", a);
+    GameObject* b = scene.Spawn("B", root);
+    a->SetActive(false);
+    a1->AddComponent<Probe>();
+    auto* pb = b->AddComponent<Probe>();
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(true)->gameObject().name, "A1");
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(false), pb);
+    EXPECT_EQ(a1->GetComponentInParent<Probe>()->gameObject().name, "A1");
+    EXPECT_EQ(scene.FindComponent<Probe>(), pb) << "scene search skips inactive objects";
+}
+
+}  // namespace
+}  // namespace hf
