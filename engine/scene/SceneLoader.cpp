@@ -375,6 +375,17 @@ std::unique_ptr<Scene> LoadSceneFromText(Engine& engine, const std::string& name
         error = file + ": " + LineColumn(text, at) + ": malformed JSON (" +
                 (colon == std::string::npos ? what : what.substr(colon)) + ")";
         return nullptr;
+    } catch (const json::exception& e) {
+        // A number too large for a double: the library names the token but not its place.
+        std::string what = e.what();
+        std::string where;
+        const auto q1 = what.find('\''), q2 = what.rfind('\'');
+        if (q1 != std::string::npos && q2 > q1) {
+            const auto at = text.find(what.substr(q1 + 1, q2 - q1 - 1));
+            if (at != std::string::npos) where = LineColumn(text, at) + ": ";
+        }
+        error = file + ": " + where + "a number is not finite or out of range (" + what + ")";
+        return nullptr;
     }
     auto scene = std::make_unique<Scene>(engine, name);
     scene->file = file;
