@@ -212,6 +212,22 @@ struct Codec<Vec3> {
     static json write(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
 };
 
+// Rotations are written as Euler angles in degrees [pitch, yaw, roll].
+template <>
+struct Codec<Quat> {
+    static constexpr const char* kind = "rotation";
+    static std::optional<std::string> read(const json& v, FieldContext&, Quat& out) {
+        Vec3 e;
+        if (auto err = ReadVector<3>(v, e, "Euler angles [pitch, yaw, roll]")) return err;
+        out = EulerToQuat(e);
+        return std::nullopt;
+    }
+    static json write(const Quat& v) {
+        const Vec3 e = QuatToEuler(v);
+        return json::array({e.x, e.y, e.z});
+    }
+};
+
 // Colours are [r, g, b] or [r, g, b, a], each 0 to 1.
 template <>
 struct Codec<Vec4> {

@@ -1,0 +1,4 @@
+// The pause menu.
+#include "Scripts/Pause/PauseGame.h"
+
+HF_DEFINE_COMPONENT(PauseGame, hf::Component)
