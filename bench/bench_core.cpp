@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace {
 
@@ -51,5 +52,27 @@ void BM_SequenceResume(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SequenceResume)->Unit(benchmark::kMicrosecond);
+
+// A scene file of 1,000 objects, each with a component, a transform and a reference.
+void BM_LoadSceneOf1000Objects(benchmark::State& state) {
+    hf::Registry::Get().Add<Ticker>();
+    nlohmann::json objects = nlohmann::json::array();
+    for (int i = 0; i < 1000; ++i)
+        objects.push_back({{"name", "O" + std::to_string(i)},
+                           {"position", {i, 0, -i}},
+                           {"rotation", {0, i % 360, 0}},
+                           {"components", {{{"type", "Ticker"}, {"value", i}}}},
+                           {"children", {{{"name", "Child"}}}}});
+    const std::string text = nlohmann::json{{"objects", objects}}.dump();
+    hf::Engine engine({});
+    for (auto _ : state) {
+        std::string error;
+        auto scene = hf::LoadSceneFromText(engine, "Bench", "bench.json", text, error);
+        scene->EnterAll();
+        benchmark::DoNotOptimize(scene.get());
+    }
+    state.counters["objects"] = 2000;
+}
+BENCHMARK(BM_LoadSceneOf1000Objects)->Unit(benchmark::kMillisecond);
 
 }  // namespace
