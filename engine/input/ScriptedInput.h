@@ -27,7 +27,8 @@ public:
     bool GetKeyDown(KeyCode key) const override;
     bool AnyKey() const override;
 
-    // Tests may also drive it directly: held values persist until changed.
+    // Tests may also drive it directly: held values persist until changed, and like timeline
+    // entries they are latched when the next frame starts.
     void SetAxis(const std::string& name, float value);
     void SetButton(const std::string& name, bool held);
     void SetKey(KeyCode key, bool held);

@@ -1,0 +1,696 @@
+// Scripted input: reads the timeline, fires its entries at the start of their frame, latches
+// held state and key-downs, and resolves call entries against whatever scene is loaded then.
+#include "engine/input/ScriptedInput.h"
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace hf {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Game and real time are sums of float frame times; without slack a "time": 0.5 at a 0.02 s
+// step would wait one frame too long.
+constexpr double kTimeSlack = 1e-6;
+
+const std::set<std::string, std::less<>> kEntryKeys = {
+    "frame", "time", "realTime", "comment",   "axis", "value", "frames",   "button", "key",
+    "held",  "tap",  "target",   "component", "call", "arg",   "activate", "quit"};
+const std::set<std::string, std::less<>> kTriggerKeys = {"frame", "time", "realTime"};
+const std::set<std::string, std::less<>> kAxes = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
+
+// A component with no fields, to give the field readers an owner.
+struct NoOwner final : Component {
+    const TypeInfo& typeInfo() const override { return Component::StaticType(); }
+};
+
+// Resolves names against the scene that is current when an entry fires (or, with no scene,
+// checks plain arguments while the file loads). Paths work as in scene files, and a path
+// that more than one object matches is refused rather than guessed.
+class SceneRefs final : public RefResolver {
+public:
+    explicit SceneRefs(Scene* scene) : scene_(scene) {}
+
+    GameObject* ResolveObject(const json& value, std::string& error) override {
+        if (!value.is_string()) {
+            error = "expected an object path (a string)";
+            return nullptr;
+        }
+        return findPath(value.get<std::string>(), error);
+    }
+
+    Component* ResolveComponent(const json& value, const TypeInfo& type,
+                                std::string& error) override {
+        std::string path;
+        const TypeInfo* want = &type;
+        if (value.is_string()) {
+            path = value.get<std::string>();
+        } else if (value.is_object() && value.contains("object") && value["object"].is_string()) {
+            path = value["object"].get<std::string>();
+            if (value.contains("component")) {
+                const json& c = value["component"];
+                const TypeInfo* t =
+                    c.is_string() ? Registry::Get().Find(c.get<std::string>()) : nullptr;
+                if (!t) {
+                    error = "unknown component type " + c.dump();
+                    return nullptr;
+                }
+                if (!t->IsA(type)) {
+                    error = "component " + t->name + " is not a " + type.name;
+                    return nullptr;
+                }
+                want = t;
+            }
+        } else {
+            error = "expected an object path or {\"object\": path, \"component\": type}";
+            return nullptr;
+        }
+        GameObject* o = findPath(path, error);
+        if (!o) return nullptr;
+        Component* c = o->GetComponent(*want);
+        if (!c) error = "object \"" + path + "\" has no " + want->name + " component";
+        return c;
+    }
+
+    bool ResolveAction(const json& v, HookAction& action, std::string& error) override {
+        if (!v.is_object() || !v.contains("target") || !v.contains("call") ||
+            !v["call"].is_string() || (v.contains("component") && !v["component"].is_string())) {
+            error = "expected {\"target\": path, \"component\": type, \"call\": operation}";
+            return false;
+        }
+        GameObject* target = ResolveObject(v["target"], error);
+        if (!target) return false;
+        action.object = target;
+        const std::string call = v["call"].get<std::string>();
+        ArgKind kind = ArgKind::None;
+        const TypeInfo* argType = nullptr;
+        if (v.contains("component")) {
+            const TypeInfo* t = Registry::Get().Find(v["component"].get<std::string>());
+            const OpInfo* op = t ? t->FindOp(call) : nullptr;
+            if (!op) {
+                error = "component " + v["component"].dump() + " has no operation \"" + call + "\"";
+                return false;
+            }
+            Component* c = target->GetComponent(*t);
+            if (!c) {
+                error = "object \"" + target->path() + "\" has no " + t->name + " component";
+                return false;
+            }
+            action.component = c;
+            action.op = op;
+            kind = op->arg;
+            argType = op->argType;
+        } else {
+            const ObjectOp* op = FindObjectOp(call);
+            if (!op) {
+                error = "objects have no operation \"" + call + "\"";
+                return false;
+            }
+            action.objectOp = op;
+            kind = static_cast<ArgKind>(op->argKind);
+        }
+        return ResolveArg(v.contains("arg") ? v["arg"] : json(), kind, argType, action.arg, error);
+    }
+
+    int ResolveLayer(const json& value, std::string& error) override {
+        if (value.is_string()) {
+            const int l = Layers::NameToLayer(value.get<std::string>());
+            if (l < 0) error = "no layer is named \"" + value.get<std::string>() + "\"";
+            return l;
+        }
+        if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
+            value.get<std::int64_t>() < Layers::kCount)
+            return static_cast<int>(value.get<std::int64_t>());
+        error = "expected a layer name or a number from 0 to 31";
+        return -1;
+    }
+
+    // Object and component arguments need a scene; the plain kinds do not.
+    bool ResolveArg(const json& arg, ArgKind kind, const TypeInfo* argType, HookArg& out,
+                    std::string& error) {
+        NoOwner owner;
+        FieldContext ctx{*this, owner, "arg"};
+        auto take = [&](auto value, auto&& reader) {
+            if (auto e = reader(value)) {
+                error = "arg: " + *e;
+                return false;
+            }
+            out = value;
+            return true;
+        };
+        if (kind == ArgKind::None) {
+            if (arg.is_null()) return true;
+            error = "this operation takes no \"arg\"";
+            return false;
+        }
+        if (arg.is_null() && kind != ArgKind::Object && kind != ArgKind::Component) {
+            error = std::string("this operation needs an \"arg\" (") + ArgKindName(kind) + ")";
+            return false;
+        }
+        switch (kind) {
+            case ArgKind::Bool:
+                return take(false, [&](bool& v) { return Codec<bool>::read(arg, ctx, v); });
+            case ArgKind::Int:
+                return take(0, [&](int& v) { return Codec<int>::read(arg, ctx, v); });
+            case ArgKind::Float:
+                return take(0.0f, [&](float& v) { return Codec<float>::read(arg, ctx, v); });
+            case ArgKind::String:
+                return take(std::string(),
+                            [&](std::string& v) { return Codec<std::string>::read(arg, ctx, v); });
+            case ArgKind::Object: {
+                out = Ref<GameObject>();
+                if (arg.is_null()) return true;
+                GameObject* o = ResolveObject(arg, error);
+                if (o) out = Ref<GameObject>(o);
+                return o != nullptr;
+            }
+            case ArgKind::Component: {
+                out = Ref<Component>();
+                if (arg.is_null()) return true;
+                Component* c = ResolveComponent(arg, *argType, error);
+                if (c) out = Ref<Component>(c);
+                return c != nullptr;
+            }
+            case ArgKind::None:
+                break;
+        }
+        return true;
+    }
+
+private:
+    GameObject* findPath(const std::string& path, std::string& error) const {
+        if (!scene_) {
+            error = "no scene is loaded";
+            return nullptr;
+        }
+        std::string_view rest = path;
+        const bool inTemplates = !rest.empty() && rest[0] == '@';
+        if (inTemplates) rest.remove_prefix(1);
+        const std::vector<GameObject*>* level =
+            inTemplates ? &scene_->templates() : &scene_->roots();
+        while (true) {
+            const auto slash = rest.find('/');
+            const std::string_view part = rest.substr(0, slash);
+            GameObject* found = nullptr;
+            int matches = 0;
+            for (GameObject* o : *level)
+                if (o->name == part && !o->removed()) {
+                    if (!found) found = o;
+                    ++matches;
+                }
+            if (matches > 1) {
+                error = "path \"" + path + "\" is ambiguous: " + std::to_string(matches) +
+                        " objects are named \"" + std::string(part) + "\"";
+                return nullptr;
+            }
+            if (!found) {
+                error = "no object at path \"" + path + "\" in scene \"" + scene_->name() + "\"";
+                return nullptr;
+            }
+            if (slash == std::string_view::npos) return found;
+            rest.remove_prefix(slash + 1);
+            level = &found->children();
+        }
+    }
+
+    Scene* scene_;
+};
+
+struct Entry {
+    enum class Trigger { Frame, Time, RealTime };
+    enum class Kind { Axis, Button, Key, Call, Quit };
+
+    Trigger trigger = Trigger::Frame;
+    std::uint64_t frame = 0;
+    double time = 0;
+
+    Kind kind = Kind::Quit;
+    std::string name;  // axis or button
+    KeyCode key = KeyCode::None;
+    float value = 0;
+    int frames = 0;  // 0: the axis holds until changed
+    bool held = false;
+    bool tap = false;
+    json action;  // call entries (activate entries become SetActive calls)
+    json traced;  // the entry as the trace shows it
+    bool fired = false;
+};
+
+struct LoadFailure {
+    std::string message;
+};
+
+// Reads one entry; throws LoadFailure naming the entry and the field.
+class EntryReader {
+public:
+    EntryReader(const std::string& source, std::size_t index, const json& e)
+        : source_(source), index_(index), e_(e) {}
+
+    Entry Read() {
+        if (!e_.is_object()) fail("", "expected an object");
+        for (auto it = e_.begin(); it != e_.end(); ++it)
+            if (!kEntryKeys.contains(it.key())) fail(it.key(), "unknown field");
+        if (e_.contains("comment") && !e_["comment"].is_string())
+            fail("comment", "expected a string");
+
+        Entry out;
+        readTrigger(out);
+
+        const char* kinds[] = {"axis", "button", "key", "call", "activate", "quit"};
+        const char* kind = nullptr;
+        for (const char* k : kinds) {
+            if (!e_.contains(k)) continue;
+            if (kind)
+                fail(k, std::string("an entry does one thing; it already has \"") + kind + "\"");
+            kind = k;
+        }
+        if (!kind)
+            fail("",
+                 "nothing to do: expected one of \"axis\", \"button\", \"key\", \"call\", "
+                 "\"activate\", \"quit\"");
+        const std::string k = kind;
+        if (k == "axis")
+            readAxis(out);
+        else if (k == "button" || k == "key")
+            readPress(out, k);
+        else if (k == "call" || k == "activate")
+            readCall(out, k);
+        else
+            readQuit(out);
+
+        out.traced = json{{"entry", index_}};
+        for (auto it = e_.begin(); it != e_.end(); ++it)
+            if (!kTriggerKeys.contains(it.key()) && it.key() != "comment")
+                out.traced[it.key()] = it.value();
+        return out;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& field, const std::string& message) const {
+        std::string m = source_ + ": entry " + std::to_string(index_);
+        if (!field.empty()) m += ", field \"" + field + "\"";
+        throw LoadFailure{m + ": " + message};
+    }
+
+    // Only the fields named in `allowed` (plus the trigger and comment) may appear.
+    void onlyFields(const std::string& kind, std::initializer_list<const char*> allowed) const {
+        for (auto it = e_.begin(); it != e_.end(); ++it) {
+            if (kTriggerKeys.contains(it.key()) || it.key() == "comment") continue;
+            bool ok = false;
+            for (const char* a : allowed) ok = ok || it.key() == a;
+            if (!ok) fail(it.key(), "not used by a \"" + kind + "\" entry");
+        }
+    }
+
+    template <class V>
+    V read(const char* field) {
+        SceneRefs none(nullptr);
+        NoOwner owner;
+        FieldContext ctx{none, owner, field};
+        V v{};
+        if (auto err = Codec<V>::read(e_[field], ctx, v)) fail(field, *err);
+        return v;
+    }
+
+    std::string readName(const char* field) {
+        std::string s = read<std::string>(field);
+        if (s.empty()) fail(field, "expected a non-empty name");
+        return s;
+    }
+
+    void readTrigger(Entry& out) {
+        const char* seen = nullptr;
+        for (const char* t : {"frame", "time", "realTime"}) {
+            if (!e_.contains(t)) continue;
+            if (seen)
+                fail(t, std::string("an entry has one of \"frame\", \"time\", \"realTime\"; "
+                                    "it already has \"") +
+                            seen + "\"");
+            seen = t;
+        }
+        if (!seen) fail("", "needs \"frame\", \"time\" or \"realTime\"");
+        const std::string t = seen;
+        if (t == "frame") {
+            const int f = read<int>("frame");
+            if (f < 1) fail("frame", "frames count from 1");
+            out.trigger = Entry::Trigger::Frame;
+            out.frame = static_cast<std::uint64_t>(f);
+            return;
+        }
+        const json& v = e_[seen];
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
+            fail(seen, "expected a number of seconds, 0 or more");
+        out.trigger = t == "time" ? Entry::Trigger::Time : Entry::Trigger::RealTime;
+        out.time = v.get<double>();
+    }
+
+    void readAxis(Entry& out) {
+        onlyFields("axis", {"axis", "value", "frames"});
+        out.kind = Entry::Kind::Axis;
+        out.name = read<std::string>("axis");
+        if (!kAxes.contains(out.name))
+            fail("axis", "unknown axis \"" + out.name +
+                             "\"; the axes are \"Horizontal\", \"Vertical\", \"Mouse X\", "
+                             "\"Mouse Y\"");
+        if (!e_.contains("value")) fail("value", "missing (an axis entry needs one)");
+        out.value = read<float>("value");
+        if ((out.name == "Horizontal" || out.name == "Vertical") && std::abs(out.value) > 1)
+            fail("value", "\"" + out.name + "\" runs from -1 to 1");
+        if (e_.contains("frames")) {
+            out.frames = read<int>("frames");
+            if (out.frames < 1) fail("frames", "expected 1 or more frames");
+        }
+    }
+
+    void readPress(Entry& out, const std::string& kind) {
+        onlyFields(kind, {kind.c_str(), "held", "tap"});
+        if (kind == "button") {
+            out.kind = Entry::Kind::Button;
+            out.name = readName("button");
+        } else {
+            out.kind = Entry::Kind::Key;
+            const std::string name = read<std::string>("key");
+            out.key = KeyFromName(name);
+            if (out.key == KeyCode::None)
+                fail("key",
+                     "unknown key name \"" + name +
+                         "\" (keys are named as in "
+                         "docs/input-format.md: \"E\", \"Space\", \"LeftShift\", \"Mouse0\")");
+        }
+        const bool hasHeld = e_.contains("held"), hasTap = e_.contains("tap");
+        if (hasHeld == hasTap) fail("", "a " + kind + " entry needs one of \"held\" and \"tap\"");
+        if (hasHeld) {
+            out.held = read<bool>("held");
+        } else {
+            if (!read<bool>("tap")) fail("tap", "only \"tap\": true means anything; use \"held\"");
+            out.held = true;
+            out.tap = true;
+        }
+    }
+
+    void readCall(Entry& out, const std::string& kind) {
+        out.kind = Entry::Kind::Call;
+        if (!e_.contains("target")) fail("target", "missing (a \"" + kind + "\" entry needs one)");
+        const std::string target = readName("target");
+        if (kind == "activate") {
+            onlyFields(kind, {"target", "activate"});
+            out.action = {
+                {"target", target}, {"call", "SetActive"}, {"arg", read<bool>("activate")}};
+            return;
+        }
+        onlyFields(kind, {"target", "component", "call", "arg"});
+        const std::string call = readName("call");
+        out.action = {{"target", target}, {"call", call}};
+        if (e_.contains("arg")) out.action["arg"] = e_["arg"];
+        // The names that do not depend on the scene are checked now; the target at fire time.
+        ArgKind argKind = ArgKind::None;
+        if (e_.contains("component")) {
+            const std::string type = readName("component");
+            const TypeInfo* t = Registry::Get().Find(type);
+            if (!t) fail("component", "unknown component type \"" + type + "\"");
+            const OpInfo* op = t->FindOp(call);
+            if (!op) fail("call", "component " + type + " has no operation \"" + call + "\"");
+            out.action["component"] = type;
+            argKind = op->arg;
+        } else {
+            const ObjectOp* op = FindObjectOp(call);
+            if (!op)
+                fail("call", "objects have no operation \"" + call +
+                                 "\" (name the \"component\" whose operation it is)");
+            argKind = static_cast<ArgKind>(op->argKind);
+        }
+        if (argKind == ArgKind::Object || argKind == ArgKind::Component) return;
+        SceneRefs none(nullptr);
+        HookArg arg;
+        std::string err;
+        if (!none.ResolveArg(out.action.contains("arg") ? out.action["arg"] : json(), argKind,
+                             nullptr, arg, err))
+            fail("arg", err.rfind("arg: ", 0) == 0 ? err.substr(5) : err);
+    }
+
+    void readQuit(Entry& out) {
+        onlyFields("quit", {"quit"});
+        if (!read<bool>("quit")) fail("quit", "only \"quit\": true means anything");
+        out.kind = Entry::Kind::Quit;
+    }
+
+    const std::string& source_;
+    std::size_t index_;
+    const json& e_;
+};
+
+constexpr std::size_t kKeyCount = static_cast<std::size_t>(KeyCode::Count);
+
+std::size_t keyIndex(KeyCode key) {
+    const int i = static_cast<int>(key);
+    return i > 0 && i < static_cast<int>(kKeyCount) ? static_cast<std::size_t>(i) : 0;
+}
+
+}  // namespace
+
+struct ScriptedInput::Impl {
+    std::string source;
+    std::vector<Entry> entries;
+    std::size_t firstUnfired = 0;
+
+    // What the next frame will latch (entries and the direct setters write here).
+    std::array<bool, kKeyCount> nextKeys{};
+    std::map<std::string, bool, std::less<>> nextButtons;
+    std::map<std::string, float, std::less<>> nextAxes;
+    // Frame at which a tap lets go or a limited axis returns to 0; 0 when none is due.
+    std::array<std::uint64_t, kKeyCount> keyRelease{};
+    std::map<std::string, std::uint64_t, std::less<>> buttonRelease;
+    std::map<std::string, std::uint64_t, std::less<>> axisReset;
+
+    // This frame's latched state.
+    std::array<bool, kKeyCount> keys{};
+    std::array<bool, kKeyCount> keysDown{};
+    std::map<std::string, bool, std::less<>> buttons;
+    std::map<std::string, float, std::less<>> axes;
+
+    bool due(const Entry& e, const Engine& engine) const {
+        const Time& t = engine.time();
+        switch (e.trigger) {
+            case Entry::Trigger::Frame:
+                return t.frame >= e.frame;
+            case Entry::Trigger::Time:
+                return t.time + kTimeSlack >= e.time;
+            case Entry::Trigger::RealTime:
+                return t.unscaledTime + kTimeSlack >= e.time;
+        }
+        return false;
+    }
+
+    void releaseDue(std::uint64_t frame) {
+        for (std::size_t i = 0; i < kKeyCount; ++i)
+            if (keyRelease[i] && keyRelease[i] <= frame) {
+                keyRelease[i] = 0;
+                nextKeys[i] = false;
+            }
+        for (auto it = buttonRelease.begin(); it != buttonRelease.end();) {
+            if (it->second > frame) {
+                ++it;
+                continue;
+            }
+            nextButtons[it->first] = false;
+            it = buttonRelease.erase(it);
+        }
+        for (auto it = axisReset.begin(); it != axisReset.end();) {
+            if (it->second > frame) {
+                ++it;
+                continue;
+            }
+            nextAxes[it->first] = 0;
+            it = axisReset.erase(it);
+        }
+    }
+
+    // Input entries change what this frame latches; the rest wait for `Act`.
+    void Apply(const Entry& e, std::uint64_t frame) {
+        switch (e.kind) {
+            case Entry::Kind::Axis:
+                nextAxes[e.name] = e.value;
+                if (e.frames > 0)
+                    axisReset[e.name] = frame + static_cast<std::uint64_t>(e.frames);
+                else
+                    axisReset.erase(e.name);
+                break;
+            case Entry::Kind::Button:
+                nextButtons[e.name] = e.held;
+                if (e.tap)
+                    buttonRelease[e.name] = frame + 1;
+                else
+                    buttonRelease.erase(e.name);
+                break;
+            case Entry::Kind::Key:
+                nextKeys[keyIndex(e.key)] = e.held;
+                keyRelease[keyIndex(e.key)] = e.tap ? frame + 1 : 0;
+                break;
+            case Entry::Kind::Call:
+            case Entry::Kind::Quit:
+                break;
+        }
+    }
+
+    void Act(const Entry& e, std::size_t index, Engine& engine) {
+        if (engine.trace().enabled()) engine.trace().Emit("input", e.traced);
+        if (e.kind == Entry::Kind::Quit) {
+            engine.Quit();
+            return;
+        }
+        SceneRefs refs(engine.scene());
+        HookAction action;
+        std::string error;
+        if (!refs.ResolveAction(e.action, action, error)) {
+            Log::Error(source + ": entry " + std::to_string(index) + ": cannot call \"" +
+                       e.action["call"].get<std::string>() + "\" on \"" +
+                       e.action["target"].get<std::string>() + "\": " + error);
+            return;
+        }
+        action.Invoke();
+    }
+};
+
+ScriptedInput::ScriptedInput() : impl_(std::make_unique<Impl>()) {}
+ScriptedInput::~ScriptedInput() = default;
+
+std::unique_ptr<ScriptedInput> ScriptedInput::FromFile(const std::string& path,
+                                                       std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the input file";
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // The offset nlohmann reports is one past the offending byte.
+        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        const std::string what = e.what();
+        const auto p = what.find("parse error");
+        error = path + ": " + LineColumn(text, at) + ": malformed JSON (" +
+                (p == std::string::npos ? what : what.substr(p)) + ")";
+        return nullptr;
+    }
+    return FromJson(doc, path, error);
+}
+
+std::unique_ptr<ScriptedInput> ScriptedInput::FromJson(const json& doc,
+                                                       const std::string& sourceName,
+                                                       std::string& error) {
+    if (!doc.is_object() || !doc.contains("events")) {
+        error = sourceName + ": the file must hold one object with an \"events\" list";
+        return nullptr;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "events" && it.key() != "comment") {
+            error = sourceName + ": unknown top-level key \"" + it.key() + "\"";
+            return nullptr;
+        }
+    const json& events = doc["events"];
+    if (!events.is_array()) {
+        error = sourceName + ": \"events\" must be a list";
+        return nullptr;
+    }
+    std::unique_ptr<ScriptedInput> input(new ScriptedInput());
+    input->impl_->source = sourceName;
+    try {
+        for (std::size_t i = 0; i < events.size(); ++i)
+            input->impl_->entries.push_back(EntryReader(sourceName, i, events[i]).Read());
+    } catch (const LoadFailure& f) {
+        error = f.message;
+        return nullptr;
+    }
+    return input;
+}
+
+void ScriptedInput::BeginFrame(Engine& engine) {
+    Impl& m = *impl_;
+    const std::uint64_t frame = engine.time().frame;
+    m.releaseDue(frame);
+
+    std::vector<std::size_t> actions;
+    for (std::size_t i = m.firstUnfired; i < m.entries.size(); ++i) {
+        Entry& e = m.entries[i];
+        if (e.fired || !m.due(e, engine)) continue;
+        e.fired = true;
+        if (e.kind == Entry::Kind::Call || e.kind == Entry::Kind::Quit) {
+            actions.push_back(i);
+            continue;
+        }
+        if (engine.trace().enabled()) engine.trace().Emit("input", e.traced);
+        m.Apply(e, frame);
+    }
+    while (m.firstUnfired < m.entries.size() && m.entries[m.firstUnfired].fired) ++m.firstUnfired;
+
+    for (std::size_t i = 0; i < kKeyCount; ++i) m.keysDown[i] = m.nextKeys[i] && !m.keys[i];
+    m.keys = m.nextKeys;
+    m.buttons = m.nextButtons;
+    m.axes = m.nextAxes;
+
+    // Calls run after the latch, so whatever they wake sees this frame's input.
+    for (std::size_t i : actions) m.Act(m.entries[i], i, engine);
+}
+
+float ScriptedInput::GetAxis(std::string_view name) const {
+    auto it = impl_->axes.find(name);
+    return it == impl_->axes.end() ? 0.0f : it->second;
+}
+
+bool ScriptedInput::GetButton(std::string_view name) const {
+    auto it = impl_->buttons.find(name);
+    return it != impl_->buttons.end() && it->second;
+}
+
+bool ScriptedInput::GetKey(KeyCode key) const {
+    const std::size_t i = keyIndex(key);
+    return i && impl_->keys[i];
+}
+
+bool ScriptedInput::GetKeyDown(KeyCode key) const {
+    const std::size_t i = keyIndex(key);
+    return i && impl_->keysDown[i];
+}
+
+bool ScriptedInput::AnyKey() const {
+    for (bool k : impl_->keys)
+        if (k) return true;
+    for (auto& [name, held] : impl_->buttons)
+        if (held) return true;
+    return false;
+}
+
+void ScriptedInput::SetAxis(const std::string& name, float value) {
+    impl_->nextAxes[name] = value;
+    impl_->axisReset.erase(name);
+}
+
+void ScriptedInput::SetButton(const std::string& name, bool held) {
+    impl_->nextButtons[name] = held;
+    impl_->buttonRelease.erase(name);
+}
+
+void ScriptedInput::SetKey(KeyCode key, bool held) {
+    const std::size_t i = keyIndex(key);
+    if (!i) return;
+    impl_->nextKeys[i] = held;
+    impl_->keyRelease[i] = 0;
+}
+
+}  // namespace hf

@@ -1,0 +1,298 @@
+// Scripted input timelines: when entries fire, what held, down and limited values read frame by
+// frame, calls resolved against the scene of the moment, and the messages for bad files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/input/ScriptedInput.h"
+
+namespace hf {
+namespace {
+
+using json = nlohmann::json;
+constexpr float kDt = 1.0f / 60;
+
+// Records the argument of every Open call.
+class ScriptedGate : public Component {
+    HF_COMPONENT(ScriptedGate)
+public:
+    static void Describe(TypeBuilder<ScriptedGate>& t) { t.Op("Open", &ScriptedGate::Open); }
+    void Open(std::string how) { opened.push_back(how); }
+    std::vector<std::string> opened;
+};
+HF_DEFINE_COMPONENT(ScriptedGate, ::hf::Component)
+
+ScriptedInput& Install(Engine& engine, const json& doc) {
+    std::string error;
+    auto input = ScriptedInput::FromJson(doc, "timeline.json", error);
+    if (!input) throw std::runtime_error(error);
+    ScriptedInput& ref = *input;
+    engine.setInput(std::move(input));
+    return ref;
+}
+
+using Sampler = std::function<std::string(const Input&)>;
+
+// "." up, "D" went down this frame, "h" held since an earlier frame.
+Sampler Key(KeyCode k) {
+    return [k](const Input& in) {
+        return std::string(!in.GetKey(k) ? "." : in.GetKeyDown(k) ? "D" : "h");
+    };
+}
+Sampler Axis(std::string name) {
+    return [name](const Input& in) {
+        std::ostringstream s;
+        s << in.GetAxis(name);
+        return s.str();
+    };
+}
+Sampler Any() {
+    return [](const Input& in) { return std::string(in.AnyKey() ? "x" : "."); };
+}
+
+struct TimelineCase {
+    const char* name;
+    json events;
+    Sampler sample;
+    std::string expected;  // one token per frame, from frame 1
+    float dt = kDt;
+    float timeScale = 1;
+};
+
+TEST(ScriptedInput, ReadsFrameByFrameAsTheTimelineSays) {
+    const TimelineCase cases[] = {
+        {"a held key is down only in the frame it went down",
+         {{{"frame", 2}, {"key", "E"}, {"held", true}},
+          {{"frame", 4}, {"key", "E"}, {"held", false}},
+          {{"frame", 5}, {"key", "E"}, {"held", true}}},
+         Key(KeyCode::E),
+         ". D h . D h"},
+        {"a tap is down in its frame and up in the next",
+         {{{"frame", 2}, {"key", "Mouse0"}, {"tap", true}}},
+         Key(KeyCode::Mouse0),
+         ". D . ."},
+        {"a later entry in the tap's frame keeps the key held",
+         {{{"frame", 2}, {"key", "Space"}, {"tap", true}},
+          {{"frame", 2}, {"key", "Space"}, {"held", true}}},
+         Key(KeyCode::Space),
+         ". D h h"},
+        {"a tapped button counts as any key for one frame",
+         {{{"frame", 2}, {"button", "Jump"}, {"tap", true}}},
+         Any(),
+         ". x ."},
+        {"an axis holds until changed",
+         {{{"frame", 2}, {"axis", "Vertical"}, {"value", 1}},
+          {{"frame", 4}, {"axis", "Vertical"}, {"value", -0.5}}},
+         Axis("Vertical"),
+         "0 1 1 -0.5 -0.5"},
+        {"an axis with frames returns to 0 after them",
+         {{{"frame", 2}, {"axis", "Mouse X"}, {"value", 2.5}, {"frames", 2}}},
+         Axis("Mouse X"),
+         "0 2.5 2.5 0 0"},
+        {"a later change cancels a pending return to 0",
+         {{{"frame", 1}, {"axis", "Mouse Y"}, {"value", 3}, {"frames", 3}},
+          {{"frame", 2}, {"axis", "Mouse Y"}, {"value", 1}}},
+         Axis("Mouse Y"),
+         "3 1 1 1 1"},
+        {"a time entry fires in the first frame at or past its time",
+         // 0.02 s steps sum to just under 0.1 in frame 5; it still counts as 0.1.
+         {{{"time", 0.1}, {"key", "W"}, {"held", true}}},
+         Key(KeyCode::W),
+         ". . . . D h",
+         0.02f},
+        {"paused: game time stands still, real time runs",
+         {{{"time", 0.05}, {"key", "A"}, {"held", true}},
+          {{"realTime", 0.05}, {"key", "Escape"}, {"tap", true}}},
+         [](const Input& in) { return Key(KeyCode::A)(in) + Key(KeyCode::Escape)(in); },
+         ".. .. .D ..",
+         0.02f,
+         0},
+    };
+    for (const TimelineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine({});
+        engine.NewScene("T");
+        engine.SetTimeScale(c.timeScale);
+        Install(engine, {{"events", c.events}});
+        std::istringstream want(c.expected);
+        std::string token, got;
+        while (want >> token) {
+            engine.Frame(c.dt);
+            got += (got.empty() ? "" : " ") + c.sample(engine.input());
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+class ScriptedInputScene : public ::testing::Test {
+protected:
+    ScriptedInputScene() {
+        Registry::Get().Add<ScriptedGate>();
+        Log::SetSink([this](std::string_view level, std::string_view line) {
+            if (level == "error") errors.emplace_back(line);
+        });
+        engine.trace().KeepInMemory(true);
+    }
+    ~ScriptedInputScene() override { Log::SetSink({}); }
+
+    std::vector<json> Traced(const std::string& event) {
+        std::vector<json> out;
+        for (const json& l : engine.trace().lines())
+            if (l["event"] == event) out.push_back(l);
+        return out;
+    }
+
+    Engine engine{EngineConfig{}};
+    std::vector<std::string> errors;
+};
+
+TEST_F(ScriptedInputScene, CallResolvesInTheSceneLoadedWhenItFires) {
+    Install(engine, {{"events",
+                      {{{"frame", 2},
+                        {"target", "Hall/Door"},
+                        {"component", "ScriptedGate"},
+                        {"call", "Open"},
+                        {"arg", "slowly"}}}}});
+    // The scene is built after the timeline was loaded, as after a scene change.
+    Scene& scene = engine.NewScene("Later");
+    auto* gate = scene.Spawn("Door", scene.Spawn("Hall"))->AddComponent<ScriptedGate>();
+    engine.Frame(kDt);
+    EXPECT_TRUE(gate->opened.empty());
+    engine.Frame(kDt);
+    EXPECT_EQ(gate->opened, std::vector<std::string>{"slowly"});
+    EXPECT_TRUE(errors.empty());
+
+    const auto input = Traced("input");
+    ASSERT_EQ(input.size(), 1u);
+    EXPECT_EQ(input[0]["frame"], 2);
+    EXPECT_EQ(input[0]["entry"], 0);
+    EXPECT_EQ(input[0]["call"], "Open");
+    const auto calls = Traced("call");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["object"], "Hall/Door");
+}
+
+TEST_F(ScriptedInputScene, ActivateAndSetActiveEntriesSwitchTheObject) {
+    GameObject* enemy = engine.NewScene("T").Spawn("Enemy");
+    Install(engine,
+            {{"events",
+              {{{"frame", 1}, {"target", "Enemy"}, {"activate", false}},
+               {{"frame", 3}, {"target", "Enemy"}, {"call", "SetActive"}, {"arg", true}}}}});
+    std::string seen;
+    for (int i = 0; i < 3; ++i) {
+        engine.Frame(kDt);
+        seen += enemy->activeSelf() ? "1" : "0";
+    }
+    EXPECT_EQ(seen, "001");
+}
+
+TEST_F(ScriptedInputScene, UnresolvableCallsLogAndTheTimelineGoesOn) {
+    Scene& scene = engine.NewScene("T");
+    scene.Spawn("Twin");
+    scene.Spawn("Twin");
+    scene.Spawn("Plain");
+    Install(engine, {{"events",
+                      {{{"frame", 1}, {"target", "Ghost"}, {"call", "SetActive"}, {"arg", true}},
+                       {{"frame", 1}, {"target", "Twin"}, {"activate", false}},
+                       {{"frame", 1},
+                        {"target", "Plain"},
+                        {"component", "ScriptedGate"},
+                        {"call", "Open"},
+                        {"arg", "x"}},
+                       {{"frame", 2}, {"key", "E"}, {"held", true}}}}});
+    engine.Frame(kDt);
+    engine.Frame(kDt);
+    EXPECT_TRUE(engine.input().GetKeyDown(KeyCode::E));
+    ASSERT_EQ(errors.size(), 3u);
+    const char* expected[] = {
+        "timeline.json: entry 0: cannot call \"SetActive\" on \"Ghost\": "
+        "no object at path \"Ghost\"",
+        "timeline.json: entry 1: cannot call \"SetActive\" on \"Twin\": "
+        "path \"Twin\" is ambiguous",
+        "timeline.json: entry 2: cannot call \"Open\" on \"Plain\": "
+        "object \"Plain\" has no ScriptedGate component"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(errors[i].rfind(expected[i], 0), 0u) << errors[i];
+}
+
+TEST_F(ScriptedInputScene, QuitEntryEndsTheRunAfterItsFrame) {
+    engine.NewScene("T");
+    Install(engine, {{"events", {{{"frame", 3}, {"quit", true}}}}});
+    engine.RunFrames(10, kDt);
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_EQ(engine.time().frame, 3u);
+}
+
+TEST_F(ScriptedInputScene, BadFilesNameTheFileTheEntryAndTheField) {
+    struct BadCase {
+        std::string text;
+        std::string message;  // after "<file>: "
+    };
+    auto doc = [](const std::string& entries) { return "{\"events\": [" + entries + "]}"; };
+    const BadCase cases[] = {
+        {"{\"events\": [\n  {\"frame\": 1,, \"key\": \"E\"}\n]}",
+         "line 2, column 15: malformed JSON"},
+        {"[]", "the file must hold one object with an \"events\" list"},
+        {"{\"events\": [], \"speed\": 1}", "unknown top-level key \"speed\""},
+        {doc("{\"frame\": 1, \"key\": \"E\", \"hold\": true}"),
+         "entry 0, field \"hold\": unknown field"},
+        {doc("{\"key\": \"E\", \"held\": true}"),
+         "entry 0: needs \"frame\", \"time\" or \"realTime\""},
+        {doc("{\"frame\": 0, \"key\": \"E\", \"held\": true}"),
+         "entry 0, field \"frame\": frames count from 1"},
+        {doc("{\"frame\": \"two\", \"key\": \"E\", \"held\": true}"),
+         "entry 0, field \"frame\": expected a whole number"},
+        {doc("{\"time\": -1, \"key\": \"E\", \"held\": true}"),
+         "entry 0, field \"time\": expected a number of seconds, 0 or more"},
+        {doc("{\"frame\": 1}"), "entry 0: nothing to do"},
+        {doc("{\"frame\": 1, \"key\": \"E\", \"held\": true}, {\"frame\": 2, \"key\": \"Shfit\", "
+             "\"held\": true}"),
+         "entry 1, field \"key\": unknown key name \"Shfit\""},
+        {doc("{\"frame\": 1, \"key\": \"E\", \"held\": 1}"),
+         "entry 0, field \"held\": expected true or false"},
+        {doc("{\"frame\": 1, \"key\": \"E\", \"held\": true, \"value\": 1}"),
+         "entry 0, field \"value\": not used by a \"key\" entry"},
+        {doc("{\"frame\": 1, \"axis\": \"Mouse Z\", \"value\": 1}"),
+         "entry 0, field \"axis\": unknown axis"},
+        {doc("{\"frame\": 1, \"axis\": \"Horizontal\", \"value\": 2}"),
+         "entry 0, field \"value\": \"Horizontal\" runs from -1 to 1"},
+        {doc("{\"frame\": 1, \"axis\": \"Mouse X\", \"value\": 1, \"frames\": 0}"),
+         "entry 0, field \"frames\": expected 1 or more frames"},
+        {doc("{\"frame\": 1, \"target\": \"Door\", \"component\": \"Gaet\", \"call\": \"Open\"}"),
+         "entry 0, field \"component\": unknown component type \"Gaet\""},
+        {doc("{\"frame\": 1, \"target\": \"Door\", \"component\": \"ScriptedGate\", \"call\": "
+             "\"Open\", "
+             "\"arg\": 3}"),
+         "entry 0, field \"arg\": expected a string"},
+        {doc("{\"frame\": 1, \"target\": \"Door\", \"call\": \"Explode\"}"),
+         "entry 0, field \"call\": objects have no operation \"Explode\""},
+        {doc("{\"frame\": 1, \"key\": \"E\", \"held\": true, \"quit\": true}"),
+         "entry 0, field \"quit\": an entry does one thing; it already has \"key\""},
+    };
+    const std::string file =
+        ::testing::TempDir() + "hf-input-" + std::to_string(getpid()) + ".json";
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << c.text;
+        }
+        std::string error;
+        EXPECT_EQ(ScriptedInput::FromFile(file, error), nullptr);
+        EXPECT_EQ(error.rfind(file + ": " + c.message, 0), 0u) << error;
+    }
+    std::remove(file.c_str());
+
+    std::string error;
+    EXPECT_EQ(ScriptedInput::FromFile(file, error), nullptr);
+    EXPECT_EQ(error, file + ": cannot open the input file");
+}
+
+}  // namespace
+}  // namespace hf
