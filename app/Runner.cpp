@@ -1,6 +1,319 @@
-// Placeholder until the runner lands.
+// The hushfall command line: reads the options, runs a scene headless at a fixed frame time and
+// writes the trace and the dump. The formats are documented in docs/trace-format.md.
 #include "app/Runner.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/store/SettingsStore.h"
+#include "game/register.h"
+
 namespace hf::app {
-int RunMain(int, char**) { return 0; }
+
+namespace {
+
+constexpr std::uint64_t kDefaultFrames = 300;
+// A guard against runs nobody meant (and against --seconds overflowing the count).
+constexpr std::uint64_t kMaxFrames = 1'000'000'000;
+constexpr double kDefaultDt = 1.0 / 60.0;
+
+constexpr int kExitOk = 0;
+constexpr int kExitWriteFailed = 1;
+constexpr int kExitBadRun = 2;
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::string scene;
+    std::string contentDir;
+    std::optional<std::uint64_t> frames;
+    std::optional<double> seconds;
+    double dt = kDefaultDt;
+    std::optional<std::string> inputFile;
+    std::optional<std::string> storeFile;
+    std::optional<std::string> traceFile;
+    std::optional<std::string> dumpFile;
+    std::uint64_t seed = EngineConfig{}.seed;
+
+    std::uint64_t frameCount() const {
+        if (frames) return *frames;
+        if (!seconds) return kDefaultFrames;
+        // The slack keeps 2 s at 1/60 s from becoming 121 frames through rounding.
+        const double n = std::ceil(*seconds / dt - 1e-6);
+        return n < 1 ? 1 : static_cast<std::uint64_t>(n);
+    }
+};
+
+void printUsage(std::ostream& out, const char* defaultContentDir) {
+    out << "Usage: hushfall --headless --scene NAME [options]\n"
+           "\n"
+           "Runs a scene at a fixed frame time with scripted input and no sound, then exits.\n"
+           "\n"
+           "  --headless       run without a window (the window is not built yet, so every\n"
+           "                   run is headless; without this flag a notice says so)\n"
+           "  --scene NAME     the scene to run: <content>/scenes/NAME.json (required)\n"
+           "  --content DIR    the content folder (default: "
+        << defaultContentDir
+        << ")\n"
+           "  --frames N       run N frames (default: "
+        << kDefaultFrames
+        << ", five seconds at 1/60 s)\n"
+           "  --seconds S      run ceil(S / dt) frames instead of --frames\n"
+           "  --dt SECONDS     the frame time (default: 1/60)\n"
+           "  --input FILE     play an input timeline (docs/input-format.md)\n"
+           "  --store FILE     the settings store; an empty FILE keeps it in memory\n"
+           "                   (default: the player's own store, "
+        << (DefaultStorePath().empty() ? std::string("in memory") : DefaultStorePath())
+        << ")\n"
+           "  --trace FILE     write the trace: one JSON line per event (docs/trace-format.md)\n"
+           "  --dump FILE      write the state after the last frame as JSON\n"
+           "  --seed N         seed the engine's random numbers (default: "
+        << EngineConfig{}.seed
+        << ")\n"
+           "  --help           print this and exit\n"
+           "\n"
+           "Options take their value as the next argument or after '=' (--frames=120).\n"
+           "The run ends early when the game quits. Exit status: 0 after a run; 2 when the\n"
+           "command line is wrong or the scene or input file does not load; 1 when the dump\n"
+           "could not be written.\n";
+}
+
+bool parseCount(std::string_view text, std::uint64_t& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool parseSeconds(std::string_view text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out) && out > 0;
+}
+
+std::string quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+// Fills `o`; on a mistake returns false with `error` naming the option and the problem.
+bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
+    bool seenScene = false, seenContent = false, seenDt = false, seenSeed = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.rfind("--", 0) != 0) {
+            error = "unexpected argument " + quote(arg) + " (see --help)";
+            return false;
+        }
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+
+        if (name == "--help" || name == "--headless") {
+            if (inlineValue) {
+                error = std::string(name) + " takes no value";
+                return false;
+            }
+            (name == "--help" ? o.help : o.headless) = true;
+            continue;
+        }
+
+        // Every other option takes a value.
+        auto takeValue = [&](std::string_view& value) {
+            if (inlineValue) {
+                value = *inlineValue;
+                return true;
+            }
+            // "--scene --frames 10" means the scene was forgotten, not a scene named --frames.
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).rfind("--", 0) == 0) {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto once = [&](bool& seen) {
+            if (seen) {
+                error = std::string(name) + " is given twice";
+                return false;
+            }
+            seen = true;
+            return true;
+        };
+        auto onceOpt = [&](auto& slot) {
+            if (slot) {
+                error = std::string(name) + " is given twice";
+                return false;
+            }
+            return true;
+        };
+
+        std::string_view value;
+        if (name == "--scene") {
+            if (!once(seenScene) || !takeValue(value)) return false;
+            if (value.empty()) {
+                error = "--scene needs a scene name";
+                return false;
+            }
+            o.scene = value;
+        } else if (name == "--content") {
+            if (!once(seenContent) || !takeValue(value)) return false;
+            o.contentDir = value;
+        } else if (name == "--frames") {
+            if (!onceOpt(o.frames) || !takeValue(value)) return false;
+            std::uint64_t n = 0;
+            if (!parseCount(value, n) || n < 1 || n > kMaxFrames) {
+                error = "--frames: expected a whole number of frames from 1 to " +
+                        std::to_string(kMaxFrames) + ", got " + quote(value);
+                return false;
+            }
+            o.frames = n;
+        } else if (name == "--seconds") {
+            if (!onceOpt(o.seconds) || !takeValue(value)) return false;
+            double s = 0;
+            if (!parseSeconds(value, s)) {
+                error = "--seconds: expected a positive number of seconds, got " + quote(value);
+                return false;
+            }
+            o.seconds = s;
+        } else if (name == "--dt") {
+            if (!once(seenDt) || !takeValue(value)) return false;
+            double dt = 0;
+            // Frames step in float: a step that rounds to 0 or to infinity there is refused.
+            if (!parseSeconds(value, dt) || !std::isfinite(static_cast<float>(dt)) ||
+                static_cast<float>(dt) <= 0) {
+                error = "--dt: expected a positive number of seconds, got " + quote(value);
+                return false;
+            }
+            o.dt = dt;
+        } else if (name == "--seed") {
+            if (!once(seenSeed) || !takeValue(value)) return false;
+            std::uint64_t seed = 0;
+            if (!parseCount(value, seed)) {
+                error = "--seed: expected a whole number from 0 to 2^64-1, got " + quote(value);
+                return false;
+            }
+            o.seed = seed;
+        } else if (name == "--input" || name == "--store" || name == "--trace" ||
+                   name == "--dump") {
+            std::optional<std::string>& slot = name == "--input"   ? o.inputFile
+                                               : name == "--store" ? o.storeFile
+                                               : name == "--trace" ? o.traceFile
+                                                                   : o.dumpFile;
+            if (!onceOpt(slot) || !takeValue(value)) return false;
+            // Only the store may be empty (memory only); any other empty path is a slip.
+            if (value.empty() && name != "--store") {
+                error = std::string(name) + " needs a file name";
+                return false;
+            }
+            slot = std::string(value);
+        } else {
+            error = "unknown option " + quote(name) + " (see --help)";
+            return false;
+        }
+    }
+    if (o.help) return true;
+    if (o.frames && o.seconds) {
+        error = "--frames and --seconds cannot be used together";
+        return false;
+    }
+    if (o.seconds && *o.seconds / o.dt > static_cast<double>(kMaxFrames)) {
+        error = "--seconds: that many seconds at this --dt is more than " +
+                std::to_string(kMaxFrames) + " frames";
+        return false;
+    }
+    if (o.scene.empty()) {
+        error = "--scene NAME is required (see --help)";
+        return false;
+    }
+    return true;
+}
+
+// Error messages stay on one line whatever the text they quote.
+int fail(std::string message) {
+    for (char& c : message)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::cerr << "hushfall: error: " << message << '\n';
+    return kExitBadRun;
+}
+
+int runHeadless(const Options& o) {
+    // The input file is read before the engine exists, so a bad one leaves the store alone.
+    std::string error;
+    std::unique_ptr<ScriptedInput> input =
+        o.inputFile ? ScriptedInput::FromFile(*o.inputFile, error)
+                    : ScriptedInput::FromJson({{"events", nlohmann::json::array()}}, "", error);
+    if (!input) return fail(error);
+
+    // Opened now so a path that cannot be written stops the run before it starts; this also
+    // clears a dump left by an earlier run.
+    std::ofstream dump;
+    if (o.dumpFile) {
+        dump.open(*o.dumpFile, std::ios::out | std::ios::trunc);
+        if (!dump) return fail("cannot write the dump file " + quote(*o.dumpFile));
+    }
+
+    EngineConfig config;
+    config.contentDir = o.contentDir;
+    config.storePath = o.storeFile ? *o.storeFile : DefaultStorePath();
+    config.seed = o.seed;
+    config.headless = true;
+    Engine engine(std::move(config));
+
+    if (o.traceFile && !engine.trace().OpenFile(*o.traceFile))
+        return fail("cannot write the trace file " + quote(*o.traceFile));
+    engine.setInput(std::move(input));
+
+    if (!engine.LoadSceneNow(o.scene, &error)) return fail(error);
+
+    const std::uint64_t frames = o.frameCount();
+    const float dt = static_cast<float>(o.dt);
+    for (std::uint64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.Frame(dt);
+
+    // The dump's store section then matches the file on disk.
+    engine.store().Flush();
+    if (dump.is_open()) {
+        dump << engine.Dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        dump.close();
+        if (!dump) {
+            std::cerr << "hushfall: error: could not write the dump file " << quote(*o.dumpFile)
+                      << '\n';
+            return kExitWriteFailed;
+        }
+    }
+    // The engine's destructor commits the store once more on the way out.
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv, const char* defaultContentDir) {
+    game::RegisterAll(Registry::Get());
+
+    Options o;
+    o.contentDir = defaultContentDir ? defaultContentDir : "content";
+    std::string error;
+    if (!parseArgs(argc, argv, o, error)) return fail(error);
+    if (o.help) {
+        printUsage(std::cout, defaultContentDir ? defaultContentDir : "content");
+        return kExitOk;
+    }
+    if (!o.headless)
+        std::cerr << "hushfall: the window is not built yet; running scene " << o.scene
+                  << " headless\n";
+    return runHeadless(o);
+}
+
 }  // namespace hf::app

@@ -2,5 +2,7 @@
 #pragma once
 
 namespace hf::app {
-int RunMain(int argc, char** argv);
-}
+// `defaultContentDir` is where scenes are read from when --content is not given (main passes
+// the content folder compiled into the executable). Returns the process's exit status.
+int RunMain(int argc, char** argv, const char* defaultContentDir);
+}  // namespace hf::app

@@ -1,0 +1,343 @@
+// The hushfall executable run headless as designers and tests run it: its trace and dump, the
+// length of a run, and the one-line errors for bad command lines and bad scene files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Registry.h"
+#include "engine/store/SettingsStore.h"
+#include "game/register.h"
+
+extern char** environ;
+
+namespace hf {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+const std::string kData = std::string(HUSHFALL_TEST_DATA) + "/runner";
+
+// One folder per test: ctest runs the cases as parallel processes.
+class TempDir {
+public:
+    TempDir() {
+        std::string name = (fs::temp_directory_path() / "hf-runner-XXXXXX").string();
+        if (!mkdtemp(name.data())) std::abort();
+        path_ = name;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct RunResult {
+    int exitCode = -1;  // -1: killed by a signal
+    std::string out;
+    std::string err;
+};
+
+// Runs the binary in `dir` with no shell in between. HOME and the XDG folders point into `dir`,
+// so a run never touches the real store and never reads a navigation mesh another run cached.
+RunResult RunHushfall(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> argStore{HUSHFALL_BINARY};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
+            std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0)
+            envStore.emplace_back(*e);
+    envStore.push_back("HOME=" + dir.path().string());
+    envStore.push_back("XDG_DATA_HOME=" + dir.File("data"));
+    envStore.push_back("XDG_CACHE_HOME=" + dir.File("cache"));
+    std::vector<char*> envp;
+    for (std::string& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string outPath = dir.File("stdout.txt");
+    const std::string errPath = dir.File("stderr.txt");
+    const std::string cwd = dir.path().string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    RunResult r;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    r.out = ReadFile(outPath);
+    r.err = ReadFile(errPath);
+    return r;
+}
+
+std::vector<nlohmann::ordered_json> TraceLines(const std::string& path) {
+    std::vector<nlohmann::ordered_json> lines;
+    std::istringstream in(ReadFile(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::ordered_json::parse(line));
+    return lines;
+}
+
+std::vector<std::string> SmallScene(const TempDir& dir) {
+    return {"--headless", "--scene", "Small", "--content", kData, "--store", dir.File("store.db")};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(Runner, RunsASceneAndWritesItsTraceAndDump) {
+    TempDir dir;
+    {
+        SettingsStore store(dir.File("store.db"));
+        store.SetInt("runs", 3);
+        store.SetString("language", "fr");
+        ASSERT_TRUE(store.Flush());
+    }
+    const RunResult r = RunHushfall(
+        dir, SmallScene(dir) + std::vector<std::string>{"--frames", "120", "--input",
+                                                        kData + "/input/HideLamp.json", "--trace",
+                                                        "trace.jsonl", "--dump", "dump.json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    const auto lines = TraceLines(dir.File("trace.jsonl"));
+    ASSERT_GE(lines.size(), 4u);
+    for (const auto& line : lines) {
+        ASSERT_GE(line.size(), 3u);
+        auto it = line.begin();
+        EXPECT_EQ((it++).key(), "frame");
+        EXPECT_EQ((it++).key(), "time");
+        EXPECT_EQ(it.key(), "event");
+    }
+    EXPECT_EQ(lines[0]["event"], "scene_loaded");
+    EXPECT_EQ(lines[0]["scene"], "Small");
+    EXPECT_EQ(lines[0]["frame"], 0);
+    const std::vector<std::string> created = {"Hall", "Hall/Lamp", "Door"};
+    for (std::size_t i = 0; i < created.size(); ++i) {
+        EXPECT_EQ(lines[1 + i]["event"], "object_created");
+        EXPECT_EQ(lines[1 + i]["object"], created[i]);
+    }
+
+    int deactivations = 0;
+    for (const auto& line : lines) {
+        if (line["event"] != "object_deactivated") continue;
+        ++deactivations;
+        EXPECT_EQ(line["object"], "Hall/Lamp");
+        EXPECT_EQ(line["frame"], 30);
+        EXPECT_NEAR(line["time"].get<double>(), 0.5, 1e-5);
+    }
+    EXPECT_EQ(deactivations, 1);
+
+    const json dump = json::parse(ReadFile(dir.File("dump.json")));
+    std::vector<std::string> keys;
+    for (auto it = dump.begin(); it != dump.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"classValues", "engine", "frame", "objects", "scene",
+                                              "store", "time"}));
+    EXPECT_EQ(dump["scene"], "Small");
+    EXPECT_EQ(dump["frame"], 120);
+    EXPECT_NEAR(dump["time"].get<double>(), 2.0, 1e-4);
+
+    ASSERT_EQ(dump["objects"].size(), 3u);
+    const json& hall = dump["objects"][0];
+    const json& lamp = dump["objects"][1];
+    const json& door = dump["objects"][2];
+    EXPECT_EQ(hall["path"], "Hall");
+    EXPECT_EQ(lamp["path"], "Hall/Lamp");
+    EXPECT_EQ(lamp["active"], false);
+    EXPECT_EQ(lamp["activeInHierarchy"], false);
+    EXPECT_EQ(lamp["layer"], 1);
+    EXPECT_EQ(lamp["position"], json::parse("[0.0, 2.5, 5.0]"));
+    EXPECT_EQ(door["tag"], "Exit");
+    EXPECT_EQ(door["layer"], 8);
+    EXPECT_EQ(door["active"], true);
+    EXPECT_NEAR(door["rotation"][1].get<double>(), 90.0, 1e-3);
+
+    EXPECT_EQ(dump["store"]["runs"], json({{"type", "int"}, {"value", 3}}));
+    EXPECT_EQ(dump["store"]["language"], json({{"type", "string"}, {"value", "fr"}}));
+}
+
+// No registered component draws random numbers yet, so this holds the rest of the run still:
+// object ids, timing, input and the store's contents.
+TEST(Runner, TheSameSeedGivesTheSameTraceAndDump) {
+    std::vector<std::string> traces, dumps;
+    for (int run = 0; run < 2; ++run) {
+        TempDir dir;
+        const RunResult r = RunHushfall(
+            dir, SmallScene(dir) + std::vector<std::string>{
+                                       "--seed", "42", "--input", kData + "/input/HideLamp.json",
+                                       "--trace", "t.jsonl", "--dump", "d.json"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        traces.push_back(ReadFile(dir.File("t.jsonl")));
+        dumps.push_back(ReadFile(dir.File("d.json")));
+    }
+    EXPECT_FALSE(traces[0].empty());
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST(Runner, RunLength) {
+    struct Case {
+        std::vector<std::string> args;
+        int frames;
+        bool headless = true;
+        std::string notice = "";
+    };
+    const std::vector<Case> cases = {
+        {{}, 300},
+        {{"--frames", "120"}, 120},
+        {{"--frames=7"}, 7},
+        {{"--seconds", "2"}, 120},
+        {{"--seconds", "0.25", "--dt", "0.1"}, 3},
+        {{"--frames", "120", "--input", kData + "/input/QuitEarly.json"}, 10},
+        {{"--frames", "5"},
+         5,
+         false,
+         "hushfall: the window is not built yet; running scene Small headless\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args = SmallScene(dir) + c.args;
+        if (!c.headless) args.erase(args.begin());
+        args.insert(args.end(), {"--dump", "d.json"});
+        const RunResult r = RunHushfall(dir, args);
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, c.notice);
+        EXPECT_EQ(json::parse(ReadFile(dir.File("d.json")))["frame"], c.frames);
+    }
+}
+
+TEST(Runner, BadCommandLinesExitWithOneLineNamingTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string names;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless"}, "--scene NAME is required"},
+        {{"--headless", "--frames", "10"}, "--scene NAME is required"},
+        {{"--headless", "--scene"}, "--scene needs a value"},
+        {{"--headless", "--scene", "--frames", "10"}, "--scene needs a value"},
+        {{"--headless", "--scene", "Small", "--scene", "Small"}, "--scene is given twice"},
+        {{"--headless", "--scene", "Small", "--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--headless", "--scene", "Small", "extra"}, "unexpected argument \"extra\""},
+        {{"--headless=yes", "--scene", "Small"}, "--headless takes no value"},
+        {{"--scene", "Small", "--frames"}, "--frames needs a value"},
+        {{"--scene", "Small", "--frames", "ten"}, "--frames: expected a whole number"},
+        {{"--scene", "Small", "--frames", "0"}, "got \"0\""},
+        {{"--scene", "Small", "--frames", "-3"}, "got \"-3\""},
+        {{"--scene", "Small", "--frames", "2.5"}, "got \"2.5\""},
+        {{"--scene", "Small", "--frames", "99999999999999999999999"}, "--frames"},
+        {{"--scene", "Small", "--dt", "0"}, "--dt: expected a positive number of seconds"},
+        {{"--scene", "Small", "--dt", "-0.1"}, "--dt: expected a positive number"},
+        {{"--scene", "Small", "--dt", "nan"}, "--dt: expected a positive number"},
+        {{"--scene", "Small", "--dt", "inf"}, "--dt: expected a positive number"},
+        {{"--scene", "Small", "--dt", "1/60"}, "got \"1/60\""},
+        {{"--scene", "Small", "--dt", "1e-50"}, "got \"1e-50\""},
+        {{"--scene", "Small", "--seconds", "0"}, "--seconds: expected a positive number"},
+        {{"--scene", "Small", "--seconds", "1e999"}, "--seconds: expected a positive number"},
+        {{"--scene", "Small", "--seconds", "1e300"}, "more than"},
+        {{"--scene", "Small", "--frames", "10", "--seconds", "1"},
+         "--frames and --seconds cannot be used together"},
+        {{"--scene", "Small", "--seed", "abc"}, "--seed: expected a whole number"},
+        {{"--scene", "Small", "--trace", "no-such-folder/t.jsonl"},
+         "cannot write the trace file \"no-such-folder/t.jsonl\""},
+        {{"--scene", "Small", "--dump", "no-such-folder/d.json"},
+         "cannot write the dump file \"no-such-folder/d.json\""},
+        {{"--scene", "Missing"}, "Missing.json: no such scene file"},
+        {{"--scene", "Small", "--input", "missing-input.json"}, "missing-input.json"},
+        {{"--scene", "Small", "--input", kData + "/input/BadKey.json"}, "BadKey.json: entry 0"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        // Headless unless the case is about that flag: the window notice would be a second line.
+        std::vector<std::string> args = c.args;
+        if (std::none_of(args.begin(), args.end(),
+                         [](const std::string& a) { return a.rfind("--headless", 0) == 0; }))
+            args.insert(args.begin(), "--headless");
+        const RunResult r = RunHushfall(
+            dir, args + std::vector<std::string>{"--content", kData, "--store", "s.db"});
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.rfind("hushfall: error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST(Runner, SceneMistakesNameTheFileObjectComponentAndField) {
+    game::RegisterAll(Registry::Get());
+    struct Case {
+        std::string scene, object, type, field;
+    };
+    const std::vector<Case> cases = {{"ObjectKeyTypo", "Hall/Lamp", "", "positon"},
+                                     {"CameraTypo", "Player/Eye", "Camera", "feildOfView"},
+                                     {"ColliderTypo", "Floor/Tile", "BoxCollider", "sise"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const RunResult r = RunHushfall(
+            dir, {"--headless", "--scene", c.scene, "--content", kData, "--store", "s.db"});
+        SCOPED_TRACE(c.scene);
+        EXPECT_EQ(r.exitCode, 2);
+        const std::string where = "hushfall: error: " + kData + "/scenes/" + c.scene +
+                                  ".json: object \"" + c.object + "\"";
+        std::string expected;
+        if (c.type.empty())
+            expected = where + ": unknown key \"" + c.field + "\"\n";
+        else if (Registry::Get().Find(c.type))
+            expected =
+                where + ", component " + c.type + ", field \"" + c.field + "\": unknown field\n";
+        else  // until the type is registered, the same place is named for the unknown type
+            expected =
+                where + ", component " + c.type + ": unknown component type \"" + c.type + "\"\n";
+        EXPECT_EQ(r.err, expected);
+    }
+}
+
+TEST(Runner, HelpListsTheOptions) {
+    TempDir dir;
+    const RunResult r = RunHushfall(dir, {"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* option : {"--headless", "--scene", "--content", "--frames", "--seconds",
+                               "--dt", "--input", "--store", "--trace", "--dump", "--seed"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_NE(r.out.find("default: 300"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hf
