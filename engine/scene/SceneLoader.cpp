@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
+#include "engine/scene/SceneRefs.h"
 
 namespace hf {
 
@@ -20,9 +21,10 @@ struct LoadError {
 const std::set<std::string, std::less<>> kObjectKeys = {
     "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
 
-class Loader final : public RefResolver {
+class Loader final : public SceneRefs {
 public:
-    Loader(Scene& scene, std::string file) : scene_(scene), file_(std::move(file)) {}
+    Loader(Scene& scene, std::string file)
+        : SceneRefs(&scene), scene_(scene), file_(std::move(file)) {}
 
     void Load(const json& doc) {
         if (!doc.is_object()) fail("", "", "", "the file must hold one JSON object");
@@ -37,120 +39,6 @@ public:
             for (const json& o : items) build(o, nullptr, std::string(list) == "templates");
         }
         for (auto& p : pending_) applyFields(p);
-    }
-
-    GameObject* ResolveObject(const json& value, std::string& error) override {
-        if (!value.is_string()) {
-            error = "expected an object path (a string)";
-            return nullptr;
-        }
-        return findPath(value.get<std::string>(), error);
-    }
-
-    Component* ResolveComponent(const json& value, const TypeInfo& type,
-                                std::string& error) override {
-        std::string path;
-        const TypeInfo* want = &type;
-        if (value.is_string()) {
-            path = value.get<std::string>();
-        } else if (value.is_object() && value.contains("object") && value["object"].is_string()) {
-            path = value["object"].get<std::string>();
-            if (value.contains("component")) {
-                const json& c = value["component"];
-                const TypeInfo* t = c.is_string() ? Registry::Get().Find(c.get<std::string>()) : nullptr;
-                if (!t) {
-                    error = "unknown component type " + c.dump();
-                    return nullptr;
-                }
-                if (!t->IsA(type)) {
-                    error = "component " + t->name + " is not a " + type.name;
-                    return nullptr;
-                }
-                want = t;
-            }
-        } else {
-            error = "expected an object path or {\"object\": path, \"component\": type}";
-            return nullptr;
-        }
-        GameObject* o = findPath(path, error);
-        if (!o) return nullptr;
-        Component* c = o->GetComponent(*want);
-        if (!c) error = "object \"" + path + "\" has no " + want->name + " component";
-        return c;
-    }
-
-    bool ResolveAction(const json& v, HookAction& action, std::string& error) override {
-        if (!v.is_object()) {
-            error = "expected {\"target\": path, \"component\": type, \"call\": operation}";
-            return false;
-        }
-        for (auto it = v.begin(); it != v.end(); ++it)
-            if (it.key() != "target" && it.key() != "component" && it.key() != "call" &&
-                it.key() != "arg") {
-                error = "unknown key \"" + it.key() + "\"";
-                return false;
-            }
-        if (!v.contains("target") || !v.contains("call") || !v["call"].is_string()) {
-            error = "an action needs \"target\" and \"call\"";
-            return false;
-        }
-        GameObject* target = ResolveObject(v["target"], error);
-        if (!target) return false;
-        action.object = target;
-        const std::string call = v["call"].get<std::string>();
-        const json arg = v.contains("arg") ? v["arg"] : json();
-        ArgKind kind = ArgKind::None;
-        const TypeInfo* argType = nullptr;
-        if (v.contains("component")) {
-            const json& cj = v["component"];
-            const TypeInfo* t = cj.is_string() ? Registry::Get().Find(cj.get<std::string>()) : nullptr;
-            if (!t) {
-                error = "unknown component type " + cj.dump();
-                return false;
-            }
-            Component* c = target->GetComponent(*t);
-            if (!c) {
-                error = "object \"" + target->path() + "\" has no " + t->name + " component";
-                return false;
-            }
-            const OpInfo* op = t->FindOp(call);
-            if (!op) {
-                error = "component " + t->name + " has no operation \"" + call + "\"";
-                return false;
-            }
-            action.component = c;
-            action.op = op;
-            kind = op->arg;
-            argType = op->argType;
-        } else {
-            const ObjectOp* op = FindObjectOp(call);
-            if (!op) {
-                error = "objects have no operation \"" + call +
-                        "\" (name the \"component\" whose operation it is)";
-                return false;
-            }
-            action.objectOp = op;
-            kind = static_cast<ArgKind>(op->argKind);
-        }
-        return resolveArg(arg, kind, argType, action.arg, error);
-    }
-
-    int ResolveLayer(const json& value, std::string& error) override {
-        if (value.is_string()) {
-            const int l = Layers::NameToLayer(value.get<std::string>());
-            if (l < 0) error = "no layer is named \"" + value.get<std::string>() + "\"";
-            return l;
-        }
-        if (value.is_number_integer()) {
-            const auto l = value.get<std::int64_t>();
-            if (l < 0 || l >= Layers::kCount) {
-                error = "layer " + std::to_string(l) + " is out of range [0, 31]";
-                return -1;
-            }
-            return static_cast<int>(l);
-        }
-        error = "expected a layer name or a number from 0 to 31";
-        return -1;
     }
 
 private:
@@ -170,100 +58,6 @@ private:
         throw LoadError{m + " " + message};
     }
 
-    bool resolveArg(const json& arg, ArgKind kind, const TypeInfo* argType, HookArg& out,
-                    std::string& error) {
-        struct NoOwner final : Component {
-            const TypeInfo& typeInfo() const override { return Component::StaticType(); }
-        } dummy;
-        FieldContext ctx{*this, dummy, "arg"};
-        auto take = [&](auto value, auto&& reader) {
-            if (auto e = reader(value)) {
-                error = "arg: " + *e;
-                return false;
-            }
-            out = value;
-            return true;
-        };
-        if (kind == ArgKind::None) {
-            if (!arg.is_null()) {
-                error = "this operation takes no \"arg\"";
-                return false;
-            }
-            return true;
-        }
-        if (arg.is_null() && kind != ArgKind::Object && kind != ArgKind::Component) {
-            error = std::string("this operation needs an \"arg\" (") + ArgKindName(kind) + ")";
-            return false;
-        }
-        switch (kind) {
-            case ArgKind::Bool:
-                return take(false, [&](bool& v) { return Codec<bool>::read(arg, ctx, v); });
-            case ArgKind::Int:
-                return take(0, [&](int& v) { return Codec<int>::read(arg, ctx, v); });
-            case ArgKind::Float:
-                return take(0.0f, [&](float& v) { return Codec<float>::read(arg, ctx, v); });
-            case ArgKind::String:
-                return take(std::string(),
-                            [&](std::string& v) { return Codec<std::string>::read(arg, ctx, v); });
-            case ArgKind::Object: {
-                if (arg.is_null()) {
-                    out = Ref<GameObject>();
-                    return true;
-                }
-                GameObject* o = ResolveObject(arg, error);
-                if (!o) return false;
-                out = Ref<GameObject>(o);
-                return true;
-            }
-            case ArgKind::Component: {
-                if (arg.is_null()) {
-                    out = Ref<Component>();
-                    return true;
-                }
-                Component* c = ResolveComponent(arg, *argType, error);
-                if (!c) return false;
-                out = Ref<Component>(c);
-                return true;
-            }
-            case ArgKind::None: break;
-        }
-        return true;
-    }
-
-    GameObject* findPath(const std::string& path, std::string& error) const {
-        std::string_view rest = path;
-        const bool inTemplates = !rest.empty() && rest[0] == '@';
-        if (inTemplates) rest.remove_prefix(1);
-        const std::vector<GameObject*>* level = inTemplates ? &scene_.templates() : &scene_.roots();
-        std::string walked = inTemplates ? "@" : "";
-        GameObject* found = nullptr;
-        while (true) {
-            const auto slash = rest.find('/');
-            const std::string_view part = rest.substr(0, slash);
-            found = nullptr;
-            int matches = 0;
-            for (GameObject* o : *level)
-                if (o->name == part) {
-                    if (!found) found = o;
-                    ++matches;
-                }
-            if (matches > 1) {
-                error = "path \"" + path + "\" is ambiguous: " + std::to_string(matches) +
-                        " objects are named \"" + std::string(part) + "\"" +
-                        (walked.empty() || walked == "@" ? "" : " under \"" + walked + "\"");
-                return nullptr;
-            }
-            if (!found) {
-                error = "no object at path \"" + path + "\"";
-                return nullptr;
-            }
-            if (slash == std::string_view::npos) return found;
-            walked += (walked.empty() || walked == "@" ? "" : "/") + std::string(part);
-            rest.remove_prefix(slash + 1);
-            level = &found->children();
-        }
-    }
-
     void build(const json& o, GameObject* parent, bool isTemplate) {
         const std::string where = parent ? parent->path() + "/?" : "?";
         if (!o.is_object()) fail(where, "", "", "expected an object description");
@@ -272,9 +66,9 @@ private:
         const std::string name = o["name"].get<std::string>();
         if (name.find('/') != std::string::npos || name[0] == '@')
             fail(where, "", "", "object names may not contain '/' or start with '@'");
-        GameObject* obj = parent                ? scene_.CreateObject(name, parent)
-                          : isTemplate          ? scene_.CreateTemplate(name)
-                                                : scene_.CreateObject(name);
+        GameObject* obj = parent       ? scene_.CreateObject(name, parent)
+                          : isTemplate ? scene_.CreateTemplate(name)
+                                       : scene_.CreateObject(name);
         const std::string path = obj->path();
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!kObjectKeys.contains(it.key()))

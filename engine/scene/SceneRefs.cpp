@@ -1,0 +1,229 @@
+// Resolving names in scene data against a scene.
+#include "engine/scene/SceneRefs.h"
+
+#include "engine/core/Layers.h"
+
+namespace hf {
+
+namespace {
+// Gives the field readers an owner when they read an operation's argument.
+struct NoOwner final : Component {
+    const TypeInfo& typeInfo() const override { return Component::StaticType(); }
+};
+}  // namespace
+
+GameObject* SceneRefs::ResolveObject(const json& value, std::string& error) {
+    if (!value.is_string()) {
+        error = "expected an object path (a string)";
+        return nullptr;
+    }
+    return FindPath(value.get<std::string>(), error);
+}
+
+Component* SceneRefs::ResolveComponent(const json& value, const TypeInfo& type,
+                                       std::string& error) {
+    std::string path;
+    const TypeInfo* want = &type;
+    if (value.is_string()) {
+        path = value.get<std::string>();
+    } else if (value.is_object() && value.contains("object") && value["object"].is_string()) {
+        path = value["object"].get<std::string>();
+        if (value.contains("component")) {
+            const json& c = value["component"];
+            const TypeInfo* t =
+                c.is_string() ? Registry::Get().Find(c.get<std::string>()) : nullptr;
+            if (!t) {
+                error = "unknown component type " + c.dump();
+                return nullptr;
+            }
+            if (!t->IsA(type)) {
+                error = "component " + t->name + " is not a " + type.name;
+                return nullptr;
+            }
+            want = t;
+        }
+    } else {
+        error = "expected an object path or {\"object\": path, \"component\": type}";
+        return nullptr;
+    }
+    GameObject* o = FindPath(path, error);
+    if (!o) return nullptr;
+    Component* c = o->GetComponent(*want);
+    if (!c) error = "object \"" + path + "\" has no " + want->name + " component";
+    return c;
+}
+
+bool SceneRefs::ResolveAction(const json& v, HookAction& action, std::string& error) {
+    if (!v.is_object()) {
+        error = "expected {\"target\": path, \"component\": type, \"call\": operation}";
+        return false;
+    }
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it.key() != "target" && it.key() != "component" && it.key() != "call" &&
+            it.key() != "arg") {
+            error = "unknown key \"" + it.key() + "\"";
+            return false;
+        }
+    if (!v.contains("target") || !v.contains("call") || !v["call"].is_string()) {
+        error = "an action needs \"target\" and \"call\"";
+        return false;
+    }
+    GameObject* target = ResolveObject(v["target"], error);
+    if (!target) return false;
+    action.object = target;
+    const std::string call = v["call"].get<std::string>();
+    const json arg = v.contains("arg") ? v["arg"] : json();
+    ArgKind kind = ArgKind::None;
+    const TypeInfo* argType = nullptr;
+    if (v.contains("component")) {
+        const json& cj = v["component"];
+        const TypeInfo* t = cj.is_string() ? Registry::Get().Find(cj.get<std::string>()) : nullptr;
+        if (!t) {
+            error = "unknown component type " + cj.dump();
+            return false;
+        }
+        Component* c = target->GetComponent(*t);
+        if (!c) {
+            error = "object \"" + target->path() + "\" has no " + t->name + " component";
+            return false;
+        }
+        const OpInfo* op = t->FindOp(call);
+        if (!op) {
+            error = "component " + t->name + " has no operation \"" + call + "\"";
+            return false;
+        }
+        action.component = c;
+        action.op = op;
+        kind = op->arg;
+        argType = op->argType;
+    } else {
+        const ObjectOp* op = FindObjectOp(call);
+        if (!op) {
+            error = "objects have no operation \"" + call +
+                    "\" (name the \"component\" whose operation it is)";
+            return false;
+        }
+        action.objectOp = op;
+        kind = static_cast<ArgKind>(op->argKind);
+    }
+    return ResolveArg(arg, kind, argType, action.arg, error);
+}
+
+int SceneRefs::ResolveLayer(const json& value, std::string& error) {
+    if (value.is_string()) {
+        const int l = Layers::NameToLayer(value.get<std::string>());
+        if (l < 0) error = "no layer is named \"" + value.get<std::string>() + "\"";
+        return l;
+    }
+    if (value.is_number_integer()) {
+        const auto l = value.get<std::int64_t>();
+        if (l < 0 || l >= Layers::kCount) {
+            error = "layer " + std::to_string(l) + " is out of range [0, 31]";
+            return -1;
+        }
+        return static_cast<int>(l);
+    }
+    error = "expected a layer name or a number from 0 to 31";
+    return -1;
+}
+
+bool SceneRefs::ResolveArg(const json& arg, ArgKind kind, const TypeInfo* argType, HookArg& out,
+                           std::string& error) {
+    struct NoOwner final : Component {
+        const TypeInfo& typeInfo() const override { return Component::StaticType(); }
+    } dummy;
+    FieldContext ctx{*this, dummy, "arg"};
+    auto take = [&](auto value, auto&& reader) {
+        if (auto e = reader(value)) {
+            error = "arg: " + *e;
+            return false;
+        }
+        out = value;
+        return true;
+    };
+    if (kind == ArgKind::None) {
+        if (!arg.is_null()) {
+            error = "this operation takes no \"arg\"";
+            return false;
+        }
+        return true;
+    }
+    if (arg.is_null() && kind != ArgKind::Object && kind != ArgKind::Component) {
+        error = std::string("this operation needs an \"arg\" (") + ArgKindName(kind) + ")";
+        return false;
+    }
+    switch (kind) {
+        case ArgKind::Bool:
+            return take(false, [&](bool& v) { return Codec<bool>::read(arg, ctx, v); });
+        case ArgKind::Int:
+            return take(0, [&](int& v) { return Codec<int>::read(arg, ctx, v); });
+        case ArgKind::Float:
+            return take(0.0f, [&](float& v) { return Codec<float>::read(arg, ctx, v); });
+        case ArgKind::String:
+            return take(std::string(),
+                        [&](std::string& v) { return Codec<std::string>::read(arg, ctx, v); });
+        case ArgKind::Object: {
+            if (arg.is_null()) {
+                out = Ref<GameObject>();
+                return true;
+            }
+            GameObject* o = ResolveObject(arg, error);
+            if (!o) return false;
+            out = Ref<GameObject>(o);
+            return true;
+        }
+        case ArgKind::Component: {
+            if (arg.is_null()) {
+                out = Ref<Component>();
+                return true;
+            }
+            Component* c = ResolveComponent(arg, *argType, error);
+            if (!c) return false;
+            out = Ref<Component>(c);
+            return true;
+        }
+        case ArgKind::None:
+            break;
+    }
+    return true;
+}
+
+GameObject* SceneRefs::FindPath(const std::string& path, std::string& error) const {
+    if (!scene_) {
+        error = "no scene is loaded";
+        return nullptr;
+    }
+    std::string_view rest = path;
+    const bool inTemplates = !rest.empty() && rest[0] == '@';
+    if (inTemplates) rest.remove_prefix(1);
+    const std::vector<GameObject*>* level = inTemplates ? &scene_->templates() : &scene_->roots();
+    std::string walked = inTemplates ? "@" : "";
+    GameObject* found = nullptr;
+    while (true) {
+        const auto slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        found = nullptr;
+        int matches = 0;
+        for (GameObject* o : *level)
+            if (o->name == part && !o->removed()) {
+                if (!found) found = o;
+                ++matches;
+            }
+        if (matches > 1) {
+            error = "path \"" + path + "\" is ambiguous: " + std::to_string(matches) +
+                    " objects are named \"" + std::string(part) + "\"" +
+                    (walked.empty() || walked == "@" ? "" : " under \"" + walked + "\"");
+            return nullptr;
+        }
+        if (!found) {
+            error = "no object at path \"" + path + "\"";
+            return nullptr;
+        }
+        if (slash == std::string_view::npos) return found;
+        walked += (walked.empty() || walked == "@" ? "" : "/") + std::string(part);
+        rest.remove_prefix(slash + 1);
+        level = &found->children();
+    }
+}
+
+}  // namespace hf

@@ -1,0 +1,35 @@
+// Resolving names in scene data against a scene: object paths, component references, hook
+// actions, arguments and layers. The scene loader and the scripted input share it, so a name
+// means the same thing in a scene file and in an input timeline.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+
+namespace hf {
+
+class SceneRefs : public RefResolver {
+public:
+    // `scene` may be null: then only plain arguments resolve (checking a file before a scene).
+    explicit SceneRefs(Scene* scene) : scene_(scene) {}
+
+    GameObject* ResolveObject(const json& value, std::string& error) override;
+    Component* ResolveComponent(const json& value, const TypeInfo& type,
+                                std::string& error) override;
+    bool ResolveAction(const json& value, HookAction& action, std::string& error) override;
+    int ResolveLayer(const json& value, std::string& error) override;
+    // An operation's argument of `kind`; object and component arguments need a scene.
+    bool ResolveArg(const json& arg, ArgKind kind, const TypeInfo* argType, HookArg& out,
+                    std::string& error);
+
+    // A path from the root ("A/B"), or inside a template ("@T/B"). A path that more than one
+    // object matches is refused rather than guessed.
+    GameObject* FindPath(const std::string& path, std::string& error) const;
+
+private:
+    Scene* scene_;
+};
+
+}  // namespace hf
