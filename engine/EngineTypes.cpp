@@ -3,12 +3,34 @@
 
 #include "engine/core/Registry.h"
 // -- engine piece headers --
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Lighting.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Timeline.h"
+#include "engine/ui/Widgets.h"
 
 namespace hf {
 
 void RegisterEngineTypes(Registry& r) {
     (void)r;
     // -- engine piece types --
+    r.Add<Animator>();
+    r.Add<AudioClips>();
+    r.Add<AudioSource>();
+    r.Add<Canvas>();
+    r.Add<Slider>();
+    r.Add<Text>();
+    r.Add<RtlLabel>();
+    r.Add<Dropdown>();
+    r.Add<Button>();
+    r.Add<Image>();
+    r.Add<Camera>();
+    r.Add<ParticleEffect>();
+    r.Add<SceneLighting>();
+    r.Add<TimelinePlayer>();
 }
 
 }  // namespace hf

@@ -1,0 +1,388 @@
+// The animation controller's state machine, its parameters and their scene-file records.
+#include "engine/anim/Animator.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/RecordCodec.h"
+
+namespace hf {
+
+const std::vector<std::pair<AnimatorParamType, const char*>>&
+EnumNames<AnimatorParamType>::names() {
+    static const std::vector<std::pair<AnimatorParamType, const char*>> n = {
+        {AnimatorParamType::Bool, "bool"},
+        {AnimatorParamType::Int, "int"},
+        {AnimatorParamType::Float, "float"},
+        {AnimatorParamType::Trigger, "trigger"}};
+    return n;
+}
+
+namespace {
+
+// Float sums of frame times fall a little short; a state that is due to end should end.
+constexpr float kSlack = 1e-4f;
+
+const char* typeName(AnimatorParamType t) {
+    for (auto& [value, name] : EnumNames<AnimatorParamType>::names())
+        if (value == t) return name;
+    return "?";
+}
+
+json paramValueJson(AnimatorParamType type, double value) {
+    switch (type) {
+        case AnimatorParamType::Bool:
+        case AnimatorParamType::Trigger:
+            return value != 0;
+        case AnimatorParamType::Int:
+            return static_cast<int>(value);
+        case AnimatorParamType::Float:
+            return static_cast<float>(value);
+    }
+    return nullptr;
+}
+
+struct TestKey {
+    AnimatorCondition::Test test;
+    const char* key;
+};
+constexpr TestKey kTestKeys[] = {{AnimatorCondition::Test::Above, "above"},
+                                 {AnimatorCondition::Test::Below, "below"},
+                                 {AnimatorCondition::Test::Equals, "equals"},
+                                 {AnimatorCondition::Test::NotEquals, "notEquals"}};
+
+}  // namespace
+
+// ---- Scene-file records ----
+
+std::optional<std::string> Codec<AnimatorState>::read(const json& v, FieldContext& ctx,
+                                                      AnimatorState& out) {
+    if (auto e =
+            record::CheckKeys(v, {"name", "length", "loop"}, "{\"name\", \"length\", \"loop\"}"))
+        return e;
+    AnimatorState s;
+    if (auto e = record::Required(v, "name", ctx, s.name)) return e;
+    if (s.name.empty()) return "a state needs a non-empty \"name\"";
+    if (auto e = record::Optional(v, "length", ctx, s.length)) return e;
+    if (auto e = record::NonNegative(s.length, "length")) return e;
+    if (auto e = record::Optional(v, "loop", ctx, s.loop)) return e;
+    out = std::move(s);
+    return std::nullopt;
+}
+
+json Codec<AnimatorState>::write(const AnimatorState& v) {
+    return {{"name", v.name}, {"length", v.length}, {"loop", v.loop}};
+}
+
+std::optional<std::string> Codec<AnimatorParameter>::read(const json& v, FieldContext& ctx,
+                                                          AnimatorParameter& out) {
+    if (auto e = record::CheckKeys(v, {"name", "type", "value"}, "{\"name\", \"type\", \"value\"}"))
+        return e;
+    AnimatorParameter p;
+    if (auto e = record::Required(v, "name", ctx, p.name)) return e;
+    if (p.name.empty()) return "a parameter needs a non-empty \"name\"";
+    if (auto e = record::Required(v, "type", ctx, p.type)) return e;
+    if (v.contains("value")) {
+        const json& x = v["value"];
+        switch (p.type) {
+            case AnimatorParamType::Bool:
+            case AnimatorParamType::Trigger: {
+                bool b = false;
+                if (auto e = Codec<bool>::read(x, ctx, b)) return "\"value\": " + *e;
+                p.value = b ? 1 : 0;
+                break;
+            }
+            case AnimatorParamType::Int: {
+                int i = 0;
+                if (auto e = Codec<int>::read(x, ctx, i)) return "\"value\": " + *e;
+                p.value = i;
+                break;
+            }
+            case AnimatorParamType::Float: {
+                float f = 0;
+                if (auto e = Codec<float>::read(x, ctx, f)) return "\"value\": " + *e;
+                p.value = f;
+                break;
+            }
+        }
+    }
+    out = std::move(p);
+    return std::nullopt;
+}
+
+json Codec<AnimatorParameter>::write(const AnimatorParameter& v) {
+    return {{"name", v.name},
+            {"type", Codec<AnimatorParamType>::write(v.type)},
+            {"value", paramValueJson(v.type, v.value)}};
+}
+
+std::optional<std::string> Codec<AnimatorCondition>::read(const json& v, FieldContext& ctx,
+                                                          AnimatorCondition& out) {
+    if (auto e = record::CheckKeys(v, {"parameter", "is", "above", "below", "equals", "notEquals"},
+                                   "{\"parameter\": name} with at most one of is, above, below, "
+                                   "equals, notEquals"))
+        return e;
+    AnimatorCondition c;
+    if (auto e = record::Required(v, "parameter", ctx, c.parameter)) return e;
+    int tests = 0;
+    if (v.contains("is")) {
+        bool is = true;
+        if (auto e = record::Optional(v, "is", ctx, is)) return e;
+        c.test = is ? AnimatorCondition::Test::True : AnimatorCondition::Test::False;
+        ++tests;
+    }
+    for (const TestKey& k : kTestKeys) {
+        if (!v.contains(k.key)) continue;
+        float threshold = 0;
+        if (auto e = record::Optional(v, k.key, ctx, threshold)) return e;
+        c.test = k.test;
+        c.threshold = threshold;
+        ++tests;
+    }
+    if (tests > 1)
+        return "a condition tests one thing: use one of is, above, below, equals, notEquals";
+    out = std::move(c);
+    return std::nullopt;
+}
+
+json Codec<AnimatorCondition>::write(const AnimatorCondition& v) {
+    json j = {{"parameter", v.parameter}};
+    if (v.test == AnimatorCondition::Test::False) j["is"] = false;
+    for (const TestKey& k : kTestKeys)
+        if (v.test == k.test) j[k.key] = v.threshold;
+    return j;
+}
+
+std::optional<std::string> Codec<AnimatorTransition>::read(const json& v, FieldContext& ctx,
+                                                           AnimatorTransition& out) {
+    if (auto e = record::CheckKeys(v, {"from", "to", "when", "atEnd"},
+                                   "{\"from\", \"to\", \"when\", \"atEnd\"}"))
+        return e;
+    AnimatorTransition t;
+    if (auto e = record::Optional(v, "from", ctx, t.from)) return e;
+    if (auto e = record::Required(v, "to", ctx, t.to)) return e;
+    if (auto e = record::Optional(v, "when", ctx, t.when)) return e;
+    if (auto e = record::Optional(v, "atEnd", ctx, t.atEnd)) return e;
+    if (t.from.empty()) t.from = "any";
+    out = std::move(t);
+    return std::nullopt;
+}
+
+json Codec<AnimatorTransition>::write(const AnimatorTransition& v) {
+    return {{"from", v.from},
+            {"to", v.to},
+            {"when", Codec<std::vector<AnimatorCondition>>::write(v.when)},
+            {"atEnd", v.atEnd}};
+}
+
+// ---- The controller ----
+
+HF_DEFINE_COMPONENT(Animator, ::hf::Component)
+
+void Animator::Describe(TypeBuilder<Animator>& t) {
+    t.Field("states", &Animator::states)
+        .Field("defaultState", &Animator::defaultState)
+        .Field("speed", &Animator::speed, {0, 100})
+        .Field("parameters", &Animator::parameters)
+        .Field("transitions", &Animator::transitions)
+        .Field("currentState", &Animator::current_)
+        .Field("normalizedTime", &Animator::normalized_)
+        .Op("Play", &Animator::Play)
+        .Op("PlayFromStart", &Animator::PlayFromStart)
+        .Op("SetTrigger", &Animator::SetTrigger)
+        .Op("ResetTrigger", &Animator::ResetTrigger)
+        .Op("SetBoolOn", &Animator::SetBoolOn)
+        .Op("SetBoolOff", &Animator::SetBoolOff);
+}
+
+void Animator::reportOnce(const std::string& key, const std::string& message) {
+    if (!reported_.insert(key).second) return;
+    Log::Error(message);
+}
+
+const AnimatorState* Animator::FindState(const std::string& name) const {
+    for (const AnimatorState& s : states)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+void Animator::OnCreate() {
+    // A copy made by Instantiate carries the original's clock; the copy starts afresh.
+    current_.clear();
+    stateTime_ = 0;
+    normalized_ = 0;
+    if (states.empty()) return;
+    if (defaultState.empty()) {
+        enter(states.front());
+        return;
+    }
+    Play(defaultState);
+}
+
+void Animator::Play(const std::string& state) {
+    if (!current_.empty() && current_ == state) return;
+    PlayFromStart(state);
+}
+
+void Animator::PlayFromStart(const std::string& state) {
+    const AnimatorState* s = FindState(state);
+    if (!s) {
+        reportOnce("state:" + state,
+                   "animator on \"" + gameObject().path() + "\" has no state \"" + state + "\"");
+        return;
+    }
+    enter(*s);
+}
+
+void Animator::enter(const AnimatorState& state) {
+    current_ = state.name;
+    stateTime_ = 0;
+    enteredFrame_ = engine().time().frame;
+    updateNormalized();
+    Trace& trace = engine().trace();
+    if (trace.enabled())
+        trace.Emit("anim_play", {{"object", gameObject().path()}, {"state", current_}});
+}
+
+void Animator::updateNormalized() {
+    const AnimatorState* s = FindState(current_);
+    if (!s) return;
+    if (s->length <= 0) {
+        normalized_ = 1;
+        return;
+    }
+    normalized_ = stateTime_ / s->length;
+    if (!s->loop && (normalized_ > 1 || stateTime_ + kSlack >= s->length)) normalized_ = 1;
+}
+
+bool Animator::reachedEnd() const {
+    const AnimatorState* s = FindState(current_);
+    return !s || stateTime_ + kSlack >= s->length;
+}
+
+const AnimatorParameter* Animator::findParam(const std::string& name) const {
+    for (const AnimatorParameter& p : parameters)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+void Animator::setParam(const std::string& name, AnimatorParamType type, double value) {
+    AnimatorParameter* p = nullptr;
+    for (AnimatorParameter& q : parameters)
+        if (!p && q.name == name) p = &q;
+    if (!p) {
+        // Created on first set: its previous value counts as the type's default.
+        parameters.push_back({name, type, 0});
+        p = &parameters.back();
+    } else if (p->type != type) {
+        reportOnce("type:" + name, "animator on \"" + gameObject().path() + "\": parameter \"" +
+                                       name + "\" is a " + typeName(p->type) + ", not a " +
+                                       typeName(type));
+        return;
+    }
+    const bool changed = p->value != value;
+    p->value = value;
+    // Every SetTrigger counts, even on a trigger that is still set.
+    if (!changed && !(type == AnimatorParamType::Trigger && value != 0)) return;
+    Trace& trace = engine().trace();
+    if (trace.enabled())
+        trace.Emit("anim_param", {{"object", gameObject().path()},
+                                  {"name", name},
+                                  {"type", typeName(type)},
+                                  {"value", paramValueJson(type, value)}});
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    setParam(name, AnimatorParamType::Bool, value ? 1 : 0);
+}
+void Animator::SetInt(const std::string& name, int value) {
+    setParam(name, AnimatorParamType::Int, value);
+}
+void Animator::SetFloat(const std::string& name, float value) {
+    if (!std::isfinite(value)) value = 0;
+    setParam(name, AnimatorParamType::Float, value);
+}
+void Animator::SetTrigger(const std::string& name) {
+    setParam(name, AnimatorParamType::Trigger, 1);
+}
+void Animator::ResetTrigger(const std::string& name) {
+    setParam(name, AnimatorParamType::Trigger, 0);
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    const AnimatorParameter* p = findParam(name);
+    return p && p->value != 0;
+}
+int Animator::GetInt(const std::string& name) const {
+    const AnimatorParameter* p = findParam(name);
+    return p ? static_cast<int>(p->value) : 0;
+}
+float Animator::GetFloat(const std::string& name) const {
+    const AnimatorParameter* p = findParam(name);
+    return p ? static_cast<float>(p->value) : 0.0f;
+}
+
+bool Animator::conditionHolds(const AnimatorCondition& c) const {
+    const AnimatorParameter* p = findParam(c.parameter);
+    if (!p) return false;
+    switch (c.test) {
+        case AnimatorCondition::Test::True:
+            return p->value != 0;
+        case AnimatorCondition::Test::False:
+            return p->value == 0;
+        case AnimatorCondition::Test::Above:
+            return p->value > c.threshold;
+        case AnimatorCondition::Test::Below:
+            return p->value < c.threshold;
+        case AnimatorCondition::Test::Equals:
+            return p->value == c.threshold;
+        case AnimatorCondition::Test::NotEquals:
+            return p->value != c.threshold;
+    }
+    return false;
+}
+
+void Animator::OnFrame() {
+    if (current_.empty()) return;
+    // A state entered during this frame counts its time from the next one: the frame time
+    // passed before it started.
+    if (enteredFrame_ != engine().time().frame) stateTime_ += engine().time().deltaTime * speed;
+    updateNormalized();
+    evaluateTransitions();
+}
+
+// The first transition in list order whose conditions hold is taken; one per frame.
+void Animator::evaluateTransitions() {
+    for (const AnimatorTransition& t : transitions) {
+        const bool fromAny = t.from == "any";
+        if (!fromAny && t.from != current_) continue;
+        if (t.atEnd && !reachedEnd()) continue;
+        bool holds = true;
+        bool usesTrigger = false;
+        for (const AnimatorCondition& c : t.when) {
+            holds = holds && conditionHolds(c);
+            const AnimatorParameter* p = findParam(c.parameter);
+            usesTrigger = usesTrigger || (p && p->type == AnimatorParamType::Trigger);
+        }
+        if (!holds) continue;
+        // Without a trigger to use up, a transition from any state into the state that plays
+        // would restart it every frame.
+        if (fromAny && t.to == current_ && !usesTrigger) continue;
+        const AnimatorState* target = FindState(t.to);
+        if (!target) {
+            reportOnce("state:" + t.to, "animator on \"" + gameObject().path() +
+                                            "\": a transition leads to the unknown state \"" +
+                                            t.to + "\"");
+            continue;
+        }
+        for (const AnimatorCondition& c : t.when) {
+            const AnimatorParameter* p = findParam(c.parameter);
+            if (p && p->type == AnimatorParamType::Trigger) ResetTrigger(c.parameter);
+        }
+        enter(*target);
+        return;
+    }
+}
+
+}  // namespace hf

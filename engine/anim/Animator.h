@@ -1,0 +1,145 @@
+// Animation controllers: named states with their lengths, bool / int / float / trigger
+// parameters and simple transitions between states. Only the state machine is modelled (which
+// state plays and how far it is); no property tracks move anything.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+namespace hf {
+
+enum class AnimatorParamType : int { Bool = 0, Int = 1, Float = 2, Trigger = 3 };
+
+template <>
+struct EnumNames<AnimatorParamType> {
+    static constexpr bool kNamed = true;
+    static const std::vector<std::pair<AnimatorParamType, const char*>>& names();
+};
+
+// {"name": "Idle", "length": 1.0, "loop": true}
+struct AnimatorState {
+    std::string name;
+    float length = 1;  // seconds at speed 1
+    bool loop = false;
+};
+
+// {"name": "Walk", "type": "bool", "value": false}; the value defaults to false / 0.
+struct AnimatorParameter {
+    std::string name;
+    AnimatorParamType type = AnimatorParamType::Bool;
+    double value = 0;  // bools and triggers are 0 or 1, ints are whole
+};
+
+// {"parameter": "Walk"} (true, or a trigger that is set), {"parameter": "Walk", "is": false},
+// {"parameter": "Speed", "above": 2}, "below", "equals", "notEquals".
+struct AnimatorCondition {
+    enum class Test : int { True, False, Above, Below, Equals, NotEquals };
+    std::string parameter;
+    Test test = Test::True;
+    double threshold = 0;
+};
+
+// {"from": "Idle" or "any", "to": "Walk", "when": [conditions], "atEnd": false}
+struct AnimatorTransition {
+    std::string from = "any";
+    std::string to;
+    std::vector<AnimatorCondition> when;
+    bool atEnd = false;  // only once the current state has reached its end
+};
+
+template <>
+struct Codec<AnimatorState> {
+    static constexpr const char* kind = "animation state";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx, AnimatorState& out);
+    static json write(const AnimatorState& v);
+};
+template <>
+struct Codec<AnimatorParameter> {
+    static constexpr const char* kind = "animation parameter";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx,
+                                           AnimatorParameter& out);
+    static json write(const AnimatorParameter& v);
+};
+template <>
+struct Codec<AnimatorCondition> {
+    static constexpr const char* kind = "transition condition";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx,
+                                           AnimatorCondition& out);
+    static json write(const AnimatorCondition& v);
+};
+template <>
+struct Codec<AnimatorTransition> {
+    static constexpr const char* kind = "transition";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx,
+                                           AnimatorTransition& out);
+    static json write(const AnimatorTransition& v);
+};
+
+// The state clock advances in the animator's own frame callback by the scaled frame time times
+// `speed`: it holds still at time scale 0 and while the animator is disabled or inactive.
+class Animator : public Component {
+    HF_COMPONENT(Animator)
+public:
+    static void Describe(TypeBuilder<Animator>& t);
+
+    std::vector<AnimatorState> states;
+    std::string defaultState;  // "" plays the first listed state at creation
+    float speed = 1;
+    std::vector<AnimatorParameter> parameters;
+    std::vector<AnimatorTransition> transitions;
+
+    // Switches to `state` from its start; asking for the state that already plays lets it
+    // continue. An unknown state logs an error once and changes nothing.
+    void Play(const std::string& state);
+    // Like Play, but the state restarts even when it already plays.
+    void PlayFromStart(const std::string& state);
+    // Parameters. Setting one that was not declared creates it with the type of the setter;
+    // setting one of another type logs an error once and changes nothing.
+    void SetBool(const std::string& name, bool value);
+    void SetInt(const std::string& name, int value);
+    void SetFloat(const std::string& name, float value);
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    // One-argument forms for hooks.
+    void SetBoolOn(const std::string& name) { SetBool(name, true); }
+    void SetBoolOff(const std::string& name) { SetBool(name, false); }
+    // Reads give false / 0 for a parameter that does not exist.
+    bool GetBool(const std::string& name) const;
+    int GetInt(const std::string& name) const;
+    float GetFloat(const std::string& name) const;
+    bool HasParameter(const std::string& name) const { return findParam(name) != nullptr; }
+
+    const std::string& currentState() const { return current_; }
+    bool IsInState(const std::string& name) const { return !current_.empty() && current_ == name; }
+    // 0 at the state's start, 1 at its end; a looping state counts on (2.5 = halfway through
+    // its third round), a state that does not loop stays at 1.
+    float normalizedTime() const { return normalized_; }
+    const AnimatorState* FindState(const std::string& name) const;
+
+    void OnCreate() override;
+    void OnFrame() override;
+
+private:
+    const AnimatorParameter* findParam(const std::string& name) const;
+    void setParam(const std::string& name, AnimatorParamType type, double value);
+    void enter(const AnimatorState& state);
+    void updateNormalized();
+    // The current state has played its length at least once.
+    bool reachedEnd() const;
+    bool conditionHolds(const AnimatorCondition& c) const;
+    void evaluateTransitions();
+    void reportOnce(const std::string& key, const std::string& message);
+
+    std::string current_;
+    float stateTime_ = 0;
+    std::uint64_t enteredFrame_ = 0;
+    float normalized_ = 0;
+    std::set<std::string> reported_;
+};
+
+}  // namespace hf

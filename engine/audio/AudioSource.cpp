@@ -1,0 +1,172 @@
+// Sound sources: starting, layering, stopping and clocking their clips.
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace hf {
+
+namespace {
+// Float sums of frame times drift a little; a clip that is due to end should end.
+constexpr float kSlack = 1e-4f;
+}  // namespace
+
+HF_DEFINE_COMPONENT(AudioSource, ::hf::Component)
+
+void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
+    t.Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume, {0, 1})
+        .Field("loop", &AudioSource::loop)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("isPlaying", &AudioSource::playing_)
+        .Field("time", &AudioSource::time_)
+        .Field("oneShotsPlaying", &AudioSource::oneShotCount_)
+        .Op("Play", &AudioSource::Play)
+        .Op("PlayOneShot", &AudioSource::PlayOneShot)
+        .Op("Stop", &AudioSource::Stop)
+        .Op("SetClip", &AudioSource::SetClip)
+        .Op("SetVolume", &AudioSource::SetVolume);
+}
+
+void AudioSource::emit(const char* event, const std::string& clipName) {
+    Trace& trace = engine().trace();
+    if (trace.enabled()) trace.Emit(event, {{"object", gameObject().path()}, {"clip", clipName}});
+}
+
+const AudioClip* AudioSource::resolve(const std::string& name) {
+    if (name.empty() || !system_) return nullptr;
+    if (const AudioClip* c = system_->FindClip(name)) return c;
+    if (reported_.insert(name).second)
+        Log::Error("AudioSource on \"" + gameObject().path() + "\": no clip named \"" + name +
+                   "\" (clips are declared by an AudioClips component in the scene)");
+    return nullptr;
+}
+
+void AudioSource::OnCreate() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::EngineAttach() {
+    // A copy made by Instantiate carries the original's clock; the copy starts silent.
+    playing_ = false;
+    time_ = 0;
+    voice_ = 0;
+    oneShots_.clear();
+    oneShotCount_ = 0;
+    system_ = &scene().System<AudioSystem>();
+    system_->AddSource(*this);
+}
+
+void AudioSource::EngineDetach() {
+    if (!system_) return;
+    stopAll(nullptr);
+    system_->RemoveSource(*this);
+    system_ = nullptr;
+}
+
+void AudioSource::EngineActiveChanged() {
+    if (!activeAndEnabled()) stopAll("sound_stop");
+}
+
+void AudioSource::Play() {
+    if (!activeAndEnabled() || !system_) return;
+    const AudioClip* c = resolve(clip);
+    if (!c) return;
+    AudioOutput& out = system_->output();
+    if (voice_) out.Stop(voice_);
+    voice_ = out.Start(*c, volume, loop);
+    voiceVolume_ = volume;
+    voiceLoop_ = loop;
+    playing_ = true;
+    time_ = 0;
+    startFrame_ = engine().time().frame;
+    playingClip_ = c->name;
+    length_ = c->length;
+    emit("sound_play", playingClip_);
+}
+
+void AudioSource::PlayOneShot(const std::string& clipName) {
+    if (!activeAndEnabled() || !system_) return;
+    const AudioClip* c = resolve(clipName);
+    if (!c) return;
+    const VoiceId v = system_->output().Start(*c, volume, false);
+    oneShots_.push_back({c->name, c->length, 0, v, engine().time().frame});
+    oneShotCount_ = static_cast<int>(oneShots_.size());
+    emit("sound_oneshot", c->name);
+}
+
+void AudioSource::Stop() {
+    stopAll("sound_stop");
+}
+
+void AudioSource::stopAll(const char* event) {
+    if (system_) {
+        AudioOutput& out = system_->output();
+        for (const OneShot& s : oneShots_) out.Stop(s.voice);
+        if (voice_) out.Stop(voice_);
+    }
+    oneShots_.clear();
+    oneShotCount_ = 0;
+    voice_ = 0;
+    const bool was = playing_;
+    playing_ = false;
+    time_ = 0;
+    if (was && event) emit(event, playingClip_);
+}
+
+void AudioSource::SetClip(const std::string& clipName) {
+    if (clipName == clip) return;
+    if (playing_) stopAll("sound_stop");
+    clip = clipName;
+}
+
+void AudioSource::SetVolume(float v) {
+    volume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
+void AudioSource::Advance(float dt) {
+    if (!system_) return;
+    AudioOutput& out = system_->output();
+    const std::uint64_t frame = engine().time().frame;
+    // Game code may write the fields directly; the voices follow here.
+    if (volume != voiceVolume_) {
+        voiceVolume_ = volume;
+        if (voice_) out.SetVolume(voice_, volume);
+        for (const OneShot& s : oneShots_) out.SetVolume(s.voice, volume);
+    }
+    if (playing_) {
+        if (loop != voiceLoop_) {
+            voiceLoop_ = loop;
+            out.SetLoop(voice_, loop);
+        }
+        // A clip started during this frame counts from the next one: the frame time passed
+        // before it started.
+        if (startFrame_ != frame) time_ += dt;
+        if (time_ + kSlack >= length_) {
+            if (loop) {
+                time_ = length_ > 0 ? std::fmod(std::max(0.0f, time_ - length_), length_) : 0;
+            } else {
+                out.Stop(voice_);
+                voice_ = 0;
+                playing_ = false;
+                time_ = 0;
+                emit("sound_end", playingClip_);
+            }
+        }
+    }
+    if (oneShots_.empty()) return;
+    for (OneShot& s : oneShots_)
+        if (s.startFrame != frame) s.elapsed += dt;
+    std::erase_if(oneShots_, [&](const OneShot& s) {
+        if (s.elapsed + kSlack < s.length) return false;
+        out.Stop(s.voice);
+        return true;
+    });
+    oneShotCount_ = static_cast<int>(oneShots_.size());
+}
+
+}  // namespace hf

@@ -1,0 +1,115 @@
+// The scene's clip table, its sources' clocks and the process's audio output.
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace hf {
+
+namespace {
+std::unique_ptr<AudioOutput>& outputSlot() {
+    static std::unique_ptr<AudioOutput> output = std::make_unique<NullAudioOutput>();
+    return output;
+}
+}  // namespace
+
+AudioOutput& CurrentAudioOutput() {
+    return *outputSlot();
+}
+
+void InstallAudioOutput(std::unique_ptr<AudioOutput> output) {
+    outputSlot() = output ? std::move(output) : std::make_unique<NullAudioOutput>();
+}
+
+// ---- AudioClips ----
+
+HF_DEFINE_COMPONENT(AudioClips, ::hf::Component)
+
+void AudioClips::Describe(TypeBuilder<AudioClips>& t) {
+    t.Field("clips", &AudioClips::clips);
+}
+
+void AudioClips::EngineAttach() {
+    scene().System<AudioSystem>().AddClips(*this);
+}
+
+void AudioClips::EngineDetach() {
+    if (AudioSystem* s = scene().FindSystem<AudioSystem>()) s->RemoveClips(*this);
+}
+
+// ---- AudioSystem ----
+
+AudioSystem::AudioSystem(Scene& scene) : scene_(scene) {}
+
+// Sources detach (and stop their voices) before a scene's systems go.
+AudioSystem::~AudioSystem() = default;
+
+const AudioClip* AudioSystem::FindClip(const std::string& name) const {
+    for (const Entry& e : clips_)
+        if (e.clip.name == name) return &e.clip;
+    return nullptr;
+}
+
+void AudioSystem::AddClips(const AudioClips& owner) {
+    const std::string& contentDir = scene_.engine().config().contentDir;
+    for (const AudioClipSpec& spec : owner.clips) {
+        const std::string where =
+            "AudioClips on \"" + owner.gameObject().path() + "\", clip \"" + spec.name + "\": ";
+        if (FindClip(spec.name)) {
+            Log::Error(where + "a clip of that name is already declared; this one is ignored");
+            continue;
+        }
+        AudioClip clip;
+        std::string error;
+        if (!MakeAudioClip(spec, contentDir, clip, error)) {
+            Log::Error(where + error);
+            continue;
+        }
+        clips_.push_back({&owner, std::move(clip)});
+    }
+}
+
+void AudioSystem::RemoveClips(const AudioClips& owner) {
+    std::erase_if(clips_, [&](const Entry& e) { return e.owner == &owner; });
+}
+
+void AudioSystem::AddSource(AudioSource& source) {
+    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
+        sources_.push_back(&source);
+}
+
+void AudioSystem::RemoveSource(AudioSource& source) {
+    std::erase(sources_, &source);
+}
+
+void AudioSystem::Frame(float /*dt*/, float unscaledDt) {
+    const float master = scene_.engine().settings().masterVolume;
+    if (master != appliedMaster_) {
+        output().SetMasterVolume(master);
+        appliedMaster_ = master;
+    }
+    // A copy: a clock that ends may let game code react, which could add or remove sources.
+    const std::vector<AudioSource*> sources = sources_;
+    for (AudioSource* s : sources)
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
+            s->Advance(unscaledDt);
+}
+
+void AudioSystem::Dump(nlohmann::json& engineState) const {
+    nlohmann::json clips = nlohmann::json::array();
+    for (const Entry& e : clips_)
+        clips.push_back({{"name", e.clip.name},
+                         {"kind", Codec<AudioClipKind>::write(e.clip.kind)},
+                         {"length", e.clip.length}});
+    int playing = 0;
+    for (const AudioSource* s : sources_) playing += s->isPlaying() ? 1 : 0;
+    engineState["audio"] = {{"output", output().name()},
+                            {"clips", std::move(clips)},
+                            {"sourcesPlaying", playing},
+                            {"voices", output().voiceCount()}};
+}
+
+}  // namespace hf

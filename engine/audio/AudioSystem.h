@@ -1,0 +1,62 @@
+// The scene's audio: the clips its AudioClips components declare, and the playback clocks of
+// its sources. The clocks run on unscaled frame time, so a sound ends in real time even while
+// the game is paused (time scale 0); a game that wants silence then stops its sources.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+
+namespace hf {
+
+class AudioSource;
+
+// A scene component that declares named clips for every source in the scene. File clips are
+// read from the content folder when the object enters the scene; a clip that cannot be read
+// logs an error and is left out.
+class AudioClips : public Component {
+    HF_COMPONENT(AudioClips)
+public:
+    static void Describe(TypeBuilder<AudioClips>& t);
+
+    std::vector<AudioClipSpec> clips;
+
+    void EngineAttach() override;
+    void EngineDetach() override;
+};
+
+class AudioSystem final : public SceneSystem {
+public:
+    explicit AudioSystem(Scene& scene);
+    ~AudioSystem() override;
+    int order() const override { return 20; }
+    void Frame(float dt, float unscaledDt) override;
+    void Dump(nlohmann::json& engineState) const override;
+
+    // Clips by name; the first declaration of a name wins. Null when none is declared.
+    const AudioClip* FindClip(const std::string& name) const;
+    void AddClips(const AudioClips& owner);
+    void RemoveClips(const AudioClips& owner);
+
+    void AddSource(AudioSource& source);
+    void RemoveSource(AudioSource& source);
+
+    AudioOutput& output() const { return CurrentAudioOutput(); }
+
+private:
+    struct Entry {
+        const AudioClips* owner;
+        AudioClip clip;
+    };
+    Scene& scene_;
+    std::vector<Entry> clips_;
+    std::vector<AudioSource*> sources_;
+    float appliedMaster_ = -1;
+};
+
+}  // namespace hf

@@ -1,0 +1,145 @@
+// Fog, sky material properties and the scene component that sets them.
+#include "engine/render/Lighting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace hf {
+
+namespace {
+
+constexpr const char* kExposure = "_Exposure";
+
+void traceFog(Engine& engine) {
+    Trace& trace = engine.trace();
+    if (!trace.enabled()) return;
+    const EngineSettings& s = engine.settings();
+    trace.Emit(
+        "fog",
+        {{"enabled", s.fog}, {"color", Codec<Vec4>::write(s.fogColor)}, {"density", s.fogDensity}});
+}
+
+bool finite(Vec4 c) {
+    return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) && std::isfinite(c.w);
+}
+
+}  // namespace
+
+// ---- Fog ----
+
+void Fog::Set(Engine& engine, bool on, Vec4 color, float density) {
+    EngineSettings& s = engine.settings();
+    if (!finite(color)) color = s.fogColor;
+    density = std::isfinite(density) ? std::max(0.0f, density) : s.fogDensity;
+    if (s.fog == on && s.fogColor == color && s.fogDensity == density) return;
+    s.fog = on;
+    s.fogColor = color;
+    s.fogDensity = density;
+    traceFog(engine);
+}
+
+void Fog::SetEnabled(Engine& engine, bool on) {
+    const EngineSettings& s = engine.settings();
+    Set(engine, on, s.fogColor, s.fogDensity);
+}
+void Fog::SetColor(Engine& engine, Vec4 color) {
+    const EngineSettings& s = engine.settings();
+    Set(engine, s.fog, color, s.fogDensity);
+}
+void Fog::SetDensity(Engine& engine, float density) {
+    const EngineSettings& s = engine.settings();
+    Set(engine, s.fog, s.fogColor, density);
+}
+void Fog::SetEnabled(bool on) {
+    SetEnabled(Engine::Current(), on);
+}
+void Fog::SetColor(Vec4 color) {
+    SetColor(Engine::Current(), color);
+}
+void Fog::SetDensity(float density) {
+    SetDensity(Engine::Current(), density);
+}
+bool Fog::enabled() {
+    return Engine::Current().settings().fog;
+}
+Vec4 Fog::color() {
+    return Engine::Current().settings().fogColor;
+}
+float Fog::density() {
+    return Engine::Current().settings().fogDensity;
+}
+
+// ---- Sky ----
+
+bool Sky::HasSkyFloat(const std::string& name) {
+    return name == kExposure;
+}
+
+void Sky::SetSkyFloat(Engine& engine, const std::string& name, float value) {
+    if (!HasSkyFloat(name)) {
+        static std::set<std::string> reported;
+        if (reported.insert(name).second)
+            Log::Error("the sky material has no float property \"" + name +
+                       "\" (it has _Exposure)");
+        return;
+    }
+    if (!std::isfinite(value)) return;
+    value = std::max(0.0f, value);
+    float& exposure = engine.settings().skyExposure;
+    if (exposure == value) return;
+    exposure = value;
+    Trace& trace = engine.trace();
+    if (trace.enabled()) trace.Emit("sky", {{"name", name}, {"value", value}});
+}
+
+float Sky::GetSkyFloat(Engine& engine, const std::string& name) {
+    if (!HasSkyFloat(name)) return 0;
+    return engine.settings().skyExposure;
+}
+
+void Sky::SetSkyFloat(const std::string& name, float value) {
+    SetSkyFloat(Engine::Current(), name, value);
+}
+float Sky::GetSkyFloat(const std::string& name) {
+    return GetSkyFloat(Engine::Current(), name);
+}
+
+// ---- SceneLighting ----
+
+HF_DEFINE_COMPONENT(SceneLighting, ::hf::Component)
+
+void SceneLighting::Describe(TypeBuilder<SceneLighting>& t) {
+    t.Field("fog", &SceneLighting::fog)
+        .Field("fogColor", &SceneLighting::fogColor)
+        .Field("fogDensity", &SceneLighting::fogDensity, {0, 1e6})
+        .Field("skyExposure", &SceneLighting::skyExposure, {0, 1e6})
+        .Op("SetFog", &SceneLighting::SetFog)
+        .Op("SetFogDensity", &SceneLighting::SetFogDensity)
+        .Op("SetSkyExposure", &SceneLighting::SetSkyExposure);
+}
+
+void SceneLighting::OnCreate() {
+    Fog::Set(engine(), fog, fogColor, fogDensity);
+    Sky::SetSkyFloat(engine(), kExposure, skyExposure);
+}
+
+void SceneLighting::SetFog(bool on) {
+    fog = on;
+    Fog::SetEnabled(engine(), on);
+}
+
+void SceneLighting::SetFogDensity(float density) {
+    Fog::SetDensity(engine(), density);
+    fogDensity = engine().settings().fogDensity;
+}
+
+void SceneLighting::SetSkyExposure(float exposure) {
+    Sky::SetSkyFloat(engine(), kExposure, exposure);
+    skyExposure = engine().settings().skyExposure;
+}
+
+}  // namespace hf

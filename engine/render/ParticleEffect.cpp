@@ -1,0 +1,74 @@
+// The particle effect's clock.
+#include "engine/render/ParticleEffect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+
+namespace hf {
+
+namespace {
+// Float sums of frame times fall a little short; an end that is due should happen.
+constexpr float kSlack = 1e-4f;
+}  // namespace
+
+HF_DEFINE_COMPONENT(ParticleEffect, ::hf::Component)
+
+void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
+    t.Field("duration", &ParticleEffect::duration, {0, 1e6})
+        .Field("loop", &ParticleEffect::loop)
+        .Field("playOnAwake", &ParticleEffect::playOnAwake)
+        .Field("isPlaying", &ParticleEffect::playing_)
+        .Field("time", &ParticleEffect::time_)
+        .Op("Play", &ParticleEffect::Play)
+        .Op("Stop", &ParticleEffect::Stop);
+}
+
+void ParticleEffect::OnCreate() {
+    // A copy made by Instantiate starts afresh.
+    playing_ = false;
+    time_ = 0;
+    if (playOnAwake) Play();
+}
+
+void ParticleEffect::Play() {
+    if (!activeAndEnabled()) return;
+    playing_ = true;
+    time_ = 0;
+    startFrame_ = engine().time().frame;
+    Trace& trace = engine().trace();
+    if (trace.enabled()) trace.Emit("particles_play", {{"object", gameObject().path()}});
+}
+
+void ParticleEffect::Stop() {
+    end(true);
+}
+
+void ParticleEffect::end(bool traced) {
+    if (!playing_) return;
+    playing_ = false;
+    time_ = 0;
+    Trace& trace = engine().trace();
+    if (traced && trace.enabled()) trace.Emit("particles_stop", {{"object", gameObject().path()}});
+}
+
+void ParticleEffect::OnFrame() {
+    if (!playing_) return;
+    // Started during this frame: the time counts from the next one.
+    if (startFrame_ == engine().time().frame) return;
+    time_ += engine().time().deltaTime;
+    if (time_ + kSlack < duration) return;
+    if (loop && duration > 0) {
+        time_ = std::fmod(std::max(0.0f, time_ - duration), duration);
+        return;
+    }
+    // The last particles fade by themselves: the natural end is not traced.
+    end(false);
+}
+
+void ParticleEffect::EngineActiveChanged() {
+    if (!activeAndEnabled()) end(true);
+}
+
+}  // namespace hf

@@ -1,0 +1,156 @@
+// Timeline playback: the clock, the cues and the stopped report.
+#include "engine/render/Timeline.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RecordCodec.h"
+
+namespace hf {
+
+namespace {
+// Float sums of frame times fall a little short; a cue or an end that is due should happen.
+constexpr float kSlack = 1e-4f;
+}  // namespace
+
+const std::vector<std::pair<TimelineWrap, const char*>>& EnumNames<TimelineWrap>::names() {
+    static const std::vector<std::pair<TimelineWrap, const char*>> n = {
+        {TimelineWrap::None, "none"}, {TimelineWrap::Hold, "hold"}, {TimelineWrap::Loop, "loop"}};
+    return n;
+}
+
+const std::vector<std::pair<TimelineState, const char*>>& EnumNames<TimelineState>::names() {
+    static const std::vector<std::pair<TimelineState, const char*>> n = {
+        {TimelineState::Stopped, "stopped"}, {TimelineState::Playing, "playing"}};
+    return n;
+}
+
+std::optional<std::string> Codec<TimelineCue>::read(const json& v, FieldContext& ctx,
+                                                    TimelineCue& out) {
+    if (auto e = record::CheckKeys(v, {"time", "actions"}, "{\"time\", \"actions\"}")) return e;
+    TimelineCue c;
+    if (auto e = record::Required(v, "time", ctx, c.time)) return e;
+    if (auto e = record::NonNegative(c.time, "time")) return e;
+    if (auto e = record::Required(v, "actions", ctx, c.actions)) return e;
+    out = std::move(c);
+    return std::nullopt;
+}
+
+json Codec<TimelineCue>::write(const TimelineCue& v) {
+    return {{"time", v.time}, {"actions", Codec<EventHook>::write(v.actions)}};
+}
+
+void Codec<TimelineCue>::copy(const TimelineCue& from, TimelineCue& to, const CopyMap& map) {
+    to.time = from.time;
+    Codec<EventHook>::copy(from.actions, to.actions, map);
+}
+
+HF_DEFINE_COMPONENT(TimelinePlayer, ::hf::Component)
+
+void TimelinePlayer::Describe(TypeBuilder<TimelinePlayer>& t) {
+    t.Field("duration", &TimelinePlayer::duration, {0, 1e6})
+        .Field("cues", &TimelinePlayer::cues)
+        .Field("wrap", &TimelinePlayer::wrap)
+        .Field("playOnAwake", &TimelinePlayer::playOnAwake)
+        .Field("OnStopped", &TimelinePlayer::OnStopped)
+        .Field("state", &TimelinePlayer::state_)
+        .Field("time", &TimelinePlayer::time_)
+        .Op("Play", &TimelinePlayer::Play)
+        .Op("Stop", &TimelinePlayer::Stop);
+}
+
+void TimelinePlayer::OnCreate() {
+    // Cue hooks sit inside a list, where the registry does not bind them to their owner; a copy
+    // made by Instantiate also starts afresh here.
+    for (TimelineCue& c : cues) c.actions.bind(this, "cues");
+    state_ = TimelineState::Stopped;
+    time_ = 0;
+    if (playOnAwake) Play();
+}
+
+void TimelinePlayer::Play() {
+    if (isPlaying()) return;
+    state_ = TimelineState::Playing;
+    time_ = 0;
+    startFrame_ = engine().time().frame;
+    ++run_;
+    order_.resize(cues.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(),
+                     [this](std::size_t a, std::size_t b) { return cues[a].time < cues[b].time; });
+    nextCue_ = 0;
+    Trace& trace = engine().trace();
+    if (trace.enabled()) trace.Emit("timeline_play", {{"object", gameObject().path()}});
+    fireDue(0);
+}
+
+void TimelinePlayer::Stop() {
+    if (!isPlaying()) return;
+    finish();
+}
+
+bool TimelinePlayer::fireDue(float t) {
+    const unsigned run = run_;
+    Ref<Component> self(this);
+    while (nextCue_ < order_.size()) {
+        const std::size_t i = order_[nextCue_];
+        // The list may have been edited by code since Play.
+        if (i >= cues.size() || cues[i].time > t + kSlack || cues[i].time > duration) break;
+        ++nextCue_;
+        const EventHook hook = cues[i].actions;
+        hook.Invoke();
+        if (!self || run_ != run || !isPlaying()) return false;
+    }
+    return true;
+}
+
+void TimelinePlayer::finish() {
+    const float at = time_;
+    state_ = TimelineState::Stopped;
+    time_ = 0;
+    ++run_;
+    Trace& trace = engine().trace();
+    if (trace.enabled())
+        trace.Emit("timeline_stopped", {{"object", gameObject().path()}, {"at", at}});
+    Ref<Component> self(this);
+    OnStopped.Invoke();
+    if (self) stopped_.Notify(*this);
+}
+
+void TimelinePlayer::OnFrame() {
+    if (!isPlaying()) return;
+    // Started during this frame: the time counts from the next one.
+    if (startFrame_ == engine().time().frame) return;
+    time_ += engine().time().deltaTime;
+    // A timeline too short to advance through that holds or loops rests on its only moment.
+    if (wrap != TimelineWrap::None && duration <= kSlack) {
+        time_ = 0;
+        fireDue(duration);
+        return;
+    }
+    if (time_ + kSlack < duration) {
+        fireDue(time_);
+        return;
+    }
+    switch (wrap) {
+        case TimelineWrap::None:
+            if (!fireDue(duration)) return;
+            time_ = duration;
+            finish();
+            return;
+        case TimelineWrap::Hold:
+            time_ = duration;
+            fireDue(duration);
+            return;
+        case TimelineWrap::Loop:
+            while (time_ + kSlack >= duration) {
+                if (!fireDue(duration)) return;
+                time_ = std::max(0.0f, time_ - duration);
+                nextCue_ = 0;
+            }
+            fireDue(time_);
+            return;
+    }
+}
+
+}  // namespace hf

@@ -1,0 +1,255 @@
+// Widget state: ranges, choices, texts and presses, each change traced.
+#include "engine/ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+
+namespace hf {
+
+void TraceWidget(const Component& widget, const char* field, const json& value) {
+    Trace& trace = widget.engine().trace();
+    if (!trace.enabled()) return;
+    trace.Emit("widget", {{"object", widget.gameObject().path()},
+                          {"type", widget.typeInfo().name},
+                          {"field", field},
+                          {"value", value}});
+}
+
+// ---- Canvas ----
+
+HF_DEFINE_COMPONENT(Canvas, ::hf::Component)
+void Canvas::Describe(TypeBuilder<Canvas>&) {}
+
+// ---- Slider ----
+
+HF_DEFINE_COMPONENT(Slider, ::hf::Component)
+
+void Slider::Describe(TypeBuilder<Slider>& t) {
+    t.Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
+        .Field("value", &Slider::value)
+        .Field("wholeNumbers", &Slider::wholeNumbers)
+        .Field("interactable", &Slider::interactable)
+        .Field("OnValueChanged", &Slider::OnValueChanged)
+        .Op("SetValue", &Slider::SetValue)
+        .Op("SetMinValue", &Slider::SetMinValue)
+        .Op("SetMaxValue", &Slider::SetMaxValue);
+}
+
+float Slider::fit(float v) const {
+    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    // Halves go to the even neighbour.
+    return wholeNumbers ? std::nearbyint(v) : v;
+}
+
+void Slider::apply(float v, bool notify) {
+    if (!std::isfinite(v)) return;
+    v = fit(v);
+    if (v == value) return;
+    value = v;
+    TraceWidget(*this, "value", value);
+    if (!notify) return;
+    Ref<Component> self(this);
+    OnValueChanged.Invoke();
+    if (self) listeners_.Notify(value);
+}
+
+void Slider::SetValue(float v) {
+    apply(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    apply(v, false);
+}
+
+void Slider::SetMinValue(float v) {
+    if (!std::isfinite(v) || v == minValue) return;
+    minValue = v;
+    TraceWidget(*this, "minValue", v);
+    apply(value, true);
+}
+
+void Slider::SetMaxValue(float v) {
+    if (!std::isfinite(v) || v == maxValue) return;
+    maxValue = v;
+    TraceWidget(*this, "maxValue", v);
+    apply(value, true);
+}
+
+float Slider::normalizedValue() const {
+    if (maxValue == minValue) return 0;
+    return (value - minValue) / (maxValue - minValue);
+}
+
+void Slider::OnCreate() {
+    // A starting value outside the range is the scene's, not a change: no hook.
+    value = fit(value);
+}
+
+// ---- Text ----
+
+HF_DEFINE_COMPONENT(Text, ::hf::Component)
+
+void Text::Describe(TypeBuilder<Text>& t) {
+    t.Field("text", &Text::text).Op("SetText", &Text::SetText);
+}
+
+void Text::SetText(const std::string& s) {
+    if (s == text) return;
+    text = s;
+    TraceWidget(*this, "text", text);
+}
+
+// ---- RtlLabel ----
+
+HF_DEFINE_COMPONENT(RtlLabel, ::hf::Component)
+
+void RtlLabel::Describe(TypeBuilder<RtlLabel>& t) {
+    t.Field("text", &RtlLabel::text)
+        .Field("direction", &RtlLabel::direction)
+        .Field("displayText", &RtlLabel::display_)
+        .Op("SetText", &RtlLabel::SetText);
+}
+
+void RtlLabel::SetText(const std::string& s) {
+    if (s == text) return;
+    text = s;
+    TraceWidget(*this, "text", text);
+}
+
+const std::string& RtlLabel::displayText() const {
+    // Code may write `text` directly; the display follows whenever it is asked for.
+    if (!fresh_ || shownText_ != text || shownDirection_ != direction) {
+        display_ = BidiDisplayText(text, direction);
+        shownText_ = text;
+        shownDirection_ = direction;
+        fresh_ = true;
+    }
+    return display_;
+}
+
+// ---- Dropdown ----
+
+HF_DEFINE_COMPONENT(Dropdown, ::hf::Component)
+
+void Dropdown::Describe(TypeBuilder<Dropdown>& t) {
+    t.Field("options", &Dropdown::options)
+        .Field("value", &Dropdown::value)
+        .Field("interactable", &Dropdown::interactable)
+        .Field("OnValueChanged", &Dropdown::OnValueChanged)
+        .Field("captionText", &Dropdown::caption_)
+        .Op("SetValue", &Dropdown::SetValue)
+        .Op("ClearOptions", &Dropdown::ClearOptions)
+        .Op("AddOption", &Dropdown::AddOption);
+}
+
+int Dropdown::fit(int index) const {
+    if (options.empty()) return 0;
+    return std::clamp(index, 0, static_cast<int>(options.size()) - 1);
+}
+
+void Dropdown::refreshCaption() {
+    const int i = fit(value);
+    caption_ = options.empty() ? std::string() : options[static_cast<std::size_t>(i)];
+}
+
+const std::string& Dropdown::captionText() const {
+    return caption_;
+}
+
+void Dropdown::apply(int index, bool notify) {
+    index = fit(index);
+    if (index == value) return;
+    value = index;
+    refreshCaption();
+    TraceWidget(*this, "value", value);
+    if (!notify) return;
+    Ref<Component> self(this);
+    OnValueChanged.Invoke();
+    if (self) listeners_.Notify(value);
+}
+
+void Dropdown::SetValue(int index) {
+    apply(index, true);
+}
+void Dropdown::SetValueWithoutNotify(int index) {
+    apply(index, false);
+}
+
+void Dropdown::ClearOptions() {
+    if (!options.empty()) {
+        options.clear();
+        TraceWidget(*this, "options", options);
+    }
+    apply(0, false);
+    refreshCaption();
+}
+
+void Dropdown::AddOptions(const std::vector<std::string>& more) {
+    if (more.empty()) return;
+    options.insert(options.end(), more.begin(), more.end());
+    TraceWidget(*this, "options", options);
+    refreshCaption();
+}
+
+void Dropdown::OnCreate() {
+    value = fit(value);
+    refreshCaption();
+}
+
+// ---- Button ----
+
+HF_DEFINE_COMPONENT(Button, ::hf::Component)
+
+void Button::Describe(TypeBuilder<Button>& t) {
+    t.Field("interactable", &Button::interactable)
+        .Field("OnClick", &Button::OnClick)
+        .Op("Click", &Button::Click)
+        .Op("SetInteractable", &Button::SetInteractable);
+}
+
+void Button::Click() {
+    if (!interactable || !activeAndEnabled()) return;
+    Ref<Component> self(this);
+    OnClick.Invoke();
+    if (self) listeners_.Notify();
+}
+
+void Button::SetInteractable(bool on) {
+    if (on == interactable) return;
+    interactable = on;
+    TraceWidget(*this, "interactable", on);
+}
+
+// ---- Image ----
+
+HF_DEFINE_COMPONENT(Image, ::hf::Component)
+
+void Image::Describe(TypeBuilder<Image>& t) {
+    t.Field("sprite", &Image::sprite)
+        .Field("color", &Image::color)
+        .Op("SetSprite", &Image::SetSprite)
+        .Op("SetAlpha", &Image::SetAlpha);
+}
+
+void Image::SetSprite(const std::string& name) {
+    if (name == sprite) return;
+    sprite = name;
+    TraceWidget(*this, "sprite", sprite);
+}
+
+void Image::SetColor(Vec4 c) {
+    if (c == color) return;
+    color = c;
+    TraceWidget(*this, "color", Codec<Vec4>::write(color));
+}
+
+void Image::SetAlpha(float a) {
+    if (!std::isfinite(a)) return;
+    Vec4 c = color;
+    c.w = std::clamp(a, 0.0f, 1.0f);
+    SetColor(c);
+}
+
+}  // namespace hf

@@ -1,0 +1,158 @@
+// User-interface widgets as state: canvas, slider, text, right-to-left label, drop-down list,
+// button and image. They hold what is shown and fire their hooks; drawing comes with the
+// window. Showing or hiding any of them is SetActive on its scene object.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Hook.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/Bidi.h"
+#include "engine/ui/Listeners.h"
+
+namespace hf {
+
+// The root of a screen's widgets.
+class Canvas : public Component {
+    HF_COMPONENT(Canvas)
+public:
+    static void Describe(TypeBuilder<Canvas>& t);
+};
+
+// A value kept within [minValue, maxValue] (and whole when wholeNumbers is set). Every change
+// fires OnValueChanged, whoever made it; actions bound there read the new `value`.
+class Slider : public Component {
+    HF_COMPONENT(Slider)
+public:
+    static void Describe(TypeBuilder<Slider>& t);
+
+    float minValue = 0;
+    float maxValue = 1;
+    float value = 0;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    EventHook OnValueChanged;
+
+    void SetValue(float v);
+    // The same without the hook and listeners (a menu showing a stored value).
+    void SetValueWithoutNotify(float v);
+    // Changing the range keeps the value inside it, notifying when that moves the value.
+    void SetMinValue(float v);
+    void SetMaxValue(float v);
+    float normalizedValue() const;
+
+    int AddListener(std::function<void(float)> fn) { return listeners_.Add(std::move(fn)); }
+    void RemoveListener(int id) { listeners_.Remove(id); }
+
+    void OnCreate() override;
+
+private:
+    float fit(float v) const;
+    void apply(float v, bool notify);
+    Listeners<float> listeners_;
+};
+
+class Text : public Component {
+    HF_COMPONENT(Text)
+public:
+    static void Describe(TypeBuilder<Text>& t);
+    std::string text;
+    void SetText(const std::string& s);
+};
+
+// A label whose text is stored in logical order and shown in display order (Hebrew and
+// Arabic read right to left, numbers inside them left to right).
+class RtlLabel : public Component {
+    HF_COMPONENT(RtlLabel)
+public:
+    static void Describe(TypeBuilder<RtlLabel>& t);
+    std::string text;
+    TextDirection direction = TextDirection::Auto;
+
+    void SetText(const std::string& s);
+    // What a left-to-right renderer draws, glyph by glyph.
+    const std::string& displayText() const;
+
+    void OnCreate() override { displayText(); }
+    void OnFrame() override { displayText(); }
+
+private:
+    mutable std::string display_;
+    mutable std::string shownText_;
+    mutable TextDirection shownDirection_ = TextDirection::Auto;
+    mutable bool fresh_ = false;
+};
+
+// A choice among `options`; `value` is the chosen index, kept within the list.
+class Dropdown : public Component {
+    HF_COMPONENT(Dropdown)
+public:
+    static void Describe(TypeBuilder<Dropdown>& t);
+
+    std::vector<std::string> options;
+    int value = 0;
+    bool interactable = true;
+    EventHook OnValueChanged;
+
+    void SetValue(int index);
+    void SetValueWithoutNotify(int index);
+    // Empties the list; the value goes back to 0 without notifying.
+    void ClearOptions();
+    void AddOptions(const std::vector<std::string>& more);
+    void AddOption(const std::string& option) { AddOptions({option}); }
+    // The text of the chosen option ("" with no options).
+    const std::string& captionText() const;
+
+    int AddListener(std::function<void(int)> fn) { return listeners_.Add(std::move(fn)); }
+    void RemoveListener(int id) { listeners_.Remove(id); }
+
+    void OnCreate() override;
+
+private:
+    int fit(int index) const;
+    void apply(int index, bool notify);
+    void refreshCaption();
+    std::string caption_;
+    Listeners<int> listeners_;
+};
+
+class Button : public Component {
+    HF_COMPONENT(Button)
+public:
+    static void Describe(TypeBuilder<Button>& t);
+
+    bool interactable = true;
+    EventHook OnClick;
+
+    // A press: fires OnClick and the listeners, only when interactable and active and enabled.
+    void Click();
+    void SetInteractable(bool on);
+
+    int AddListener(std::function<void()> fn) { return listeners_.Add(std::move(fn)); }
+    void RemoveListener(int id) { listeners_.Remove(id); }
+
+private:
+    Listeners<> listeners_;
+};
+
+class Image : public Component {
+    HF_COMPONENT(Image)
+public:
+    static void Describe(TypeBuilder<Image>& t);
+
+    std::string sprite;  // the name of a picture in the content
+    Vec4 color{1, 1, 1, 1};
+
+    void SetSprite(const std::string& name);
+    void SetColor(Vec4 c);
+    void SetAlpha(float a);
+};
+
+// The "widget" trace line: {object, type, field, value}.
+void TraceWidget(const Component& widget, const char* field, const json& value);
+
+}  // namespace hf

@@ -1,0 +1,152 @@
+// The animation controller: what it traces, what it refuses, and how its states move on.
+#include <gtest/gtest.h>
+
+#include "engine/EngineTypes.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace hf {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+std::vector<json> AnimLines(Engine& engine) {
+    std::vector<json> out;
+    for (const json& l : engine.trace().lines()) {
+        const std::string e = l["event"];
+        if (e.rfind("anim_", 0) != 0) continue;
+        json j = l;
+        j.erase("frame");
+        j.erase("time");
+        out.push_back(j);
+    }
+    return out;
+}
+
+struct LogCapture {
+    std::vector<std::string> errors;
+    LogCapture() {
+        Log::SetSink([this](std::string_view level, std::string_view line) {
+            if (level == "error") errors.emplace_back(line);
+        });
+    }
+    ~LogCapture() { Log::SetSink({}); }
+};
+
+TEST(Animator, TracesPlaysAndParameterChangesButNotRepeats) {
+    LogCapture log;
+    Engine engine({});
+    engine.trace().KeepInMemory(true);
+    Scene& scene = engine.NewScene("T");
+    GameObject* o = scene.CreateObject("Npc");
+    auto* a = o->AddComponent<Animator>();
+    a->states = {{"Idle", 1, true}, {"Walk", 0.8f, true}};
+    a->parameters = {{"Speed", AnimatorParamType::Float, 0}};
+    scene.Enter(*o);
+
+    a->SetBool("See", true);
+    a->SetBool("See", true);
+    a->SetFloat("Speed", 1.5f);
+    a->SetFloat("Speed", 1.5f);
+    a->SetInt("Lives", 0);  // created at its default: nothing changes
+    a->SetTrigger("Hit");
+    a->SetTrigger("Hit");
+    a->ResetTrigger("Hit");
+    a->ResetTrigger("Hit");
+    a->SetBool("Speed", true);  // a float parameter: refused
+    a->Play("Walk");
+    a->Play("Walk");
+    a->Play("Fly");
+    a->Play("Fly");
+
+    const std::vector<json> expected = {
+        {{"event", "anim_play"}, {"object", "Npc"}, {"state", "Idle"}},
+        {{"event", "anim_param"},
+         {"object", "Npc"},
+         {"name", "See"},
+         {"type", "bool"},
+         {"value", true}},
+        {{"event", "anim_param"},
+         {"object", "Npc"},
+         {"name", "Speed"},
+         {"type", "float"},
+         {"value", 1.5}},
+        {{"event", "anim_param"},
+         {"object", "Npc"},
+         {"name", "Hit"},
+         {"type", "trigger"},
+         {"value", true}},
+        {{"event", "anim_param"},
+         {"object", "Npc"},
+         {"name", "Hit"},
+         {"type", "trigger"},
+         {"value", true}},
+        {{"event", "anim_param"},
+         {"object", "Npc"},
+         {"name", "Hit"},
+         {"type", "trigger"},
+         {"value", false}},
+        {{"event", "anim_play"}, {"object", "Npc"}, {"state", "Walk"}},
+    };
+    EXPECT_EQ(AnimLines(engine), expected);
+    EXPECT_TRUE(a->IsInState("Walk"));
+    EXPECT_TRUE(a->HasParameter("Lives"));
+    EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 1.5f);
+    ASSERT_EQ(log.errors.size(), 2u) << "one error per mistake, however often it is repeated";
+    EXPECT_NE(log.errors[0].find("\"Speed\" is a float"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[1].find("\"Npc\""), std::string::npos) << log.errors[1];
+    EXPECT_NE(log.errors[1].find("\"Fly\""), std::string::npos) << log.errors[1];
+}
+
+TEST(Animator, SceneStatesAdvanceOnScaledTimeAndFollowTransitions) {
+    RegisterEngineTypes(Registry::Get());
+    Engine engine({});
+    const char* text = R"({"objects": [{"name": "Enemy", "components": [{
+        "type": "Animator", "defaultState": "Idle",
+        "states": [{"name": "Idle", "length": 1.0, "loop": true}, {"name": "Hit", "length": 0.25},
+                   {"name": "Walk", "length": 0.5, "loop": true}],
+        "parameters": [{"name": "Walk", "type": "bool"}, {"name": "Hit", "type": "trigger"}],
+        "transitions": [{"from": "any", "to": "Hit", "when": [{"parameter": "Hit"}]},
+                        {"from": "Hit", "to": "Idle", "atEnd": true},
+                        {"from": "Idle", "to": "Walk", "when": [{"parameter": "Walk"}]},
+                        {"from": "Walk", "to": "Idle", "when": [{"parameter": "Walk", "is": false}]}]
+    }]}]})";
+    engine.setSceneBuilder([&](Engine& e, const std::string& name, std::string& error) {
+        return LoadSceneFromText(e, name, "t.json", text, error);
+    });
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("T", &error)) << error;
+    auto* a = engine.scene()->FindByPath("Enemy")->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->currentState(), "Idle");
+
+    engine.RunFrames(30, kDt);
+    EXPECT_NEAR(a->normalizedTime(), 0.5f, 1e-3f);
+    engine.SetTimeScale(0);
+    engine.RunFrames(30, kDt);
+    EXPECT_NEAR(a->normalizedTime(), 0.5f, 1e-3f) << "held still at time scale 0";
+    engine.SetTimeScale(1);
+
+    a->SetTrigger("Hit");
+    engine.Frame(kDt);
+    EXPECT_EQ(a->currentState(), "Hit");
+    EXPECT_FALSE(a->GetBool("Hit")) << "the transition uses the trigger up";
+    engine.RunFrames(16, kDt);
+    EXPECT_EQ(a->currentState(), "Idle") << "back once the quarter-second state has ended";
+
+    a->SetBool("Walk", true);
+    engine.Frame(kDt);
+    EXPECT_EQ(a->currentState(), "Walk");
+    engine.RunFrames(45, kDt);
+    EXPECT_NEAR(a->normalizedTime(), 1.5f, 1e-2f) << "a looping state counts its rounds";
+
+    const json dump = engine.Dump();
+    const json& fields = dump["objects"][0]["components"][0]["fields"];
+    EXPECT_EQ(fields["currentState"], "Walk");
+    EXPECT_EQ(fields["parameters"][0], json({{"name", "Walk"}, {"type", "bool"}, {"value", true}}));
+}
+
+}  // namespace
+}  // namespace hf
