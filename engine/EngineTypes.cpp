@@ -6,6 +6,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavLink.h"
+#include "engine/nav/NavSettings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/ParticleEffect.h"
@@ -15,8 +18,10 @@
 namespace hf {
 
 void RegisterEngineTypes(Registry& r) {
-    (void)r;
     // -- engine piece types --
+    r.Add<NavAgent>();
+    r.Add<NavLink>();
+    r.Add<NavSettings>();
     r.Add<Animator>();
     r.Add<AudioClips>();
     r.Add<AudioSource>();

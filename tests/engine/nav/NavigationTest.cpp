@@ -1,0 +1,322 @@
+// Navigation over real Recast and Detour: baking, the cache, agents walking, holding still and
+// crossing links, and scenes with nothing to walk on.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavLink.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace hf {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+class Navigation : public ::testing::Test {
+public:
+    Engine engine{EngineConfig{}};
+    Scene* scene = &engine.NewScene("T");
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              ("hf-nav-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::remove_all(dir);
+        NavWorld::cacheDir = dir.string();
+        engine.trace().KeepInMemory(true);
+    }
+    void TearDown() override {
+        Log::SetSink({});
+        std::filesystem::remove_all(dir);
+    }
+
+    BoxCollider* Box(Vec3 center, Vec3 size) {
+        GameObject* o = scene->Spawn("Box");
+        o->transform().localPosition = center;
+        auto* b = o->AddComponent<BoxCollider>();
+        b->size = size;
+        return b;
+    }
+    // A 20 x 20 m floor whose top is at y = 0.
+    BoxCollider* Floor() { return Box({0, -0.5f, 0}, {20, 1, 20}); }
+    NavAgent* Agent(Vec3 at) {
+        GameObject* o = scene->Spawn("Agent");
+        o->transform().localPosition = at;
+        return o->AddComponent<NavAgent>();
+    }
+    NavWorld& Bake() {
+        NavWorld& w = scene->System<NavWorld>();
+        w.Rebuild();
+        return w;
+    }
+    int Count(std::string_view event) {
+        int n = 0;
+        for (auto& l : engine.trace().lines()) n += l["event"] == event;
+        return n;
+    }
+    // Runs frames until the agent has arrived or `seconds` have passed.
+    void RunUntilArrived(NavAgent& a, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt) && (a.hasPath() || a.pathPending());
+             ++i)
+            engine.Frame(kDt);
+    }
+};
+
+Vec3 Pos(NavAgent* a) {
+    return a->transform().position();
+}
+
+TEST_F(Navigation, AgentWalksToItsDestinationTurningTowardItsMotion) {
+    Floor();
+    NavAgent* a = Agent({-6, 1, 0});
+    Bake();
+    EXPECT_NEAR(Pos(a).y, 0, 0.15) << "placed on the mesh below its object";
+    ASSERT_TRUE(a->SetDestination({6, 0, 0}));
+
+    engine.RunFrames(15, kDt);
+    const float yaw = a->transform().eulerAngles().y;
+    EXPECT_GT(yaw, 1);
+    EXPECT_LE(yaw, 120 * 0.25f + 1) << "turned no faster than angularSpeed";
+
+    RunUntilArrived(*a, 8);
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_LT(HorizontalDistance(Pos(a), {6, 0, 0}), 0.1f);
+    EXPECT_NEAR(a->transform().eulerAngles().y, 90, 3) << "faces +x, where it walked";
+}
+
+TEST_F(Navigation, SpeedChangeTakesEffectAtOnce) {
+    Floor();
+    NavAgent* a = Agent({-8, 0, 0});
+    Bake();
+    a->SetDestination({8, 0, 0});
+    engine.RunFrames(60, kDt);
+    EXPECT_NEAR(glm::length(a->velocity()), 3.5f, 0.2f);
+    a->speed = 1;
+    engine.RunFrames(30, kDt);
+    EXPECT_NEAR(glm::length(a->velocity()), 1, 0.05f);
+}
+
+struct HoldCase {
+    const char* what;
+    std::function<void(Engine&, NavAgent&)> hold, release;
+    bool stillVelocity;  // frozen time keeps the velocity it had
+};
+
+TEST_F(Navigation, AgentHoldsItsPlaceWhileStoppedFrozenDisabledOrInactiveThenCarriesOn) {
+    const HoldCase cases[] = {
+        {"isStopped", [](Engine&, NavAgent& a) { a.isStopped = true; },
+         [](Engine&, NavAgent& a) { a.isStopped = false; }, true},
+        {"time scale 0", [](Engine& e, NavAgent&) { e.SetTimeScale(0); },
+         [](Engine& e, NavAgent&) { e.SetTimeScale(1); }, false},
+        {"disabled", [](Engine&, NavAgent& a) { a.SetEnabled(false); },
+         [](Engine&, NavAgent& a) { a.SetEnabled(true); }, true},
+        {"inactive", [](Engine&, NavAgent& a) { a.gameObject().SetActive(false); },
+         [](Engine&, NavAgent& a) { a.gameObject().SetActive(true); }, true},
+    };
+    Floor();
+    Bake();
+    for (const HoldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavAgent* a = Agent({-6, 0, 0});
+        a->SetDestination({6, 0, 0});
+        engine.RunFrames(30, kDt);
+        c.hold(engine, *a);
+        engine.Frame(kDt);
+        const Vec3 held = Pos(a);
+        EXPECT_GT(held.x, -5.5f) << "was walking before being held";
+        engine.RunFrames(60, kDt);
+        EXPECT_LT(glm::distance(Pos(a), held), 1e-4f);
+        if (c.stillVelocity) {
+            EXPECT_EQ(a->velocity(), Vec3(0));
+        }
+        c.release(engine, *a);
+        RunUntilArrived(*a, 8);
+        EXPECT_LT(HorizontalDistance(Pos(a), {6, 0, 0}), 0.1f) << "kept its destination";
+        scene->RemoveNow(a->gameObject());
+    }
+}
+
+struct SampleCase {
+    Vec3 around;
+    float radius;
+    bool found;
+};
+
+TEST_F(Navigation, SamplePositionFindsTheMeshWithinTheRadiusIn3D) {
+    Floor();
+    Bake();
+    // The mesh ends about 9.6 m from the centre: the floor less the agent radius.
+    const SampleCase cases[] = {
+        {{0, 0.5f, 0}, 1, true},
+        {{0, 3, 0}, 1, false},
+        {{0, 3, 0}, 3.5f, true},
+        {{13, 0, 0}, 2, false},
+        {{10.8f, 0.3f, 0}, 1.5f, true},
+        {{10.8f, 1.3f, 0}, 1.5f, false},  // inside the search box, beyond the radius
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.around.x << "," << c.around.y << " r " << c.radius);
+        Vec3 found(99);
+        EXPECT_EQ(NavWorld::SamplePositionInCurrentScene(c.around, c.radius, found), c.found);
+        if (!c.found) continue;
+        EXPECT_NEAR(found.y, 0, 0.15);
+        EXPECT_LE(glm::distance(found, c.around), c.radius);
+    }
+}
+
+struct NoMeshCase {
+    const char* what;
+    std::function<void(Navigation&)> build;
+};
+
+TEST_F(Navigation, SceneWithNothingToWalkOnHasNoMeshAndItsAgentsStayPut) {
+    const NoMeshCase cases[] = {
+        {"no colliders", [](Navigation&) {}},
+        {"trigger floor", [](Navigation& t) { t.Floor()->isTrigger = true; }},
+        {"disabled floor", [](Navigation& t) { t.Floor()->SetEnabled(false); }},
+        {"slope too steep",
+         [](Navigation& t) {
+             t.Box({0, 0, 0}, {20, 0.2f, 20})->transform().localRotation = EulerToQuat({0, 0, 60});
+         }},
+        {"pillar too narrow",
+         [](Navigation& t) {
+             t.Box({0, -1, 0}, {0.5f, 2, 0.5f});
+         }},
+    };
+    for (const NoMeshCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene = &engine.NewScene("Empty");
+        int errors = 0;
+        Log::SetSink([&](std::string_view level, std::string_view) { errors += level == "error"; });
+        c.build(*this);
+        NavAgent* a = Agent({1, 0, 2});
+        NavWorld& w = Bake();
+        EXPECT_FALSE(w.hasMesh());
+        EXPECT_EQ(w.polygonCount(), 0);
+        EXPECT_EQ(errors, 1) << "logged once";
+        Vec3 found;
+        EXPECT_FALSE(w.SamplePosition({1, 0, 2}, 5, found));
+        EXPECT_FALSE(a->SetDestination({4, 0, 4}));
+        engine.RunFrames(30, kDt);
+        EXPECT_EQ(Pos(a), Vec3(1, 0, 2));
+        EXPECT_FALSE(a->hasPath());
+        EXPECT_EQ(engine.Dump()["engine"]["navmesh"]["baked"], false);
+    }
+    EXPECT_EQ(Count("navmesh_missing"), 5);
+}
+
+TEST_F(Navigation, CacheSkipsUnchangedScenesAndRebakesChangedOrDamagedOnes) {
+    auto build = [&](float boxX) {
+        scene = &engine.NewScene("Cached");
+        Floor();
+        Box({boxX, 0.5f, 0}, {2, 1, 2});
+        return &Bake();
+    };
+    const int bakes = NavWorld::bakeCount;
+    NavWorld* w = build(3);
+    const std::uint64_t hash = w->meshHash();
+    const int polys = w->polygonCount();
+    EXPECT_EQ(NavWorld::bakeCount, bakes + 1);
+    EXPECT_TRUE(std::filesystem::exists(NavCachePath(dir.string(), hash)));
+
+    w = build(3);
+    EXPECT_EQ(NavWorld::bakeCount, bakes + 1) << "unchanged geometry loads from the cache";
+    EXPECT_TRUE(w->fromCache());
+    EXPECT_EQ(w->meshHash(), hash);
+    EXPECT_EQ(w->polygonCount(), polys);
+    EXPECT_EQ(Count("navmesh_cached"), 1);
+
+    w = build(-3);
+    EXPECT_NE(w->meshHash(), hash);
+    EXPECT_EQ(NavWorld::bakeCount, bakes + 2) << "moved geometry bakes again";
+
+    const std::string file = NavCachePath(dir.string(), hash);
+    const std::uintmax_t size = std::filesystem::file_size(file);
+    const std::function<void()> damage[] = {
+        [&] { std::filesystem::resize_file(file, size / 2); },
+        [&] {
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(size - 40));
+            f.put('\x5a');
+        },
+        [&] { std::ofstream(file, std::ios::trunc) << "not a navigation mesh"; },
+    };
+    for (const auto& d : damage) {
+        const int before = NavWorld::bakeCount;
+        d();
+        w = build(3);
+        EXPECT_EQ(NavWorld::bakeCount, before + 1) << "a damaged file is baked over";
+        EXPECT_TRUE(w->hasMesh());
+        EXPECT_EQ(w->polygonCount(), polys);
+    }
+    w = build(3);
+    EXPECT_TRUE(w->fromCache()) << "the rebake rewrote the file";
+}
+
+// Two platforms 4 m apart, joined only by a link declared in the scene file.
+const char* kLinkedPlatforms = R"({
+  "objects": [
+    { "name": "West", "position": [-5, -0.5, 0],
+      "components": [ { "type": "BoxCollider", "size": [6, 1, 6] } ] },
+    { "name": "East", "position": [5, -0.5, 0],
+      "components": [ { "type": "BoxCollider", "size": [6, 1, 6] } ] },
+    { "name": "Gap", "components": [ { "type": "NavLink", "start": [-2.6, 0, 0],
+                                       "end": [2.6, 0, 0], "bidirectional": false } ] },
+    { "name": "Walker", "position": [-6, 0, 0],
+      "components": [ { "type": "NavAgent", "speed": 3 } ] }
+  ]
+})";
+
+TEST_F(Navigation, LoadedSceneBakesWithItsLinksAndAgentsCrossThem) {
+    Registry::Get().Add<BoxCollider>();
+    Registry::Get().Add<NavAgent>();
+    Registry::Get().Add<NavLink>();
+    engine.setSceneBuilder([](Engine& e, const std::string& name, std::string& error) {
+        return LoadSceneFromText(e, name, "Linked.json", kLinkedPlatforms, error);
+    });
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Linked", &error)) << error;
+    ASSERT_EQ(Count("navmesh_baked"), 1) << "baked at load";
+    auto* walker = engine.scene()->FindByPath("Walker")->GetComponent<NavAgent>();
+    ASSERT_TRUE(walker->isOnNavMesh());
+    ASSERT_TRUE(walker->SetDestination({6, 0, 0}));
+
+    int framesOnLink = 0;
+    float lastX = Pos(walker).x;
+    for (int i = 0; i < 8 * 60 && (walker->hasPath() || walker->pathPending()); ++i) {
+        engine.Frame(kDt);
+        const Vec3 p = Pos(walker);
+        EXPECT_GE(p.x, lastX - 0.02f) << "never slides back";
+        lastX = p.x;
+        if (!walker->isOnOffMeshLink()) continue;
+        ++framesOnLink;
+        EXPECT_GE(p.x, -2.6f - 2.5f * 0.4f);
+        EXPECT_LE(p.x, 2.6f);
+        EXPECT_NEAR(glm::length(walker->velocity()), 3, 0.01f) << "crosses at its own speed";
+    }
+    // About 5.2 m at 3 m/s.
+    EXPECT_GT(framesOnLink, 90);
+    EXPECT_LT(HorizontalDistance(Pos(walker), {6, 0, 0}), 0.1f);
+
+    const auto navmesh = engine.Dump()["engine"]["navmesh"];
+    EXPECT_EQ(navmesh["baked"], true);
+    EXPECT_EQ(navmesh["links"], 1);
+
+    // One way only: back across is no path.
+    walker->SetDestination({-6, 0, 0});
+    engine.RunFrames(120, kDt);
+    EXPECT_GT(Pos(walker).x, 2);
+}
+
+}  // namespace
+}  // namespace hf
