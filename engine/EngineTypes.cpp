@@ -9,6 +9,9 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavLink.h"
 #include "engine/nav/NavSettings.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/ParticleEffect.h"
@@ -22,6 +25,12 @@ void RegisterEngineTypes(Registry& r) {
     r.Add<NavAgent>();
     r.Add<NavLink>();
     r.Add<NavSettings>();
+    r.Add<BoxCollider>();
+    r.Add<SphereCollider>();
+    r.Add<CapsuleCollider>();
+    r.Add<MeshCollider>();
+    r.Add<CharacterCapsule>();
+    r.Add<RigidBody>();
     r.Add<Animator>();
     r.Add<AudioClips>();
     r.Add<AudioSource>();

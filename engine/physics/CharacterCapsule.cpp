@@ -1,0 +1,37 @@
+// The character capsule component: its fields and its moves (the motion itself is the
+// physics world's, in PhysicsCapsule.cpp).
+#include "engine/physics/CharacterCapsule.h"
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace hf {
+
+HF_DEFINE_COMPONENT(CharacterCapsule, ::hf::Collider)
+
+void CharacterCapsule::Describe(TypeBuilder<CharacterCapsule>& t) {
+    constexpr double kInf = FieldLimits{}.max;
+    t.Field("height", &CharacterCapsule::height, {0, kInf})
+        .Field("radius", &CharacterCapsule::radius, {0, kInf})
+        .Field("center", &CharacterCapsule::center)
+        .Field("stepOffset", &CharacterCapsule::stepOffset, {0, kInf})
+        .Field("slopeLimit", &CharacterCapsule::slopeLimit, {0, 90})
+        .Field("skinWidth", &CharacterCapsule::skinWidth, {0, kInf})
+        .Field("isGrounded", &CharacterCapsule::grounded_)
+        .Field("velocity", &CharacterCapsule::velocity_);
+}
+
+ColliderShape CharacterCapsule::shape() const {
+    ColliderShape s;
+    s.type = ColliderShape::Type::Capsule;
+    s.center = center;
+    s.size = {radius, height, 0};
+    s.upright = true;
+    return s;
+}
+
+void CharacterCapsule::Move(Vec3 displacement) {
+    velocity_ = Vec3(0);
+    if (PhysicsWorld* w = world(); w && activeAndEnabled()) w->MoveCapsule(*this, displacement);
+}
+
+}  // namespace hf

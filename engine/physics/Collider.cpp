@@ -1,0 +1,128 @@
+// Collider components: their fields, their shapes and their ties to the scene's physics world.
+#include "engine/physics/Collider.h"
+
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace hf {
+
+std::optional<std::string> Codec<PhysicsMaterial>::read(const json& v, FieldContext& ctx,
+                                                        PhysicsMaterial& out) {
+    if (!v.is_object()) return "expected {\"dynamicFriction\": x, \"staticFriction\": y}";
+    PhysicsMaterial m = out;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        float* slot = it.key() == "dynamicFriction"  ? &m.dynamicFriction
+                      : it.key() == "staticFriction" ? &m.staticFriction
+                                                     : nullptr;
+        if (!slot) return "unknown material key \"" + it.key() + "\"";
+        if (auto e = Codec<float>::read(it.value(), ctx, *slot)) return it.key() + ": " + *e;
+        if (*slot < 0) return it.key() + ": friction cannot be negative";
+    }
+    out = m;
+    return std::nullopt;
+}
+
+json Codec<PhysicsMaterial>::write(const PhysicsMaterial& v) {
+    return {{"dynamicFriction", v.dynamicFriction}, {"staticFriction", v.staticFriction}};
+}
+
+HF_DEFINE_COMPONENT(Collider, ::hf::Component)
+HF_DEFINE_COMPONENT(BoxCollider, ::hf::Collider)
+HF_DEFINE_COMPONENT(SphereCollider, ::hf::Collider)
+HF_DEFINE_COMPONENT(CapsuleCollider, ::hf::Collider)
+HF_DEFINE_COMPONENT(MeshCollider, ::hf::Collider)
+
+void Collider::Describe(TypeBuilder<Collider>& t) {
+    t.Field("isTrigger", &Collider::isTrigger).Field("material", &Collider::material_);
+}
+
+Collider::~Collider() = default;
+
+bool Collider::isStatic() const {
+    if (shape().upright) return false;
+    return gameObject().GetComponentInParent<RigidBody>() == nullptr;
+}
+
+void Collider::EngineAttach() {
+    world_ = &scene().System<PhysicsWorld>();
+    world_->AddCollider(*this);
+}
+
+void Collider::EngineDetach() {
+    if (!world_) return;
+    PhysicsWorld* w = world_;
+    world_ = nullptr;
+    w->RemoveCollider(*this);
+}
+
+void Collider::EngineActiveChanged() {
+    if (world_) world_->ColliderChanged(*this);
+}
+
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
+    t.Field("size", &BoxCollider::size).Field("center", &BoxCollider::center);
+}
+
+ColliderShape BoxCollider::shape() const {
+    ColliderShape s;
+    s.type = ColliderShape::Type::Box;
+    s.center = center;
+    s.size = size;
+    return s;
+}
+
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
+    t.Field("radius", &SphereCollider::radius, {0, FieldLimits{}.max})
+        .Field("center", &SphereCollider::center);
+}
+
+ColliderShape SphereCollider::shape() const {
+    ColliderShape s;
+    s.type = ColliderShape::Type::Sphere;
+    s.center = center;
+    s.size = {radius, 0, 0};
+    return s;
+}
+
+void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
+    t.Field("radius", &CapsuleCollider::radius, {0, FieldLimits{}.max})
+        .Field("height", &CapsuleCollider::height, {0, FieldLimits{}.max})
+        .Field("center", &CapsuleCollider::center);
+}
+
+ColliderShape CapsuleCollider::shape() const {
+    ColliderShape s;
+    s.type = ColliderShape::Type::Capsule;
+    s.center = center;
+    s.size = {radius, height, 0};
+    return s;
+}
+
+void MeshCollider::Describe(TypeBuilder<MeshCollider>& t) {
+    t.Field("vertices", &MeshCollider::vertices).Field("triangles", &MeshCollider::triangles);
+}
+
+ColliderShape MeshCollider::shape() const {
+    ColliderShape s;
+    s.type = ColliderShape::Type::Mesh;
+    s.vertices = &vertices;
+    s.triangles = &triangles;
+    return s;
+}
+
+std::string MeshCollider::shapeProblem() const {
+    if (triangles.size() % 3 != 0)
+        return "\"triangles\" holds " + std::to_string(triangles.size()) +
+               " indices, not a multiple of 3";
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const int v = triangles[i];
+        if (v < 0 || static_cast<std::size_t>(v) >= vertices.size())
+            return "triangle index " + std::to_string(v) + " (item " + std::to_string(i) +
+                   " of \"triangles\") is out of range: there are " +
+                   std::to_string(vertices.size()) + " vertices";
+    }
+    return "";
+}
+
+}  // namespace hf

@@ -1,0 +1,147 @@
+// Trigger volumes: enter / stay / leave on physics steps to both sides, leaves when a collider
+// goes away while inside, the capsule taking part, static pieces and solids staying quiet.
+#include <gtest/gtest.h>
+
+#include "PhysicsTestKit.h"
+
+namespace hf {
+namespace {
+
+using physics_test::AddBox;
+using Lines = std::vector<std::string>;
+
+// Writes "<own object> enter|stay|leave <other object>" to the fixture's journal.
+Lines* gJournal = nullptr;
+class Listener : public Component {
+    HF_COMPONENT(Listener)
+public:
+    static void Describe(TypeBuilder<Listener>&) {}
+    void OnTriggerEnter(Collider& other) override { note("enter", other); }
+    void OnTriggerStay(Collider& other) override { note("stay", other); }
+    void OnTriggerLeave(Collider& other) override { note("leave", other); }
+    void note(const char* what, Collider& other) {
+        gJournal->push_back(gameObject().name + " " + what + " " + other.gameObject().name);
+    }
+};
+HF_DEFINE_COMPONENT(Listener, ::hf::Component)
+
+constexpr float kStep = 0.02f;  // one physics step per frame
+
+// A trigger zone at the origin and a visitor (a kinematic body) waiting outside it.
+struct Room {
+    Engine& engine;
+    Scene& scene;
+    GameObject* zone = nullptr;
+    GameObject* visitor = nullptr;
+    explicit Room(Engine& e) : engine(e), scene(e.NewScene("T")) {
+        zone = &AddBox(scene, "Zone", {0, 0, 0}, {2, 2, 2})->gameObject();
+        zone->GetComponent<BoxCollider>()->isTrigger = true;
+        zone->AddComponent<Listener>();
+        visitor = scene.Spawn("Visitor");
+        visitor->transform().localPosition = {-5, 0, 0};
+        visitor->AddComponent<SphereCollider>();
+        visitor->AddComponent<RigidBody>()->isKinematic = true;
+        visitor->AddComponent<Listener>();
+        engine.Frame(kStep);
+    }
+};
+
+class Triggers : public ::testing::Test {
+protected:
+    Engine engine{EngineConfig{}};
+    Lines journal;
+
+    void SetUp() override {
+        gJournal = &journal;
+        engine.trace().KeepInMemory(true);
+    }
+    void TearDown() override { gJournal = nullptr; }
+    Lines take() { return std::exchange(journal, {}); }
+    void enter(Room& room) {
+        room.visitor->transform().localPosition = {0.5f, 0, 0};
+        engine.Frame(kStep);
+        ASSERT_EQ(take(), Lines({"Zone enter Visitor", "Visitor enter Zone"}));
+    }
+    Lines traced() {
+        Lines out;
+        for (const auto& l : engine.trace().lines())
+            if (l["event"] == "trigger_enter" || l["event"] == "trigger_leave")
+                out.push_back(l["event"].get<std::string>() + " " +
+                              l["trigger"].get<std::string>() + " " +
+                              l["other"].get<std::string>());
+        return out;
+    }
+};
+
+TEST_F(Triggers, EnterStayLeaveReachBothSidesOnSteps) {
+    Room room(engine);
+    EXPECT_TRUE(take().empty());
+    enter(room);
+    engine.RunFrames(2, kStep);
+    EXPECT_EQ(take(), Lines({"Zone stay Visitor", "Visitor stay Zone", "Zone stay Visitor",
+                             "Visitor stay Zone"}));
+    const auto dump = engine.Dump()["engine"]["physics"]["triggerContacts"];
+    ASSERT_EQ(dump.size(), 1u);
+    EXPECT_EQ(dump[0]["trigger"], "Zone");
+
+    room.visitor->transform().localPosition = {5, 0, 0};
+    engine.Frame(1.0f / 200);  // no step is due yet: nothing is reported between steps
+    EXPECT_TRUE(take().empty());
+    engine.Frame(kStep);
+    EXPECT_EQ(take(), Lines({"Zone leave Visitor", "Visitor leave Zone"}));
+    engine.Frame(kStep);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(traced(), Lines({"trigger_enter Zone Visitor", "trigger_leave Zone Visitor"}))
+        << "stays are not traced";
+}
+
+TEST_F(Triggers, GoingAwayWhileInsideIsALeaveForWhoeverRemains) {
+    struct Case {
+        const char* what;
+        std::function<void(Room&)> act;
+        Lines heard;
+    };
+    const std::vector<Case> cases = {
+        {"visitor's collider disabled",
+         [](Room& t) { t.visitor->GetComponent<SphereCollider>()->SetEnabled(false); },
+         {"Zone leave Visitor", "Visitor leave Zone"}},
+        {"visitor deactivated",
+         [](Room& t) { t.visitor->SetActive(false); },
+         {"Zone leave Visitor"}},
+        {"visitor removed", [](Room& t) { t.scene.RemoveNow(*t.visitor); }, {"Zone leave Visitor"}},
+        {"zone removed", [](Room& t) { t.scene.RemoveNow(*t.zone); }, {"Visitor leave Zone"}},
+        {"zone's collider disabled",
+         [](Room& t) { t.zone->GetComponent<BoxCollider>()->SetEnabled(false); },
+         {"Zone leave Visitor", "Visitor leave Zone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room room(engine);
+        enter(room);
+        c.act(room);
+        EXPECT_EQ(take(), c.heard) << "reported at once";
+        engine.RunFrames(2, kStep);
+        EXPECT_TRUE(take().empty());
+        EXPECT_EQ(traced().back(), "trigger_leave Zone Visitor");
+    }
+}
+
+TEST_F(Triggers, CapsuleCountsStaticsAndSolidsDoNot) {
+    Room room(engine);
+    Scene& scene = room.scene;
+    AddBox(scene, "Wall", {1, 0, 0}, {1, 1, 1})->gameObject().AddComponent<Listener>();
+    GameObject* crate = &AddBox(scene, "Crate", {-5, 0, 0}, {1, 1, 1})->gameObject();
+    crate->AddComponent<RigidBody>()->isKinematic = true;
+    crate->AddComponent<Listener>();
+    GameObject* player = scene.Spawn("Player");
+    player->transform().localPosition = {-5, 0, 3};
+    player->AddComponent<CharacterCapsule>();
+    engine.Frame(kStep);
+    crate->transform().localPosition = {1, 0, 3};  // into the solid wall: solids do not report
+    player->GetComponent<CharacterCapsule>()->Move({5, 0, -3});
+    engine.Frame(kStep);
+    EXPECT_EQ(take(), Lines({"Zone enter Player"})) << "the wall touching the zone says nothing";
+}
+
+}  // namespace
+}  // namespace hf
