@@ -11,11 +11,11 @@ public:
     static void Describe(hf::TypeBuilder<HeadBob>& t);
 
     bool Enabled = true;
-    float BobFrequency = 1.6f;   // bobs per unit of distance walked
-    float BobHeight = 0.04f;     // vertical amplitude
-    float BobSway = 0.02f;       // sideways amplitude (half the vertical frequency)
-    float RestSpeed = 0.2f;      // below this ground speed the camera rests
-    float ReturnSmooth = 8;      // blend rate back to rest, per second
+    float BobFrequency = 1.6f;  // bobs per unit of distance walked
+    float BobHeight = 0.04f;    // vertical amplitude
+    float BobSway = 0.02f;      // sideways amplitude (half the vertical frequency)
+    float RestSpeed = 0.2f;     // below this ground speed the camera rests
+    float ReturnSmooth = 8;     // blend rate back to rest, per second
 
     hf::Vec3 RestPosition{0, 0, 0};
     float Phase = 0;  // radians along the bob cycle

@@ -1,0 +1,19 @@
+// Inverse kinematics that follows the eye.
+#include "Scripts/AI/IkMover.h"
+
+#include "Scripts/AI/FieldOfView.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(IkMover, Component)
+
+void IkMover::Describe(TypeBuilder<IkMover>& t) {
+    t.Field("IkObject", &IkMover::IkObject).Field("CharacterFOV", &IkMover::CharacterFOV);
+}
+
+void IkMover::OnFrame() {
+    GameObject* ik = IkObject.get();
+    const FieldOfView* eye = CharacterFOV.get();
+    if (!ik || !eye) return;
+    ik->SetActive(eye->Seen);
+}

@@ -1,0 +1,49 @@
+// The camera bob.
+#include "Scripts/PlayerController/HeadBob.h"
+
+#include <cmath>
+
+#include "Scripts/PlayerController/PlayerController.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/CharacterCapsule.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(HeadBob, Component)
+
+void HeadBob::Describe(TypeBuilder<HeadBob>& t) {
+    t.Field("Enabled", &HeadBob::Enabled)
+        .Field("BobFrequency", &HeadBob::BobFrequency, {0, 10})
+        .Field("BobHeight", &HeadBob::BobHeight, {0, 1})
+        .Field("BobSway", &HeadBob::BobSway, {0, 1})
+        .Field("RestSpeed", &HeadBob::RestSpeed, {0, 10})
+        .Field("ReturnSmooth", &HeadBob::ReturnSmooth, {0, 100})
+        .Field("RestPosition", &HeadBob::RestPosition)
+        .Field("Phase", &HeadBob::Phase);
+}
+
+void HeadBob::OnStart() {
+    RestPosition = transform().localPosition;
+}
+
+void HeadBob::OnFrame() {
+    if (!Enabled) return;
+    const float dt = engine().time().deltaTime;
+    const CharacterCapsule* capsule = PlayerController::characterController.get();
+    float speed = 0;
+    if (capsule && capsule->isGrounded()) {
+        const Vec3 v = capsule->velocity();
+        speed = std::sqrt(v.x * v.x + v.z * v.z);
+    }
+    Transform& t = transform();
+    if (speed < RestSpeed) {
+        t.localPosition = Blend(t.localPosition, RestPosition, ReturnSmooth * dt);
+        Phase = 0;
+        return;
+    }
+    // The phase follows the distance walked, so running bobs faster than walking.
+    Phase =
+        std::fmod(Phase + speed * dt * BobFrequency * 2 * glm::pi<float>(), 4 * glm::pi<float>());
+    const Vec3 offset{std::sin(Phase * 0.5f) * BobSway, std::abs(std::sin(Phase)) * BobHeight, 0};
+    t.localPosition = Blend(t.localPosition, RestPosition + offset, ReturnSmooth * dt);
+}

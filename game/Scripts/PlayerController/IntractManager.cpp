@@ -1,0 +1,28 @@
+// The interaction prompt.
+#include "Scripts/PlayerController/IntractManager.h"
+
+#include "Scripts/PlayerController/RayCaster.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(IntractManager, Component)
+
+void IntractManager::Describe(TypeBuilder<IntractManager>& t) {
+    t.Field("IntractImage", &IntractManager::IntractImage).Field("ray", &IntractManager::ray);
+}
+
+void IntractManager::OnStart() {
+    ray = scene().FindComponent<RayCaster>();
+}
+
+void IntractManager::OnFrame() {
+    GameObject* prompt = IntractImage.get();
+    if (!prompt) return;
+    const RayCaster* r = ray.get();
+    const GameObject* looked = r ? r->HitObject.get() : nullptr;
+    // With no layer named "Key" nothing matches and the prompt stays hidden.
+    const int key = Layers::NameToLayer("Key");
+    prompt->SetActive(looked && key >= 0 && looked->layer == key);
+}

@@ -1,0 +1,18 @@
+// The interaction prompt: shown while the player looks at an object on the layer "Key".
+#pragma once
+
+#include "engine/core/Registry.h"
+
+class RayCaster;
+
+class IntractManager : public hf::Component {
+    HF_COMPONENT(IntractManager)
+public:
+    static void Describe(hf::TypeBuilder<IntractManager>& t);
+
+    hf::Ref<hf::GameObject> IntractImage;
+    hf::Ref<RayCaster> ray;
+
+    void OnStart() override;
+    void OnFrame() override;
+};

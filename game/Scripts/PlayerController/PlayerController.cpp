@@ -1,0 +1,215 @@
+// The first-person controller, and the player's freeze and release.
+#include "Scripts/PlayerController/PlayerController.h"
+
+#include "Scripts/PlayerController/Gun/PlayerAttack.h"
+#include "Scripts/PlayerController/HeadBob.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(PlayerController, Component)
+
+Ref<CharacterCapsule> PlayerController::characterController;
+
+void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
+    t.Field("Camera", &PlayerController::Camera)
+        .Field("walkingSpeed", &PlayerController::walkingSpeed, {1, 10})
+        .Field("CroughSpeed", &PlayerController::CroughSpeed, {0.1, 8})
+        .Field("RuningSpeed", &PlayerController::RuningSpeed, {2, 20})
+        .Field("jumpSpeed", &PlayerController::jumpSpeed, {0, 20})
+        .Field("lookSpeed", &PlayerController::lookSpeed, {0.1, 10})
+        .Field("lookXLimit", &PlayerController::lookXLimit, {10, 120})
+        .Field("RunningFOV", &PlayerController::RunningFOV)
+        .Field("SpeedToFOV", &PlayerController::SpeedToFOV)
+        .Field("CroughHeight", &PlayerController::CroughHeight)
+        .Field("timeToRunning", &PlayerController::timeToRunning)
+        .Field("CroughKey", &PlayerController::CroughKey)
+        .Field("moveDirection", &PlayerController::moveDirection)
+        .Field("InstallCroughHeight", &PlayerController::InstallCroughHeight)
+        .Field("rotationX", &PlayerController::rotationX)
+        .Field("InstallFOV", &PlayerController::InstallFOV)
+        .Field("cam", &PlayerController::cam)
+        .Field("vertical", &PlayerController::vertical)
+        .Field("horizontal", &PlayerController::horizontal)
+        .Field("Lookvertical", &PlayerController::Lookvertical)
+        .Field("Lookhorizontal", &PlayerController::Lookhorizontal)
+        .Field("RunningValue", &PlayerController::RunningValue)
+        .Field("WalkingValue", &PlayerController::WalkingValue)
+        .Field("JumpOnce", &PlayerController::JumpOnce)
+        .Field("once", &PlayerController::once)
+        .Op("Pause", [](PlayerController&) { Pause(); })
+        .Op("UnPause", [](PlayerController&) { UnPause(); });
+}
+
+namespace {
+HeadBob* sceneHeadBob() {
+    if (!Engine::HasCurrent() || !Engine::Current().scene()) return nullptr;
+    return Engine::Current().scene()->FindComponent<HeadBob>();
+}
+}  // namespace
+
+void PlayerController::Pause() {
+    gravity = 0;
+    PlayerAttack::CanAttack = false;
+    isPause = true;
+    canMove = canJump = CanRun = CanCrough = false;
+    if (CharacterCapsule* capsule = characterController.get()) capsule->SetEnabled(false);
+    if (HeadBob* bob = sceneHeadBob()) bob->Enabled = false;
+}
+
+void PlayerController::UnPause() {
+    PlayerAttack::CanAttack = true;
+    if (CharacterCapsule* capsule = characterController.get()) capsule->SetEnabled(true);
+    gravity = 20;  // a fixed value, not the one from before the pause
+    isPause = false;
+    canMove = canJump = CanRun = CanCrough = true;
+    if (HeadBob* bob = sceneHeadBob()) bob->Enabled = true;
+}
+
+void PlayerController::OnCreate() {
+    CharacterCapsule* capsule = gameObject().GetComponent<CharacterCapsule>();
+    characterController = capsule;
+    cam = gameObject().GetComponentInChildren<hf::Camera>(false);
+    Input& input = engine().input();
+    input.SetLockMode(CursorLockMode::Locked);
+    input.SetCursorVisible(false);
+    if (capsule) InstallCroughHeight = capsule->height;
+    if (cam) InstallFOV = cam->fieldOfView;
+    RunningValue = RuningSpeed;
+    WalkingValue = walkingSpeed;
+    engine().SetMasterVolume(0);
+    StartSequence("DelayEnableAudio", DelayEnableAudio());
+    if (capsule) capsule->setMaterial({0, 0});
+    if (!capsule)
+        Log::Error("PlayerController on \"" + gameObject().path() +
+                   "\" has no CharacterCapsule on its object: the player cannot move");
+}
+
+Sequence PlayerController::DelayJump() {
+    co_await Seconds(0.5f);
+    canJump = true;
+}
+
+Sequence PlayerController::DelayJump2() {
+    co_await Seconds(0.5f);
+    canJump = true;
+}
+
+Sequence PlayerController::DelayEnableAudio() {
+    co_await Seconds(2);
+    engine().SetMasterVolume(1);  // full volume; the menu's stored volume is not re-applied
+}
+
+void PlayerController::OnFrame() {
+    CharacterCapsule* capsule = gameObject().GetComponent<CharacterCapsule>();
+    if (!capsule) return;
+    const float dt = engine().time().deltaTime;
+    const Input& input = engine().input();
+    const bool grounded = capsule->isGrounded();
+
+    // 1. Landing.
+    if (grounded && JumpOnce) {
+        JumpOnce = false;
+        StartSequence("DelayJump", DelayJump());
+    }
+    // 2. Gravity. On the ground the vertical speed is kept: it presses the capsule down and is
+    // the starting fall speed when the player walks off an edge.
+    if (!grounded) {
+        CanCrough = false;
+        isJumping = true;
+        moveDirection.y -= gravity * dt;
+    } else if (!isCroughing && !isPause) {
+        CanCrough = true;
+        isJumping = false;
+    }
+    // 3.
+    const Vec3 forward = transform().forward();
+    const Vec3 right = transform().right();
+    // 4. The run gate reads the previous frame's isMoving.
+    isRunning = !isCroughing && CanRun && isMoving && input.GetKey(KeyCode::LeftShift);
+    // 5.
+    const float speed = isRunning ? RunningValue : WalkingValue;
+    // 6.
+    if (canMove) {
+        vertical = speed * input.GetAxis("Vertical");
+        horizontal = speed * input.GetAxis("Horizontal");
+    } else {
+        vertical = horizontal = 0;
+    }
+    // 7. A run starts at the walking speed and rises toward the running speed.
+    RunningValue = isRunning ? Blend(RunningValue, RuningSpeed, timeToRunning * dt) : WalkingValue;
+    // 8.
+    const Vec3 planar = forward * vertical + right * horizontal;
+    moveDirection.x = planar.x;
+    moveDirection.z = planar.z;
+    if (input.GetButton("Jump") && canMove && canJump && grounded) {
+        JumpOnce = true;
+        moveDirection.y = jumpSpeed;
+        canJump = false;
+        isJumping = true;
+    }
+    // 9.
+    if (!isPause) capsule->Move(moveDirection * dt);
+    // 10.
+    isMoving = horizontal != 0 || vertical != 0;
+    // 11 / 12.
+    if (canMove)
+        look(dt);
+    else
+        holdLook();
+    // 13 / 14.
+    crouchOrStand(*capsule, dt);
+}
+
+void PlayerController::look(float dt) {
+    const Input& input = engine().input();
+    const float y = input.GetAxis("Mouse Y");
+    Lookvertical = -y;
+    rotationX = std::clamp(rotationX - y * lookSpeed, -lookXLimit, lookXLimit);
+    if (GameObject* holder = Camera.get())
+        holder->transform().localRotation = EulerToQuat({rotationX, 0, 0});
+    Lookhorizontal = input.GetAxis("Mouse X");
+    transform().RotateSelf({0, Lookhorizontal * lookSpeed, 0});
+    if (hf::Camera* c = cam.get()) {
+        const float target = isRunning && isMoving ? RunningFOV : InstallFOV;
+        c->fieldOfView = Blend(c->fieldOfView, target, SpeedToFOV * dt);
+    }
+}
+
+void PlayerController::holdLook() {
+    GameObject* holder = Camera.get();
+    if (!holder) return;
+    // A camera a cutscene turned is picked up where it was.
+    const float pitch = holder->transform().localEulerAngles().x;
+    rotationX = WrapAngle360(pitch + 180) - 180;
+    holder->transform().localRotation = EulerToQuat({rotationX, 0, 0});
+}
+
+void PlayerController::crouchOrStand(CharacterCapsule& capsule, float dt) {
+    const Input& input = engine().input();
+    if (input.GetKey(CroughKey) && CanCrough) {
+        isCroughing = true;
+        capsule.height = Blend(capsule.height, CroughHeight, 5 * dt);
+        WalkingValue = Blend(WalkingValue, CroughSpeed, 6 * dt);
+        canJump = false;
+        once = true;
+        return;
+    }
+    // Headroom: stay crouched while something is less than 1.5 units above the camera.
+    hf::Camera* c = gameObject().GetComponentInChildren<hf::Camera>(false);
+    const Vec3 from = c ? c->transform().position() : transform().position();
+    RaycastHit hit;
+    if (Physics::Raycast(from, transform().up(), 1.5f, hit)) return;
+    if (capsule.height == InstallCroughHeight) return;
+    if (once) {
+        once = false;
+        StartSequence("DelayJump2", DelayJump2());
+    }
+    isCroughing = false;
+    capsule.height = Blend(capsule.height, InstallCroughHeight, 6 * dt);
+    WalkingValue = Blend(WalkingValue, walkingSpeed, 4 * dt);
+}

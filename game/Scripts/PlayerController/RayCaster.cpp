@@ -1,0 +1,28 @@
+// The look ray.
+#include "Scripts/PlayerController/RayCaster.h"
+
+#include "engine/physics/PhysicsWorld.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(RayCaster, Component)
+
+void RayCaster::Describe(TypeBuilder<RayCaster>& t) {
+    t.Field("HitObject", &RayCaster::HitObject)
+        .Field("TempCollider", &RayCaster::TempCollider)
+        .Field("Distance", &RayCaster::Distance, {0, 1000});
+}
+
+void RayCaster::OnStart() {
+    HitObject = TempCollider;
+}
+
+void RayCaster::OnPhysicsStep() {
+    // Layer 6 never stops the look ray: things on it can be seen through to a button behind.
+    constexpr std::uint32_t kMask = ~(1u << Layers::kLookThrough);
+    RaycastHit hit;
+    if (Physics::Raycast(transform().position(), transform().forward(), Distance, hit, kMask))
+        HitObject = hit.gameObject;
+    else
+        HitObject = TempCollider;
+}

@@ -1,0 +1,19 @@
+// The look ray: what the player looks at, cast straight ahead on every physics step. Every
+// interaction reads HitObject instead of casting rays of its own.
+#pragma once
+
+#include "engine/core/Registry.h"
+
+class RayCaster : public hf::Component {
+    HF_COMPONENT(RayCaster)
+public:
+    static void Describe(hf::TypeBuilder<RayCaster>& t);
+
+    // Never empty once started: TempCollider stands for "nothing".
+    hf::Ref<hf::GameObject> HitObject;
+    hf::Ref<hf::GameObject> TempCollider;
+    float Distance = 3;
+
+    void OnStart() override;
+    void OnPhysicsStep() override;
+};

@@ -1,0 +1,33 @@
+// Footsteps.
+#include "Scripts/PlayerController/StepManager.h"
+
+#include "Scripts/PlayerController/PlayerController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(StepManager, Component)
+
+void StepManager::Describe(TypeBuilder<StepManager>& t) {
+    t.Field("Steps", &StepManager::Steps)
+        .Field("audioSource", &StepManager::audioSource)
+        .Field("stepSpeed", &StepManager::stepSpeed)
+        .Field("stepTimer", &StepManager::stepTimer);
+}
+
+void StepManager::OnStart() {
+    audioSource = gameObject().GetComponent<AudioSource>();
+}
+
+void StepManager::OnFrame() {
+    if (!PlayerController::isMoving || PlayerController::isJumping) return;
+    stepSpeed = PlayerController::isRunning ? 0.35f : PlayerController::isCroughing ? 0.9f : 0.7f;
+    stepTimer += engine().time().deltaTime;
+    if (stepTimer < stepSpeed) return;
+    AudioSource* source = audioSource.get();
+    if (Steps.empty() || !source) return;  // nothing to play: the timer waits, full
+    source->SetClip(Steps[engine().random().Range(0, static_cast<int>(Steps.size()))]);
+    stepTimer = 0;
+    source->Play();
+}
