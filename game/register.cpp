@@ -2,8 +2,38 @@
 // class-wide values for the dump.
 #include "register.h"
 
+#include "Scripts/AI/AiHealth.h"
+#include "Scripts/AI/DestroyDistance.h"
+#include "Scripts/AI/FieldOfView.h"
+#include "Scripts/AI/Health.h"
+#include "Scripts/AI/IkMover.h"
+#include "Scripts/AI/NPCs/NPCAttack.h"
+#include "Scripts/AI/NPCs/TvAttack.h"
+#include "Scripts/AI/JumpAnimation.h"
+#include "Scripts/AI/NPCs/NPCs.h"
+#include "Scripts/AI/SpawnEnemys.h"
+#include "Scripts/AI/TimeDestroyer.h"
+#include "Scripts/Audio/AiFoot.h"
+#include "Scripts/Bank/CoinManager.h"
+#include "Scripts/CustomEnums.h"
+#include "Scripts/DEBUGMANAGER.h"
+#include "Scripts/Pause/PauseGame.h"
+#include "Scripts/PlayerController/FixPlayerPos.h"
+#include "Scripts/PlayerController/Gun/PlayerAttack.h"
+#include "Scripts/PlayerController/HeadBob.h"
+#include "Scripts/PlayerController/IntractManager.h"
+#include "Scripts/PlayerController/MovementEffects.h"
+#include "Scripts/PlayerController/PlayerController.h"
+#include "Scripts/PlayerController/RayCaster.h"
+#include "Scripts/PlayerController/Shake/ShakeManager.h"
+#include "Scripts/PlayerController/Shake/StressReceiver.h"
+#include "Scripts/PlayerController/Shake/TraumaInducer.h"
+#include "Scripts/PlayerController/StepManager.h"
+#include "Scripts/PlayerController/TriggerDetector.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/ui/Widgets.h"
 
 namespace game {
 
@@ -12,6 +42,60 @@ void RegisterAll(hf::Registry& r) {
     if (done) return;
     done = true;
     hf::RegisterEngineTypes(r);
+
+    // ---- Component types, by folder ----
+    r.Add<CustomEnums>();
+    r.Add<DEBUGMANAGER>();
+    // PlayerController/
+    r.Add<PlayerController>();
+    r.Add<MovementEffects>();
+    r.Add<StepManager>();
+    r.Add<FixPlayerPos>();
+    r.Add<HeadBob>();
+    r.Add<RayCaster>();
+    r.Add<IntractManager>();
+    r.Add<TriggerDetector>();
+    r.Add<PlayerAttack>();
+    r.Add<TraumaInducer>();
+    r.Add<StressReceiver>();
+    r.Add<ShakeManager>();
+    // AI/
+    r.Add<FieldOfView>();
+    r.Add<Health>();
+    r.Add<AiHealth>();
+    r.Add<IkMover>();
+    r.Add<DestroyDistance>();
+    r.Add<NPCs>();
+    r.Add<JumpAnimation>();
+    r.Add<SpawnEnemy>();
+    r.Add<TimeDestroyer>();
+    r.Add<NPCAttack>();
+    r.Add<TvAttack>();
+    // Audio/
+    r.Add<AiFoot>();
+    // Bank/, Pause/
+    r.Add<CoinManager>();
+    r.Add<PauseGame>();
+
+    // ---- Class-wide values, in the order their owners declare them ----
+    r.AddStatic("PlayerController", "playerState", &PlayerController::playerState);
+    r.AddStatic("PlayerController", "gravity", &PlayerController::gravity);
+    r.AddStatic("PlayerController", "characterController", &PlayerController::characterController);
+    r.AddStatic("PlayerController", "canMove", &PlayerController::canMove);
+    r.AddStatic("PlayerController", "canJump", &PlayerController::canJump);
+    r.AddStatic("PlayerController", "CanRun", &PlayerController::CanRun);
+    r.AddStatic("PlayerController", "CanCrough", &PlayerController::CanCrough);
+    r.AddStatic("PlayerController", "isMoving", &PlayerController::isMoving);
+    r.AddStatic("PlayerController", "isJumping", &PlayerController::isJumping);
+    r.AddStatic("PlayerController", "isRunning", &PlayerController::isRunning);
+    r.AddStatic("PlayerController", "isCroughing", &PlayerController::isCroughing);
+    r.AddStatic("PlayerController", "isPause", &PlayerController::isPause);
+    r.AddStatic("PauseGame", "Cutscene", &PauseGame::Cutscene);
+    r.AddStatic("PlayerAttack", "CanAttack", &PlayerAttack::CanAttack);
+    r.AddStatic("CoinManager", "Coinbalance", &CoinManager::Coinbalance);
+    r.AddStatic("DestroyDistance", "destroyDistance", &DestroyDistance::destroyDistance);
+    r.AddStatic("DEBUGMANAGER", "t", &DEBUGMANAGER::t);
+    r.AddStatic("DEBUGMANAGER", "t2", &DEBUGMANAGER::t2);
 }
 
 }  // namespace game

@@ -1,4 +1,22 @@
 // Despawning far from the player.
 #include "Scripts/AI/DestroyDistance.h"
 
-HF_DEFINE_COMPONENT(DestroyDistance, hf::Component)
+#include "engine/core/Scene.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(DestroyDistance, Component)
+
+void DestroyDistance::Describe(TypeBuilder<DestroyDistance>& t) {
+    t.Field("player", &DestroyDistance::player);
+}
+
+void DestroyDistance::OnFrame() {
+    player = scene().FindWithTag("Player");
+    // Without a player nobody is too far: nothing is removed.
+    const GameObject* p = player.get();
+    if (!p) return;
+    // Exactly at the distance stays.
+    if (glm::distance(transform().position(), p->transform().position()) > destroyDistance)
+        scene().Remove(gameObject());
+}

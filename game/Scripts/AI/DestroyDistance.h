@@ -7,8 +7,12 @@
 class DestroyDistance : public hf::Component {
     HF_COMPONENT(DestroyDistance)
 public:
-    static void Describe(hf::TypeBuilder<DestroyDistance>&) {}
+    static void Describe(hf::TypeBuilder<DestroyDistance>& t);
 
     // Distance from the player beyond which a despawning object removes itself.
     static inline float destroyDistance = 150;
+
+    hf::Ref<hf::GameObject> player;  // found again every frame
+
+    void OnFrame() override;
 };

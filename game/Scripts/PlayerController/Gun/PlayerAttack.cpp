@@ -1,4 +1,100 @@
 // The stick attack.
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
 
-HF_DEFINE_COMPONENT(PlayerAttack, hf::Component)
+#include "Scripts/AI/AiHealth.h"
+#include "Scripts/PlayerController/RayCaster.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/store/SettingsStore.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(PlayerAttack, Component)
+
+void PlayerAttack::Describe(TypeBuilder<PlayerAttack>& t) {
+    t.Field("Stickanimations", &PlayerAttack::Stickanimations)
+        .Field("PlayerPower", &PlayerAttack::PlayerPower)
+        .Field("HandsAnimator", &PlayerAttack::HandsAnimator)
+        .Field("StickSound", &PlayerAttack::StickSound)
+        .Field("IsEnable", &PlayerAttack::IsEnable)
+        .Field("ray", &PlayerAttack::ray)
+        .Field("previousPosition", &PlayerAttack::previousPosition)
+        .Op("PowerUp", &PlayerAttack::PowerUp)
+        .Op("EnableStick", &PlayerAttack::EnableStick)
+        .Op("StickPlay", &PlayerAttack::StickPlay);
+}
+
+void PlayerAttack::OnStart() {
+    SettingsStore& store = engine().store();
+    PlayerPower = store.GetInt("Power");
+    // A new game (or a spoilt value) starts with 45.
+    if (PlayerPower <= 0) {
+        PlayerPower = 45;
+        store.SetInt("Power", 45);
+    }
+    ray = scene().FindComponent<RayCaster>();
+    if (!ray)
+        Log::Error("PlayerAttack on \"" + gameObject().path() +
+                   "\" finds no RayCaster in the scene: the stick swings but never hits");
+    previousPosition = transform().position();
+}
+
+void PlayerAttack::OnFrame() {
+    Animator* hands = HandsAnimator.get();
+    const Vec3 position = transform().position();
+    const float dt = engine().time().deltaTime;
+    // With no time passed (time scale 0) nothing walks: skip the division.
+    const bool walking = dt > 0 && glm::distance(position, previousPosition) / dt > 1;
+    previousPosition = position;
+    if (hands) hands->SetBool("Walk", walking);
+
+    if (!IsEnable) {
+        if (hands) hands->SetBool("IsEnable", false);
+        return;
+    }
+    if (hands) hands->SetBool("IsEnable", true);
+
+    if (!engine().input().GetKeyDown(KeyCode::Mouse0)) return;
+    if (!CanAttack) {
+        if (AudioSource* sound = StickSound.get()) sound->SetEnabled(false);
+        return;
+    }
+    swing();
+}
+
+void PlayerAttack::swing() {
+    StartSequence("Cooldown", Cooldown());
+    if (!Stickanimations.empty()) {
+        const int i = engine().random().Range(0, static_cast<int>(Stickanimations.size()));
+        if (Animator* hands = HandsAnimator.get()) hands->Play(Stickanimations[i]);
+    }
+    // The hit is decided now, by what the look ray names at this moment.
+    const RayCaster* r = ray.get();
+    GameObject* target = r ? r->HitObject.get() : nullptr;
+    if (!target || target->tag != "Enemy") return;
+    if (AudioSource* sound = StickSound.get()) sound->SetEnabled(true);
+    // An enemy without AiHealth takes no hit.
+    if (AiHealth* enemy = target->GetComponent<AiHealth>()) enemy->Hit();
+}
+
+Sequence PlayerAttack::Cooldown() {
+    CanAttack = false;
+    co_await Seconds(0.5f);
+    CanAttack = true;
+}
+
+void PlayerAttack::PowerUp(int PowerUpNum) {
+    PlayerPower += PowerUpNum;
+    engine().store().SetInt("Power", PlayerPower);
+}
+
+void PlayerAttack::EnableStick() {
+    IsEnable = true;
+}
+
+void PlayerAttack::StickPlay() {
+    if (AudioSource* sound = StickSound.get()) sound->Play();
+}

@@ -1,13 +1,48 @@
-// The stick attack. Until the swing is built it holds the swing gate the game shares.
+// The stick: the player's only weapon. Drives the hands' "IsEnable" and "Walk" parameters,
+// swings on the attack key with a half-second cooldown, and hits the enemy the look ray names
+// at the moment of the press. Keeps the attack power in the store under "Power".
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Registry.h"
+
+namespace hf {
+class Animator;
+class AudioSource;
+}  // namespace hf
+
+class RayCaster;
 
 class PlayerAttack : public hf::Component {
     HF_COMPONENT(PlayerAttack)
 public:
-    static void Describe(hf::TypeBuilder<PlayerAttack>&) {}
+    static void Describe(hf::TypeBuilder<PlayerAttack>& t);
 
-    // A stick swing may start.
+    // A stick swing may start. Also the pause gate: Pause clears it, UnPause sets it.
     static inline bool CanAttack = true;
+
+    // Swing clips; each name is also the name of a state of HandsAnimator.
+    std::vector<std::string> Stickanimations;
+    int PlayerPower = 1;  // replaced at start from the store
+    hf::Ref<hf::Animator> HandsAnimator;
+    hf::Ref<hf::AudioSource> StickSound;
+    bool IsEnable = true;  // the stick is out and usable
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    // Raises the power and stores it.
+    void PowerUp(int PowerUpNum);
+    void EnableStick();
+    // Plays the hit sound; silent while the source is switched off.
+    void StickPlay();
+
+private:
+    hf::Ref<RayCaster> ray;
+    hf::Vec3 previousPosition{0, 0, 0};
+
+    hf::Sequence Cooldown();
+    void swing();
 };

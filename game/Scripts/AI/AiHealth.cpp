@@ -1,0 +1,59 @@
+// Enemy hits and death.
+#include "Scripts/AI/AiHealth.h"
+
+#include "Scripts/AI/Health.h"
+#include "Scripts/Bank/CoinManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/store/SettingsStore.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(AiHealth, Component)
+
+void AiHealth::Describe(TypeBuilder<AiHealth>& t) {
+    t.Field("HealthRefernce", &AiHealth::HealthRefernce)
+        .Field("AfterDie", &AiHealth::AfterDie)
+        .Field("PlayerRewardCoin", &AiHealth::PlayerRewardCoin)
+        .Field("AiAnimator", &AiHealth::AiAnimator)
+        .Field("DieAnimation", &AiHealth::DieAnimation)
+        .Field("CanDie", &AiHealth::CanDie)
+        .Field("CanRagdoll", &AiHealth::CanRagdoll)
+        .Op("Hit", &AiHealth::Hit);
+}
+
+void AiHealth::Hit() {
+    if (Animator* a = AiAnimator.get()) a->Play("Hit");
+    // Without a meter there is nothing to take off: the hit only shows.
+    Health* meter = HealthRefernce.get();
+    if (!meter) return;
+    meter->GetDamage(engine().store().GetInt("Power"));
+    if (meter->currentHealth == 0 && CanDie) {
+        StartSequence("Dead", Dead());
+        CanDie = false;
+    }
+}
+
+Sequence AiHealth::Dead() {
+    AfterDie.Invoke();
+    CoinManager::Coinbalance += PlayerRewardCoin;
+    if (CanRagdoll) {
+        releaseBodies(gameObject());
+    } else if (Animator* a = AiAnimator.get()) {
+        a->Play(DieAnimation);
+    }
+    // The scene's timed removal rather than a wait in this sequence: AfterDie actions may
+    // deactivate the enemy's own object, which would end the sequence and leave the body.
+    scene().Remove(gameObject(), 5);
+    co_return;
+}
+
+void AiHealth::releaseBodies(GameObject& object) {
+    // Every body on an active object, enabled or not; inactive limbs keep their mode.
+    if (!object.activeInHierarchy()) return;
+    for (const auto& c : object.components())
+        if (c->typeInfo().IsA(RigidBody::StaticType()))
+            static_cast<RigidBody*>(c.get())->SetKinematic(false);
+    for (GameObject* child : object.children()) releaseBodies(*child);
+}

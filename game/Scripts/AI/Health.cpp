@@ -1,0 +1,77 @@
+// The health meter.
+#include "Scripts/AI/Health.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Scripts/PlayerController/PlayerController.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Widgets.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(Health, Component)
+
+void Health::Describe(TypeBuilder<Health>& t) {
+    t.Field("maxHealth", &Health::maxHealth)
+        .Field("currentHealth", &Health::currentHealth)
+        .Field("healthSlider", &Health::healthSlider)
+        .Field("healthText", &Health::healthText)
+        .Field("targetHealth", &Health::targetHealth)
+        .Op("GetDamage", &Health::GetDamage)
+        .Op("GetHill", &Health::GetHill)
+        .Op("ShowHealth", &Health::ShowHealth);
+}
+
+void Health::OnStart() {
+    // The layout: a panel as the first child, holding the bar first and the text second.
+    const auto& top = gameObject().children();
+    const GameObject* panel = top.empty() ? nullptr : top[0];
+    if (panel) {
+        const auto& parts = panel->children();
+        if (parts.size() > 0) healthSlider = parts[0]->GetComponent<Slider>();
+        if (parts.size() > 1) healthText = parts[1]->GetComponent<RtlLabel>();
+    }
+    if (!healthSlider || !healthText)
+        Log::Error("Health on \"" + gameObject().path() +
+                   "\" misses its bar or its text (first child's first and second child); "
+                   "the numbers still count");
+    if (Slider* s = healthSlider.get()) {
+        s->SetMaxValue(static_cast<float>(maxHealth));
+        s->SetValue(static_cast<float>(currentHealth));
+    }
+    ShowHealth();
+    targetHealth = static_cast<float>(currentHealth);
+}
+
+void Health::OnFrame() {
+    // A fixed tenth of the gap per frame, on purpose not scaled by the frame time.
+    if (Slider* s = healthSlider.get()) s->SetValue(s->value + (targetHealth - s->value) * 0.1f);
+
+    if (!player_) player_ = scene().FindComponent<PlayerController>();
+    // Without a player the meter keeps its orientation.
+    if (const PlayerController* p = player_.get()) transform().LookAt(p->transform().position());
+}
+
+void Health::GetDamage(int damage) {
+    if (currentHealth <= 0) return;
+    setHealth(currentHealth - damage);
+}
+
+void Health::GetHill(int Hill) {
+    // A meter at 0 stays there: only a direct write of the fields revives it.
+    if (currentHealth <= 0) return;
+    setHealth(Hill);  // no upper bound: above maxHealth is kept and shown
+}
+
+void Health::ShowHealth() {
+    if (RtlLabel* label = healthText.get())
+        label->SetText(std::to_string(currentHealth) + "/" + std::to_string(maxHealth));
+}
+
+void Health::setHealth(int value) {
+    currentHealth = std::max(value, 0);
+    targetHealth = static_cast<float>(currentHealth);
+    ShowHealth();
+}

@@ -1,0 +1,24 @@
+// The jump flag of a character crossing a navigation link.
+#include "Scripts/AI/JumpAnimation.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavAgent.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(JumpAnimation, Component)
+
+void JumpAnimation::Describe(TypeBuilder<JumpAnimation>& t) {
+    t.Field("animator", &JumpAnimation::animator).Field("agent", &JumpAnimation::agent);
+}
+
+void JumpAnimation::OnStart() {
+    agent = gameObject().GetComponent<NavAgent>();
+}
+
+void JumpAnimation::OnFrame() {
+    Animator* a = animator.get();
+    const NavAgent* walker = agent.get();
+    if (!a || !walker) return;
+    a->SetBool("Jump", walker->isOnOffMeshLink());
+}

@@ -1,0 +1,61 @@
+// Touch attacks on the player, and the steps all attacks on the player share.
+#include "Scripts/AI/NPCs/NPCAttack.h"
+
+#include "Scripts/AI/Health.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(NPCAttack, Component)
+
+void NPCAttack::Describe(TypeBuilder<NPCAttack>& t) {
+    t.Field("AttackSize", &NPCAttack::AttackSize).Field("Stress", &NPCAttack::Stress);
+}
+
+void NPCAttack::ReportOnce(Component& attacker, unsigned& reported, unsigned what,
+                           const char* message) {
+    if (reported & what) return;
+    reported |= what;
+    Log::Error(attacker.typeInfo().name + " on \"" + attacker.gameObject().path() +
+               "\": " + message);
+}
+
+void NPCAttack::HurtPlayer(Component& attacker, int attackSize, TraumaInducer* stress,
+                           unsigned& reported) {
+    Scene& scene = attacker.scene();
+
+    GameObject* red = scene.FindWithTag("Red");
+    Animator* flash = red ? red->GetComponent<Animator>() : nullptr;
+    if (flash)
+        flash->Play("Red_Screen_Do");
+    else
+        ReportOnce(attacker, reported, kNoRed,
+                   "no object tagged \"Red\" with an Animator; no flash");
+
+    GameObject* meterObject = scene.FindWithTag("Health");
+    Health* meter = meterObject ? meterObject->GetComponent<Health>() : nullptr;
+    if (meter)
+        meter->GetDamage(attackSize);
+    else
+        ReportOnce(attacker, reported, kNoHealth,
+                   "no object tagged \"Health\" with a Health meter; no damage");
+
+    if (stress)
+        stress->PlayStress();
+    else
+        ReportOnce(attacker, reported, kNoStress, "Stress is not set; no shake");
+}
+
+void NPCAttack::OnTriggerEnter(Collider& other) {
+    if (other.gameObject().tag != "Player") return;
+    HurtPlayer(*this, AttackSize, Stress.get(), reported_);
+    if (AudioSource* sound = gameObject().GetComponent<AudioSource>())
+        sound->Play();
+    else
+        ReportOnce(*this, reported_, kNoSound,
+                   "no AudioSource on this object; the strike is silent");
+}

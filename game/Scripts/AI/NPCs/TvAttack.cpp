@@ -1,0 +1,25 @@
+// Shots at the player.
+#include "Scripts/AI/NPCs/TvAttack.h"
+
+#include "Scripts/AI/NPCs/NPCAttack.h"
+#include "engine/audio/AudioSource.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(TvAttack, Component)
+
+void TvAttack::Describe(TypeBuilder<TvAttack>& t) {
+    t.Field("AttackSize", &TvAttack::AttackSize)
+        .Field("Stress", &TvAttack::Stress)
+        .Field("GunSound", &TvAttack::GunSound)
+        .Op("Shoot", &TvAttack::Shoot);
+}
+
+void TvAttack::Shoot() {
+    NPCAttack::HurtPlayer(*this, AttackSize, Stress.get(), reported_);
+    if (AudioSource* sound = GunSound.get())
+        sound->Play();
+    else
+        NPCAttack::ReportOnce(*this, reported_, NPCAttack::kNoSound,
+                              "GunSound is not set; the shot is silent");
+}

@@ -1,0 +1,71 @@
+// Spawning wandering characters near the player.
+#include "Scripts/AI/SpawnEnemys.h"
+
+#include "Scripts/AI/DestroyDistance.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavWorld.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(SpawnEnemy, Component)
+
+void SpawnEnemy::Describe(TypeBuilder<SpawnEnemy>& t) {
+    t.Field("IsEnable", &SpawnEnemy::IsEnable)
+        .Field("AverageEnemyNumber", &SpawnEnemy::AverageEnemyNumber)
+        .Field("enemyTemplates", &SpawnEnemy::enemyTemplates)
+        .Field("player", &SpawnEnemy::player)
+        .Field("spawnDistance", &SpawnEnemy::spawnDistance)
+        .Field("DespawnDistance", &SpawnEnemy::DespawnDistance)
+        .Op("CanSpawn", &SpawnEnemy::CanSpawn);
+}
+
+void SpawnEnemy::OnStart() {
+    DestroyDistance::destroyDistance = DespawnDistance;
+    CanSpawn(true);
+}
+
+void SpawnEnemy::CanSpawn(bool IsOn) {
+    DestroyDistance::destroyDistance = IsOn ? DespawnDistance : 0;
+    IsEnable = IsOn;
+}
+
+void SpawnEnemy::OnFrame() {
+    if (!IsEnable) return;
+    const auto active = static_cast<long long>(scene().CountWithTag("Enemy"));
+    if (active < AverageEnemyNumber) SpawnEnemys();
+}
+
+void SpawnEnemy::SpawnEnemys() {
+    const GameObject* target = player.get();
+    // A spawner without templates or without a player spawns nothing.
+    if (enemyTemplates.empty() || !target) {
+        if (!reportedMissing_)
+            Log::Error("SpawnEnemy on \"" + gameObject().path() + "\" has " +
+                       (target ? "no enemyTemplates" : "no player") + ": nothing is spawned");
+        reportedMissing_ = true;
+        return;
+    }
+    const int index = engine().random().Range(0, static_cast<int>(enemyTemplates.size()));
+    const Vec3 center = target->transform().position();
+    const Vec3 point = FindRandomPointOnNavMesh(center, spawnDistance);
+    // The origin stands for a failed search; a mesh point right there is given up as well.
+    if (glm::dot(point, point) < 1e-10f) return;
+    const GameObject* original = enemyTemplates[static_cast<std::size_t>(index)].get();
+    if (!original) return;  // an emptied slot: another draw next frame
+    const Quat identity = IdentityQuat();
+    GameObject* copy = scene().Instantiate(*original, &point, &identity);
+    if (auto* agent = copy->GetComponent<NavAgent>()) agent->SetDestination(center);
+}
+
+Vec3 SpawnEnemy::FindRandomPointOnNavMesh(Vec3 center, float radius) {
+    Random& random = engine().random();
+    NavWorld& nav = scene().System<NavWorld>();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const Vec3 candidate = center + random.InsideUnitSphere() * radius;
+        Vec3 found;
+        if (nav.SamplePosition(candidate, radius, found)) return found;
+    }
+    return Vec3(0);
+}

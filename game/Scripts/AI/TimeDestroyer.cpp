@@ -1,0 +1,16 @@
+// Timed removal.
+#include "Scripts/AI/TimeDestroyer.h"
+
+#include "engine/core/Scene.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(TimeDestroyer, Component)
+
+void TimeDestroyer::Describe(TypeBuilder<TimeDestroyer>& t) {
+    t.Field("DestroyTime", &TimeDestroyer::DestroyTime);
+}
+
+void TimeDestroyer::OnStart() {
+    scene().Remove(gameObject(), DestroyTime);
+}

@@ -1,0 +1,14 @@
+// Removes its object a fixed time of game time after it starts.
+#pragma once
+
+#include "engine/core/Registry.h"
+
+class TimeDestroyer : public hf::Component {
+    HF_COMPONENT(TimeDestroyer)
+public:
+    static void Describe(hf::TypeBuilder<TimeDestroyer>& t);
+
+    float DestroyTime = 4;  // seconds
+
+    void OnStart() override;
+};

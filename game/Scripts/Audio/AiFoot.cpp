@@ -1,0 +1,31 @@
+// Footstep and voice sounds of a character.
+#include "Scripts/Audio/AiFoot.h"
+
+#include "engine/audio/AudioSource.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(AiFoot, Component)
+
+void AiFoot::Describe(TypeBuilder<AiFoot>& t) {
+    t.Field("Sound", &AiFoot::Sound)
+        .Field("FootSound", &AiFoot::FootSound)
+        .Field("CharacterSound", &AiFoot::CharacterSound)
+        .Op("Foot", &AiFoot::Foot)
+        .Op("Character", &AiFoot::Character);
+}
+
+void AiFoot::Foot() {
+    playFromStart(FootSound);
+}
+
+void AiFoot::Character() {
+    playFromStart(CharacterSound);
+}
+
+void AiFoot::playFromStart(const std::string& clipName) {
+    AudioSource* source = Sound.get();
+    if (!source) return;
+    source->SetClip(clipName);
+    source->Play();
+}

@@ -1,0 +1,41 @@
+// Periodic shake sources.
+#include "Scripts/PlayerController/Shake/ShakeManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(ShakeManager, Component)
+
+void ShakeManager::Describe(TypeBuilder<ShakeManager>& t) {
+    t.Field("ShakeTemplate", &ShakeManager::ShakeTemplate)
+        .Field("ShakeSpawnPlace", &ShakeManager::ShakeSpawnPlace)
+        .Field("timer", &ShakeManager::timer)
+        .Field("second", &ShakeManager::second);
+}
+
+void ShakeManager::OnFrame() {
+    timer += engine().time().deltaTime;
+    // Float sums of frame times fall a hair short (180 frames of 1/60 s add up to just under
+    // 3): a period that is due by game time must not slip to the next frame.
+    if (timer + kSlack < second) return;
+    timer = 0;  // the overshoot of this frame is dropped
+
+    GameObject* original = ShakeTemplate.get();
+    GameObject* place = ShakeSpawnPlace.get();
+    // Without a template or a parent the period still runs; only the copy is left out.
+    if (!original || !place) {
+        if (!reported_)
+            Log::Error("ShakeManager on \"" + gameObject().path() +
+                       "\": ShakeTemplate or ShakeSpawnPlace is not set; nothing is spawned");
+        reported_ = true;
+        return;
+    }
+    GameObject* copy = scene().Instantiate(*original);
+    copy->SetParent(place, false);
+    // The template's own local placement, now relative to the spawn place.
+    copy->transform().localPosition = original->transform().localPosition;
+    copy->transform().localRotation = original->transform().localRotation;
+    scene().Remove(*copy, kCopyLifetime);
+}

@@ -1,0 +1,23 @@
+// Spawns a shake source under a parent once every `second` seconds while enabled; each copy is
+// removed 1.1 seconds after it appears.
+#pragma once
+
+#include "engine/core/Registry.h"
+
+class ShakeManager : public hf::Component {
+    HF_COMPONENT(ShakeManager)
+public:
+    static void Describe(hf::TypeBuilder<ShakeManager>& t);
+
+    hf::Ref<hf::GameObject> ShakeTemplate;    // what each period spawns
+    hf::Ref<hf::GameObject> ShakeSpawnPlace;  // the parent of every copy
+    float second = 0;                         // the spawn period in seconds
+
+    void OnFrame() override;
+
+private:
+    static constexpr float kCopyLifetime = 1.1f;
+    static constexpr float kSlack = 1e-4f;
+    float timer = 0;  // seconds since the last spawn
+    bool reported_ = false;
+};

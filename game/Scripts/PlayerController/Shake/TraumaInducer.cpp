@@ -1,0 +1,58 @@
+// Shake sources.
+#include "Scripts/PlayerController/Shake/TraumaInducer.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "Scripts/PlayerController/Shake/StressReceiver.h"
+#include "engine/core/Engine.h"
+#include "engine/render/ParticleEffect.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(TraumaInducer, Component)
+
+void TraumaInducer::Describe(TypeBuilder<TraumaInducer>& t) {
+    t.Field("Delay", &TraumaInducer::Delay)
+        .Field("MaximumStress", &TraumaInducer::MaximumStress)
+        .Field("Range", &TraumaInducer::Range)
+        .Op("PlayStress", &TraumaInducer::PlayStress)
+        .Op("Do", [](TraumaInducer& inducer) { inducer.PlayStress(); });
+}
+
+void TraumaInducer::PlayStress() {
+    StartSequence("Do", Do());
+}
+
+std::optional<float> TraumaInducer::stressAt(float distance) const {
+    if (distance > Range) return std::nullopt;
+    // A range of 0 reaches only its own centre, which then lies on the edge and gets nothing.
+    const float n = Range > 0 ? std::clamp(distance / Range, 0.0f, 1.0f) : 1.0f;
+    return (1 - n * n) * MaximumStress;
+}
+
+Sequence TraumaInducer::Do() {
+    co_await Seconds(Delay);
+
+    std::function<void(GameObject&)> playEffects = [&](GameObject& o) {
+        for (const auto& c : o.components())
+            if (c->typeInfo().IsA(ParticleEffect::StaticType()))
+                static_cast<ParticleEffect&>(*c).Play();
+        for (GameObject* child : o.children()) playEffects(*child);
+    };
+    playEffects(gameObject());
+
+    // Disabled receivers on active objects count too: the trauma waits for them.
+    std::vector<StressReceiver*> receivers;
+    for (Component* c : scene().components())
+        if (c->alive() && c->typeInfo().IsA(StressReceiver::StaticType()) &&
+            c->gameObject().activeInHierarchy())
+            receivers.push_back(static_cast<StressReceiver*>(c));
+
+    const Vec3 centre = transform().position();
+    for (StressReceiver* r : receivers) {
+        if (auto stress = stressAt(glm::distance(centre, r->transform().position())))
+            r->InduceStress(*stress);
+    }
+}

@@ -1,0 +1,142 @@
+// Wandering characters: roaming or not, following the player on sight, the walk flag's
+// threshold, and the jump flag on a navigation link.
+#include <gtest/gtest.h>
+
+#include "Scripts/AI/FieldOfView.h"
+#include "WanderLevel.h"
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavLink.h"
+#include "helpers/PlayerRig.h"
+
+namespace {
+
+using namespace hf;
+
+// A level with a real player (controller and capsule) on the rig's 40 x 40 floor.
+class WandererSight : public ::testing::Test {
+public:
+    wander::NavCache cache;
+    test::PlayerRig rig;
+    Scene& scene = rig.scene;
+
+    void SetUp() override { wander::RegisterTypes(); }
+
+    // A character with an agent, an animator and an eye two levels down, turned by `yaw`.
+    NPCs* Wanderer(const char* name, Vec3 at, float yaw, bool see) {
+        GameObject* o = scene.CreateObject(name);
+        o->transform().localPosition = at;
+        o->transform().localRotation = EulerToQuat({0, yaw, 0});
+        o->AddComponent<NavAgent>();
+        auto* animator = o->AddComponent<Animator>();
+        GameObject* head = scene.CreateObject("Body", o);
+        GameObject* eye = scene.CreateObject("Eye", head);
+        eye->transform().localPosition = {0, 1.6f, 0};
+        auto* fov = eye->AddComponent<FieldOfView>();
+        fov->range = 30;
+        fov->angle = 90;
+        auto* npc = o->AddComponent<NPCs>();
+        npc->NPCAnimator = animator;
+        npc->See = see;
+        scene.Enter(*o);
+        return npc;
+    }
+};
+
+NavAgent& AgentOf(NPCs* n) {
+    return *n->gameObject().GetComponent<NavAgent>();
+}
+Animator& AnimatorOf(NPCs* n) {
+    return *n->gameObject().GetComponent<Animator>();
+}
+
+TEST_F(WandererSight, AWandererThatSeesAtStartNeverRoamsButStillFollowsOnSight) {
+    scene.System<NavWorld>().Rebuild();
+    const Vec3 playerAt{2, 1, 3};
+    rig.AddPlayer(playerAt);
+    // Both face away from the player.
+    NPCs* watcher = Wanderer("Watcher", {-8, 0, 0}, -90, true);
+    NPCs* roamer = Wanderer("Roamer", {8, 0, -6}, 90, false);
+    rig.Frames(1);
+    const Vec3 firstRoam = AgentOf(roamer).destination;
+    EXPECT_NE(firstRoam, Vec3(0)) << "roams from its first frame";
+    const Vec3 watcherAt = watcher->transform().position();
+
+    rig.Frames(6 * 60);  // past the second roaming step
+    EXPECT_NE(AgentOf(roamer).destination, firstRoam) << "a new place every 5 s and a frame";
+    EXPECT_EQ(AgentOf(watcher).destination, Vec3(0)) << "never given a roaming destination";
+    EXPECT_FALSE(watcher->See) << "its eye does not see the player";
+    EXPECT_LT(glm::distance(watcher->transform().position(), watcherAt), 0.05f);
+
+    watcher->transform().LookAt(rig.player->transform().position());
+    // The eye may look after the character within a frame: seen by the next frame at the latest.
+    rig.Frames(2);
+    EXPECT_TRUE(watcher->See);
+    EXPECT_TRUE(AnimatorOf(watcher).GetBool("See"));
+    EXPECT_EQ(AgentOf(watcher).destination, rig.player->transform().position());
+    const float before = glm::distance(watcher->transform().position(), playerAt);
+    rig.Frames(90);
+    EXPECT_TRUE(watcher->See);
+    EXPECT_LT(glm::distance(watcher->transform().position(), playerAt), before - 3);
+    EXPECT_TRUE(AnimatorOf(watcher).GetBool("Walk"));
+}
+
+using WandererMotion = wander::Level;
+
+TEST_F(WandererMotion, WalkIsRaisedOnlyAboveTwoUnitsPerSecond) {
+    struct Case {
+        const char* what;
+        float speed;
+        bool walks;
+    };
+    const Case cases[] = {{"exactly 2", 2, false}, {"2.1", 2.1f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // No agent: the test places the character itself, to the float, every frame.
+        GameObject* o = scene.Spawn("Walker");
+        auto* animator = o->AddComponent<Animator>();
+        o->AddComponent<NPCs>()->NPCAnimator = animator;
+        engine.Frame(wander::kFrame);
+        const float step = c.speed * wander::kFrame;  // exactly 2 x the frame time for 2
+        bool walked = false;
+        for (int i = 1; i <= 30; ++i) {
+            o->transform().localPosition = {i % 2 ? step : 0, 0, 0};
+            engine.Frame(wander::kFrame);
+            walked = walked || animator->GetBool("Walk");
+        }
+        EXPECT_EQ(walked, c.walks);
+        scene.RemoveNow(*o);
+    }
+}
+
+TEST_F(WandererMotion, JumpIsRaisedWhileTheAgentCrossesALink) {
+    // Two platforms 4 units apart, joined only by a one-way link.
+    Box({-5, -0.5f, 0}, {6, 1, 6});
+    Box({5, -0.5f, 0}, {6, 1, 6});
+    auto* link = scene.Spawn("Gap")->AddComponent<NavLink>();
+    link->start = {-2.6f, 0, 0};
+    link->end = {2.6f, 0, 0};
+    link->bidirectional = false;
+    GameObject* walker = scene.CreateObject("Walker");
+    walker->transform().localPosition = {-6, 0, 0};
+    auto* agent = walker->AddComponent<NavAgent>();
+    agent->speed = 3;
+    auto* animator = walker->AddComponent<Animator>();
+    walker->AddComponent<JumpAnimation>()->animator = animator;
+    scene.Enter(*walker);
+    scene.System<NavWorld>().Rebuild();
+    ASSERT_TRUE(agent->SetDestination({6, 0, 0}));
+
+    engine.Frame(wander::kFrame);
+    EXPECT_FALSE(animator->GetBool("Jump")) << "still on the west platform";
+    int jumping = 0;
+    for (int i = 0; i < 8 * 60 && (agent->hasPath() || agent->pathPending()); ++i) {
+        engine.Frame(wander::kFrame);
+        jumping += animator->GetBool("Jump");
+    }
+    EXPECT_GT(jumping, 60) << "about 5 units at 3 units per second";
+    Frames(2);
+    EXPECT_FALSE(animator->GetBool("Jump")) << "arrived on the east platform";
+}
+
+}  // namespace
