@@ -2,6 +2,7 @@
 // class-wide values for the dump.
 #include "register.h"
 
+#include "Scripts/AI/AIController.h"
 #include "Scripts/AI/AiHealth.h"
 #include "Scripts/AI/DestroyDistance.h"
 #include "Scripts/AI/FieldOfView.h"
@@ -9,6 +10,7 @@
 #include "Scripts/AI/IkMover.h"
 #include "Scripts/AI/NPCs/NPCAttack.h"
 #include "Scripts/AI/NPCs/TvAttack.h"
+#include "Scripts/AI/PatrolPoint.h"
 #include "Scripts/AI/JumpAnimation.h"
 #include "Scripts/AI/NPCs/NPCs.h"
 #include "Scripts/AI/SpawnEnemys.h"
@@ -60,6 +62,8 @@ void RegisterAll(hf::Registry& r) {
     r.Add<StressReceiver>();
     r.Add<ShakeManager>();
     // AI/
+    r.Add<PatrolPoint>();
+    r.Add<AIController>();
     r.Add<FieldOfView>();
     r.Add<Health>();
     r.Add<AiHealth>();

@@ -28,7 +28,13 @@ void AiHealth::Hit() {
     // Without a meter there is nothing to take off: the hit only shows.
     Health* meter = HealthRefernce.get();
     if (!meter) return;
-    meter->GetDamage(engine().store().GetInt("Power"));
+    const int damage = engine().store().GetInt("Power");
+    meter->GetDamage(damage);
+    Trace& trace = engine().trace();
+    if (trace.enabled())
+        trace.Emit("enemy_hit", {{"object", gameObject().path()},
+                                 {"damage", damage},
+                                 {"health", meter->currentHealth}});
     if (meter->currentHealth == 0 && CanDie) {
         StartSequence("Dead", Dead());
         CanDie = false;
@@ -38,6 +44,10 @@ void AiHealth::Hit() {
 Sequence AiHealth::Dead() {
     AfterDie.Invoke();
     CoinManager::Coinbalance += PlayerRewardCoin;
+    if (Trace& trace = engine().trace(); trace.enabled())
+        trace.Emit("reward", {{"object", gameObject().path()},
+                              {"coins", PlayerRewardCoin},
+                              {"balance", CoinManager::Coinbalance}});
     if (CanRagdoll) {
         releaseBodies(gameObject());
     } else if (Animator* a = AiAnimator.get()) {

@@ -1,0 +1,125 @@
+// A frame of a crowded level: patrolling enemies (brains, eyes, agents) and wandering characters
+// (plain agents given new destinations on arrival) on a 100 x 100 m floor with static boxes.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "Scripts/AI/AIController.h"
+#include "Scripts/AI/FieldOfView.h"
+#include "Scripts/AI/PatrolPoint.h"
+#include "Scripts/PlayerController/PlayerController.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "register.h"
+
+namespace {
+
+using hf::GameObject;
+using hf::Vec3;
+
+constexpr float kFrame = 1.0f / 60;
+
+// state.range(0) characters: a quarter of them enemies, the rest wanderers.
+void BM_EnemiesAndWanderersFrame(benchmark::State& state) {
+    const int characters = static_cast<int>(state.range(0));
+    const int enemies = characters / 4;
+    const int wanderers = characters - enemies;
+
+    hf::NavWorld::cacheDir = (std::filesystem::temp_directory_path() / "hf-bench-navmesh").string();
+    game::RegisterAll(hf::Registry::Get());
+    hf::Engine engine({});
+    hf::Scene& scene = engine.NewScene("Bench");
+    auto box = [&](Vec3 center, Vec3 size) {
+        GameObject* o = scene.Spawn("Box");
+        o->transform().localPosition = center;
+        o->AddComponent<hf::BoxCollider>()->size = size;
+    };
+    box({0, -0.5f, 0}, {100, 1, 100});
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> spot(-46, 46), side(1, 3), tall(0.5f, 3);
+    for (int i = 0; i < 80; ++i) {
+        const Vec3 size(side(gen), tall(gen), side(gen));
+        box({spot(gen), size.y / 2, spot(gen)}, size);
+    }
+    hf::NavWorld& world = scene.System<hf::NavWorld>();
+    world.Rebuild();
+    auto onMesh = [&] {
+        Vec3 found(0);
+        world.RandomPointAround({0, 0, 0}, 48, found);
+        return found;
+    };
+
+    // The player stands in a corner, out of most eyes' range: the enemies keep patrolling.
+    GameObject* player = scene.CreateObject("Player");
+    player->tag = "Player";
+    player->layer = 3;
+    player->transform().localPosition = {47, 1, 47};
+    player->AddComponent<hf::CharacterCapsule>();
+    GameObject* holder = scene.CreateObject("CameraHolder", player);
+    holder->transform().localPosition = {0, 0.6f, 0};
+    scene.CreateObject("Camera", holder)->AddComponent<hf::Camera>();
+    player->AddComponent<PlayerController>()->Camera = holder;
+    scene.Enter(*player);
+
+    for (int i = 0; i < 40; ++i) {
+        GameObject* o = scene.CreateObject("Point");
+        o->tag = "P";
+        o->transform().localPosition = onMesh();
+        o->transform().localRotation = hf::EulerToQuat({0, 9.0f * i, 0});
+        auto* p = o->AddComponent<PatrolPoint>();
+        p->AnimationName = "Sniff";
+        p->StopTime = 1 + static_cast<float>(i % 3);
+        scene.Enter(*o);
+    }
+    for (int i = 0; i < enemies; ++i) {
+        GameObject* o = scene.CreateObject("Enemy");
+        o->tag = "Enemy";
+        o->transform().localPosition = onMesh();
+        o->AddComponent<hf::NavAgent>();
+        auto* anim = o->AddComponent<hf::Animator>();
+        for (const char* s : {"Idle", "Seen", "Chase", "Attack", "Sniff"})
+            anim->states.push_back({s, 1, true});
+        auto* ai = o->AddComponent<AIController>();
+        ai->PatrolPointsTag = "P";
+        ai->AttackRange = 1.5f;
+        ai->SeenAnimationLenght = 0.5f;
+        ai->AttackAnimationLenght = 1;
+        GameObject* eye = scene.CreateObject("Eye", o);
+        eye->transform().localPosition = {0, 1.6f, 0};
+        eye->AddComponent<FieldOfView>();
+        scene.Enter(*o);
+    }
+    std::vector<hf::NavAgent*> wandering;
+    for (int i = 0; i < wanderers; ++i) {
+        GameObject* o = scene.Spawn("Wanderer");
+        o->transform().localPosition = onMesh();
+        wandering.push_back(o->AddComponent<hf::NavAgent>());
+    }
+    engine.Frame(kFrame);
+    for (auto* a : wandering) a->SetDestination(onMesh());
+    engine.RunFrames(60, kFrame);
+
+    for (auto _ : state) {
+        engine.Frame(kFrame);
+        for (auto* a : wandering)
+            if (!a->hasPath() && !a->pathPending()) a->SetDestination(onMesh());
+    }
+    int patrolling = 0;
+    for (hf::Component* c : scene.components())
+        if (auto* ai = dynamic_cast<AIController*>(c); ai && ai->states != AIStates::ChasingPlayer)
+            ++patrolling;
+    state.counters["enemies"] = enemies;
+    state.counters["wanderers"] = wanderers;
+    state.counters["notChasing"] = patrolling;
+}
+BENCHMARK(BM_EnemiesAndWanderersFrame)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The enemy's state machine.
+#include "Scripts/AI/AIController.h"
+
+#include <algorithm>
+
+#include "Scripts/AI/FieldOfView.h"
+#include "Scripts/AI/PatrolPoint.h"
+#include "Scripts/PlayerController/PlayerController.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/nav/NavAgent.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(AIController, Component)
+
+namespace {
+constexpr float kArriveDistance = 0.5f;
+constexpr float kTurnSeconds = 0.5f;
+constexpr float kGiveUpSeconds = 2;
+}  // namespace
+
+void AIController::Describe(TypeBuilder<AIController>& t) {
+    t.Field("states", &AIController::states)
+        .Field("PatrolPointsTag", &AIController::PatrolPointsTag)
+        .Field("AttackRange", &AIController::AttackRange)
+        .Field("TargetPlayer", &AIController::TargetPlayer)
+        .Field("fieldOfView", &AIController::fieldOfView)
+        .Field("patrolPoints", &AIController::patrolPoints)
+        .Field("patrolPointsTemp", &AIController::patrolPointsTemp)
+        .Field("ChosenPatrolPoint", &AIController::ChosenPatrolPoint)
+        .Field("navMeshAgent", &AIController::navMeshAgent)
+        .Field("anim", &AIController::anim)
+        .Field("PatrolSpeed", &AIController::PatrolSpeed)
+        .Field("ChaseSpeed", &AIController::ChaseSpeed)
+        .Field("SeenAnimationLenght", &AIController::SeenAnimationLenght)
+        .Field("AttackAnimationLenght", &AIController::AttackAnimationLenght)
+        .Field("LastPlayerPos", &AIController::LastPlayerPos);
+}
+
+FieldOfView* AIController::FindFieldOfViewInChild(const GameObject& parent) {
+    for (const GameObject* child : parent.children()) {
+        if (auto* eye = child->GetComponent<FieldOfView>()) return eye;
+        if (auto* eye = FindFieldOfViewInChild(*child)) return eye;
+    }
+    return nullptr;
+}
+
+void AIController::OnCreate() {
+    // A missing agent or animator leaves these empty; every call on them is then skipped.
+    anim = gameObject().GetComponent<Animator>();
+    navMeshAgent = gameObject().GetComponent<NavAgent>();
+    if (auto* player = scene().FindComponent<PlayerController>())
+        TargetPlayer = &player->gameObject();
+    fieldOfView = FindFieldOfViewInChild(gameObject());
+    for (GameObject* o : scene().FindAllWithTag(PatrolPointsTag)) {
+        auto* point = o->GetComponent<PatrolPoint>();
+        // A tagged object that is not a patrol point is left out of the round.
+        if (!point) continue;
+        patrolPoints.emplace_back(point);
+        patrolPointsTemp.emplace_back(point);
+    }
+}
+
+void AIController::OnStart() {
+    Patrol();
+}
+
+// Without an eye the enemy never notices the player.
+bool AIController::seen() const {
+    return fieldOfView && fieldOfView->Seen;
+}
+
+void AIController::OnFrame() {
+    if (states == AIStates::Nothing) Patrol();
+    AIStates s = states;
+
+    if (s == AIStates::Patroling) {
+        // A point removed from the scene cannot be reached; the enemy walks on until it sees
+        // the player or a pending stop timer sends it elsewhere.
+        if (ChosenPatrolPoint &&
+            HorizontalDistance(transform().position(), ChosenPatrolPoint->transform().position()) <
+                kArriveDistance)
+            DoSomething();
+    } else if (s == AIStates::Dead) {
+        PlayerController::playerState = PlayerStates::IDK;
+        return;
+    }
+
+    s = states;
+    if (seen()) {
+        if (s == AIStates::DoingSomething || s == AIStates::Patroling ||
+            s == AIStates::LookingLastPlayerPosition) {
+            SeenTarget();
+            s = states;
+        } else if (s == AIStates::Seen) {
+            return;
+        }
+    }
+
+    if (s == AIStates::ChasingPlayer) {
+        PlayerController::playerState = PlayerStates::GettingChased;
+        // Without a player there is nothing to follow or strike.
+        if (GameObject* player = TargetPlayer.get()) {
+            const Vec3 at = player->transform().position();
+            if (NavAgent* agent = navMeshAgent.get()) agent->SetDestination(at);
+            if (HorizontalDistance(transform().position(), at) < AttackRange) Attack();
+        }
+        // Every unseen frame leaves one more of these pending; each decides on its own.
+        if (!seen()) StartSequence("GoToAfterChase", GoToAfterChase());
+        s = states;
+    }
+
+    if (s == AIStates::LookingLastPlayerPosition &&
+        HorizontalDistance(transform().position(), LastPlayerPos) < kArriveDistance) {
+        PlayerController::playerState = PlayerStates::IDK;
+        Patrol();
+    }
+}
+
+// Every state change goes through here, so the trace shows each state an enemy played.
+void AIController::setState(AIStates next) {
+    if (next == states) return;
+    states = next;
+    Trace& trace = engine().trace();
+    if (trace.enabled())
+        trace.Emit("ai_state", {{"object", gameObject().path()},
+                                {"state", Codec<AIStates>::write(next)}});
+}
+
+void AIController::Patrol() {
+    if (states == AIStates::Dead) return;
+    // No points at all: the enemy stays in its state (in Nothing it tries again every frame).
+    if (patrolPoints.empty()) return;
+
+    const int index = engine().random().Range(0, static_cast<int>(patrolPoints.size()));
+    const Ref<PatrolPoint> candidate = patrolPoints[static_cast<std::size_t>(index)];
+    // A point removed from the scene is only dropped from the bag, like a held one.
+    // An enemy never blocks itself: the point it still holds (it was walking there when a
+    // sighting took over, so no stop timer released it) is free to it, and claiming another
+    // point lets go of the old one. Otherwise a chase leaves points held for good, and an
+    // enemy with one point would stand at its search spot forever.
+    PatrolPoint* held = ChosenPatrolPoint.get();
+    if (PatrolPoint* point = candidate.get(); point && (!point->isChosen || point == held)) {
+        if (held && held != point) held->isChosen = false;
+        ChosenPatrolPoint = point;
+        point->isChosen = true;
+        if (NavAgent* agent = navMeshAgent.get()) {
+            agent->isStopped = false;
+            agent->SetDestination(point->transform().position());
+            agent->speed = PatrolSpeed;
+        }
+        setState(AIStates::Patroling);
+        if (Animator* a = anim.get()) a->SetTrigger("Walk");
+    }
+
+    patrolPoints.erase(std::find(patrolPoints.begin(), patrolPoints.end(), candidate));
+    if (patrolPoints.empty())
+        patrolPoints.insert(patrolPoints.end(), patrolPointsTemp.begin(), patrolPointsTemp.end());
+}
+
+void AIController::DoSomething() {
+    if (states == AIStates::Dead) return;
+    setState(AIStates::DoingSomething);
+    if (NavAgent* agent = navMeshAgent.get()) {
+        agent->isStopped = true;
+        agent->speed = 0;
+    }
+    PatrolPoint* point = ChosenPatrolPoint.get();
+    if (Animator* a = anim.get(); a && point) a->Play(point->AnimationName);
+    StartSequence(
+        "RotateToMatchAndPlayAnimation",
+        RotateToMatchAndPlayAnimation(&gameObject(), point ? &point->gameObject() : nullptr));
+}
+
+Sequence AIController::RotateToMatchAndPlayAnimation(Ref<GameObject> objectToRotate,
+                                                     Ref<GameObject> target) {
+    const float duration = kTurnSeconds;
+    float timer = 0;
+    GameObject* turning = objectToRotate.get();
+    const Quat start = turning ? turning->transform().rotation() : IdentityQuat();
+    // Only the yaw of the point counts: the enemy stays upright.
+    const Quat goal = target ? EulerToQuat({0, target->transform().eulerAngles().y, 0}) : start;
+
+    while (timer < duration) {
+        timer += engine().time().deltaTime;
+        if (GameObject* o = objectToRotate.get())
+            o->transform().setRotation(
+                glm::slerp(start, goal, std::clamp(timer / duration, 0.0f, 1.0f)));
+        co_await NextFrame{};
+    }
+    if (GameObject* o = objectToRotate.get()) o->transform().setRotation(goal);
+    // A point removed meanwhile has no stop time of its own: the enemy moves on at once.
+    const float stop = ChosenPatrolPoint ? ChosenPatrolPoint->StopTime : 0;
+    StartSequence("FinishDoingSomethingAfter", FinishDoingSomethingAfter(stop));
+}
+
+Sequence AIController::FinishDoingSomethingAfter(float seconds) {
+    co_await Seconds(seconds);
+    // Released before the draw, so the enemy may draw the point it stands at.
+    if (PatrolPoint* point = ChosenPatrolPoint.get()) point->isChosen = false;
+    Patrol();
+}
+
+void AIController::SeenTarget() {
+    if (states == AIStates::Dead) return;
+    if (NavAgent* agent = navMeshAgent.get()) {
+        agent->speed = 0;
+        agent->isStopped = true;
+    }
+    if (Animator* a = anim.get()) a->Play("Seen");
+    setState(AIStates::Seen);
+    StartSequence("SeenTimer", SeenTimer());
+}
+
+Sequence AIController::SeenTimer() {
+    co_await Seconds(SeenAnimationLenght);
+    ChasingPlayer();
+}
+
+void AIController::ChasingPlayer() {
+    if (states == AIStates::Dead) return;
+    if (Animator* a = anim.get()) a->Play("Chase");
+    if (NavAgent* agent = navMeshAgent.get()) {
+        agent->isStopped = false;
+        // Without a player the agent keeps its old destination.
+        if (TargetPlayer) agent->SetDestination(TargetPlayer->transform().position());
+        agent->speed = ChaseSpeed;
+    }
+    setState(AIStates::ChasingPlayer);
+}
+
+void AIController::Attack() {
+    if (states == AIStates::Dead) return;
+    if (NavAgent* agent = navMeshAgent.get()) {
+        agent->speed = 0;
+        agent->isStopped = true;
+    }
+    if (Animator* a = anim.get()) a->Play("Attack");
+    setState(AIStates::Attacking);
+    StartSequence("AttackTimer", AttackTimer());
+}
+
+Sequence AIController::AttackTimer() {
+    co_await Seconds(AttackAnimationLenght);
+    ChasingPlayer();
+}
+
+Sequence AIController::GoToAfterChase() {
+    co_await Seconds(kGiveUpSeconds);
+    if (!seen() && states != AIStates::LookingLastPlayerPosition) LookingLastPlayerPosition();
+}
+
+void AIController::LookingLastPlayerPosition() {
+    setState(AIStates::LookingLastPlayerPosition);
+    // Without a player the search point stays where it was.
+    GameObject* player = TargetPlayer.get();
+    if (!player) return;
+    LastPlayerPos = player->transform().position();
+    // Stopped flag and speed stay as the chase left them.
+    if (NavAgent* agent = navMeshAgent.get()) agent->SetDestination(LastPlayerPos);
+}

@@ -1,0 +1,69 @@
+// The patrolling enemy's brain: walks between patrol points and performs at each, stops when it
+// notices the player, chases and strikes, searches where the player went, then patrols again.
+// While it chases it tells the game through PlayerController::playerState.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Scripts/CustomEnums.h"
+#include "engine/core/Registry.h"
+
+namespace hf {
+class Animator;
+class NavAgent;
+}  // namespace hf
+
+class FieldOfView;
+class PatrolPoint;
+
+class AIController : public hf::Component {
+    HF_COMPONENT(AIController)
+public:
+    static void Describe(hf::TypeBuilder<AIController>& t);
+
+    // Fields in the order scene files and the dump list them.
+    AIStates states = AIStates::Nothing;  // read by the ambient music
+    std::string PatrolPointsTag;
+    float AttackRange = 0;
+    hf::Ref<hf::GameObject> TargetPlayer;  // found on creation
+    hf::Ref<FieldOfView> fieldOfView;      // found on creation among the descendants
+    // The draw bag: points not yet drawn in this round (starts with any stored in the scene).
+    std::vector<hf::Ref<PatrolPoint>> patrolPoints;
+    // Every point of this enemy; refills the bag when it runs empty.
+    std::vector<hf::Ref<PatrolPoint>> patrolPointsTemp;
+    hf::Ref<PatrolPoint> ChosenPatrolPoint;
+    hf::Ref<hf::NavAgent> navMeshAgent;
+    hf::Ref<hf::Animator> anim;
+    float PatrolSpeed = 5;
+    float ChaseSpeed = 10;
+    float SeenAnimationLenght = 0;    // seconds standing still after noticing the player
+    float AttackAnimationLenght = 0;  // seconds standing still after a strike
+    hf::Vec3 LastPlayerPos{0, 0, 0};  // where the search goes; only x and z count on arrival
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+
+    // The first eye below `parent` in depth-first pre-order (inactive ones too); the parent's
+    // own components are not looked at.
+    static FieldOfView* FindFieldOfViewInChild(const hf::GameObject& parent);
+
+private:
+    void setState(AIStates next);
+    void Patrol();
+    void DoSomething();
+    void SeenTarget();
+    void ChasingPlayer();
+    void Attack();
+    void LookingLastPlayerPosition();
+
+    hf::Sequence RotateToMatchAndPlayAnimation(hf::Ref<hf::GameObject> objectToRotate,
+                                               hf::Ref<hf::GameObject> target);
+    hf::Sequence FinishDoingSomethingAfter(float seconds);
+    hf::Sequence SeenTimer();
+    hf::Sequence AttackTimer();
+    hf::Sequence GoToAfterChase();
+
+    bool seen() const;
+};
