@@ -104,22 +104,25 @@ void Scene::EnterAll() {
         }
     }
     for (auto& s : systems_) s.system->SceneLoaded();
-    const std::vector<GameObject*> roots = roots_;
-    for (GameObject* r : roots) activeChanged(*r);
+    activeChanged(std::vector<GameObject*>(roots_));
 }
 
 void Scene::activeChanged(GameObject& object) {
-    // Update every flag of the subtree first, then run what the change implies, so a creation
-    // callback sees the whole subtree in its new state.
-    std::vector<GameObject*> subtree;
-    collectSubtree(object, subtree);
-    std::vector<bool> was(subtree.size());
-    for (std::size_t i = 0; i < subtree.size(); ++i) was[i] = subtree[i]->activeInHierarchy_;
-    object.refreshActiveInHierarchy();
+    activeChanged(std::vector<GameObject*>{&object});
+}
+
+void Scene::activeChanged(const std::vector<GameObject*>& roots) {
+    // Update every flag first, then run what the change implies, so a creation callback sees
+    // the whole scene in its new state (a guard created before the player still finds it).
+    std::vector<GameObject*> objects;
+    for (GameObject* r : roots) collectSubtree(*r, objects);
+    std::vector<bool> was(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) was[i] = objects[i]->activeInHierarchy_;
+    for (GameObject* r : roots) r->refreshActiveInHierarchy();
 
     std::vector<Component*> created;
-    for (std::size_t i = 0; i < subtree.size(); ++i) {
-        GameObject* o = subtree[i];
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GameObject* o = objects[i];
         if (was[i] == o->activeInHierarchy_) continue;
         for (auto& c : o->components_) {
             if (!o->activeInHierarchy_) engine_.sequences().Stop(*c, nullptr);
@@ -198,8 +201,9 @@ void Scene::RemoveNow(GameObject& object) {
         for (auto& c : o->components_) c->markDead();
         o->markDead();
     }
-    auto& siblings = object.parent_ ? object.parent_->children_
-                     : object.template_ ? templates_ : roots_;
+    auto& siblings = object.parent_     ? object.parent_->children_
+                     : object.template_ ? templates_
+                                        : roots_;
     std::erase(siblings, &object);
     object.parent_ = nullptr;
     componentsDirty_ = true;
@@ -225,8 +229,9 @@ void Scene::EndOfFrame(double now) {
     componentsDirty_ = false;
     std::erase_if(components_, [](Component* c) { return !c->alive(); });
     // Move released objects out of the live list, then free them all at once.
-    auto it = std::stable_partition(objects_.begin(), objects_.end(),
-                                    [](const std::unique_ptr<GameObject>& o) { return !o->removed_; });
+    auto it =
+        std::stable_partition(objects_.begin(), objects_.end(),
+                              [](const std::unique_ptr<GameObject>& o) { return !o->removed_; });
     for (auto i = it; i != objects_.end(); ++i) graveyard_.push_back(std::move(*i));
     objects_.erase(it, objects_.end());
     graveyard_.clear();
@@ -291,9 +296,10 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
 
 void Scene::addSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
     systems_.push_back({type, std::move(system)});
-    std::stable_sort(systems_.begin(), systems_.end(), [](const SystemSlot& a, const SystemSlot& b) {
-        return a.system->order() < b.system->order();
-    });
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const SystemSlot& a, const SystemSlot& b) {
+                         return a.system->order() < b.system->order();
+                     });
 }
 
 void Scene::ForEachSystem(const std::function<void(SceneSystem&)>& fn) const {

@@ -125,6 +125,7 @@ private:
     };
     void addSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
     void activeChanged(GameObject& object);
+    void activeChanged(const std::vector<GameObject*>& roots);
     void componentAdded(Component& component);
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
 

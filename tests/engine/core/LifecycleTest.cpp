@@ -172,8 +172,8 @@ TEST_F(Lifecycle, TemplateCopiesBringComponentsChildrenAndInnerReferences) {
     eye->transform().localPosition = {0, 1.5f, 0};
     GameObject* outside = scene.Spawn("Outside");
     auto* f = tpl->AddComponent<test::AllFields>();
-    f->target = eye;          // inside the template: follows the copy
-    f->points = {outside};    // outside: stays
+    f->target = eye;        // inside the template: follows the copy
+    f->points = {outside};  // outside: stays
     f->speed = 7;
     engine.Frame(kDt);
     EXPECT_TRUE(Journal().empty()) << "templates never run";
@@ -204,6 +204,37 @@ TEST_F(Lifecycle, FindsComponentsDepthFirstIncludingInactiveChildrenWhenAsked) {
     EXPECT_EQ(root->GetComponentInChildren<Probe>(false), pb);
     EXPECT_EQ(a1->GetComponentInParent<Probe>()->gameObject().name, "A1");
     EXPECT_EQ(scene.FindComponent<Probe>(), pb) << "scene search skips inactive objects";
+}
+
+}  // namespace
+}  // namespace hf
+
+namespace hf {
+namespace {
+
+// Finds the object named "Target" when created, wherever it stands in the scene file.
+class Finder : public Component {
+    HF_COMPONENT(Finder)
+public:
+    static void Describe(TypeBuilder<Finder>&) {}
+    void OnCreate() override {
+        found = scene().FindByPath("Target") && scene().FindByPath("Target")->activeInHierarchy();
+    }
+    bool found = false;
+};
+HF_DEFINE_COMPONENT(Finder, Component)
+
+TEST(SceneEntry, CreationCallbacksSeeEveryObjectOfTheLoadedSceneActive) {
+    Engine engine({});
+    engine.setSceneBuilder([](Engine& e, const std::string& name, std::string&) {
+        auto s = std::make_unique<Scene>(e, name);
+        s->CreateObject("Seeker")->AddComponent<Finder>();
+        s->CreateObject("Target");
+        return s;
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("Level"));
+    EXPECT_TRUE(engine.scene()->FindByPath("Seeker")->GetComponent<Finder>()->found)
+        << "an object later in the file is already active when the earlier one is created";
 }
 
 }  // namespace
