@@ -5,13 +5,20 @@ namespace hf {
 
 const char* ArgKindName(ArgKind k) {
     switch (k) {
-        case ArgKind::None: return "none";
-        case ArgKind::Bool: return "bool";
-        case ArgKind::Int: return "int";
-        case ArgKind::Float: return "float";
-        case ArgKind::String: return "string";
-        case ArgKind::Object: return "object";
-        case ArgKind::Component: return "component";
+        case ArgKind::None:
+            return "none";
+        case ArgKind::Bool:
+            return "bool";
+        case ArgKind::Int:
+            return "int";
+        case ArgKind::Float:
+            return "float";
+        case ArgKind::String:
+            return "string";
+        case ArgKind::Object:
+            return "object";
+        case ArgKind::Component:
+            return "component";
     }
     return "?";
 }
@@ -41,7 +48,9 @@ void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& fn) con
     for (const FieldInfo& f : fields) fn(f);
 }
 
-json WriteObjectRef(const GameObject* o) { return o ? json(o->path()) : json(nullptr); }
+json WriteObjectRef(const GameObject* o) {
+    return o ? json(o->path()) : json(nullptr);
+}
 
 json WriteComponentRef(const Component* c) {
     if (!c) return nullptr;
@@ -132,7 +141,9 @@ void Codec<EventHook>::copy(const EventHook& from, EventHook& to, const CopyMap&
 
 namespace {
 struct ComponentFields : Component {
-    static void Describe(TypeBuilder<ComponentFields>& t) { t.Field("enabled", &Component::enabled); }
+    static void Describe(TypeBuilder<ComponentFields>& t) {
+        t.Field("enabled", &Component::enabled);
+    }
     const TypeInfo& typeInfo() const override { return ComponentTypeInfo(); }
 };
 }  // namespace
@@ -143,19 +154,33 @@ const TypeInfo& ComponentTypeInfo() {
         t.name = "Component";
         TypeBuilder<ComponentFields> b(t);
         ComponentFields::Describe(b);
+        // Every component can be switched on and off from a hook (a death hook stopping an
+        // enemy's brain, say).
+        OpInfo enable;
+        enable.name = "SetEnabled";
+        enable.arg = ArgKind::Bool;
+        enable.invoke = [](Component& c, const HookArg& a) {
+            const bool* on = std::get_if<bool>(&a);
+            c.SetEnabled(on ? *on : false);
+        };
+        t.ops.push_back(std::move(enable));
         return t;
     }();
     return info;
 }
 
-const TypeInfo& Component::StaticType() { return ComponentTypeInfo(); }
+const TypeInfo& Component::StaticType() {
+    return ComponentTypeInfo();
+}
 
 Registry& Registry::Get() {
     static Registry r;
     return r;
 }
 
-void Registry::AddType(const TypeInfo& type) { types_[type.name] = &type; }
+void Registry::AddType(const TypeInfo& type) {
+    types_[type.name] = &type;
+}
 
 const TypeInfo* Registry::Find(std::string_view name) const {
     auto it = types_.find(name);

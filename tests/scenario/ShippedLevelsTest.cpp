@@ -1,0 +1,83 @@
+// The shipped levels played from their input files: what a designer reads in the trace.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/nav/NavWorld.h"
+#include "register.h"
+
+namespace {
+
+struct Played {
+    std::vector<nlohmann::json> lines;
+    bool Has(const std::string& event, const std::string& key = "",
+             const nlohmann::json& value = {}) const {
+        for (const auto& l : lines)
+            if (l["event"] == event && (key.empty() || (l.contains(key) && l[key] == value)))
+                return true;
+        return false;
+    }
+    int FirstFrame(const std::string& event, const std::string& key,
+                   const nlohmann::json& value) const {
+        for (const auto& l : lines)
+            if (l["event"] == event && l.contains(key) && l[key] == value) return l["frame"];
+        return -1;
+    }
+};
+
+Played Play(const std::string& scene, const std::string& inputFile, int frames,
+            std::uint64_t seed) {
+    const auto cache =
+        std::filesystem::temp_directory_path() / ("hf-levels-" + std::to_string(::getpid()));
+    hf::NavWorld::cacheDir = cache.string();
+    game::RegisterAll(hf::Registry::Get());
+    Played p;
+    {
+        hf::Engine engine({HUSHFALL_CONTENT_DIR, "", seed});
+        engine.trace().KeepInMemory(true);
+        std::string error;
+        auto input = hf::ScriptedInput::FromFile(
+            std::string(HUSHFALL_CONTENT_DIR) + "/input/" + inputFile, error);
+        EXPECT_TRUE(input) << error;
+        engine.setInput(std::move(input));
+        EXPECT_TRUE(engine.LoadSceneNow(scene, &error)) << error;
+        engine.RunFrames(frames, 1.0f / 60);
+        p.lines = engine.trace().lines();
+    }
+    std::filesystem::remove_all(cache);
+    return p;
+}
+
+TEST(ShippedLevels, TheTestLevelWalkShowsFootstepsThePromptAndTheEyesSight) {
+    const Played p = Play("TestLevel", "TestLevel-walk.json", 480, 1);
+    EXPECT_TRUE(p.Has("sound_play", "object", "Player/Feet"));
+    const int seen = p.FirstFrame("sight", "seen", true);
+    const int lost = p.FirstFrame("sight", "seen", false);
+    EXPECT_GT(seen, 0);
+    EXPECT_GT(lost, seen) << "walks into the watcher's view and out of it again";
+    const int shown = p.FirstFrame("object_activated", "object", "Prompt");
+    const int hidden = p.FirstFrame("object_deactivated", "object", "Prompt");
+    EXPECT_GT(shown, 0) << "the button behind the glass brings up the prompt";
+    EXPECT_GT(hidden, shown) << "looking away hides it";
+}
+
+TEST(ShippedLevels, TheEnemyLevelFightShowsTheWholeChaseAndAKill) {
+    const Played p = Play("EnemyLevel", "EnemyLevel-fight.json", 1000, 3);
+    for (const char* state : {"Patroling", "DoingSomething", "Seen", "ChasingPlayer", "Attacking",
+                              "LookingLastPlayerPosition"})
+        EXPECT_TRUE(p.Has("ai_state", "state", state)) << state;
+    EXPECT_TRUE(p.Has("sight", "seen", true));
+    EXPECT_TRUE(p.Has("anim_play", "state", "Red_Screen_Do")) << "a strike flashes the red screen";
+    const int kill = p.FirstFrame("enemy_hit", "health", 0);
+    ASSERT_GT(kill, 0);
+    EXPECT_EQ(p.FirstFrame("reward", "object", "Guard1"), kill) << "the reward is paid at once";
+    const int removed = p.FirstFrame("object_removed", "object", "Guard1");
+    EXPECT_NEAR(removed - kill, 300, 1) << "and the body goes five seconds later";
+    EXPECT_TRUE(p.Has("object_created", "object", "Wanderer"))
+        << "the spawner keeps wanderers around";
+}
+
+}  // namespace
