@@ -95,7 +95,7 @@ public:
     struct Event;  // a trigger notification (PhysicsInternal.h)
 
 private:
-    enum class LeaveCause { Step, Disabled, Removed };
+    enum class LeaveCause { Disabled, Removed };
     struct SweepHit;
 
     void ensureSynced(bool force);
