@@ -189,6 +189,12 @@ void Scene::RemoveNow(GameObject& object) {
     collectSubtree(object, subtree);
     if (object.entered_ && engine_.trace().enabled())
         engine_.trace().Emit("object_removed", objectFields(object));
+    // Flag the whole subtree first: engine pieces detaching one by one then already see
+    // their neighbours as going (two overlapping colliders removed together stay silent).
+    for (GameObject* o : subtree) {
+        o->removed_ = true;
+        o->activeInHierarchy_ = false;
+    }
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             engine_.sequences().Stop(*c, nullptr);
@@ -196,8 +202,6 @@ void Scene::RemoveNow(GameObject& object) {
         }
     }
     for (GameObject* o : subtree) {
-        o->removed_ = true;
-        o->activeInHierarchy_ = false;
         for (auto& c : o->components_) c->markDead();
         o->markDead();
     }

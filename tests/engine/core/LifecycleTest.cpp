@@ -139,14 +139,18 @@ TEST_F(Lifecycle, SceneLoadWaitsForTheEndOfTheFrameAndAFailedLoadKeepsTheScene) 
         s->CreateObject("FromNext")->AddComponent<Probe>();
         return s;
     });
+    // The loader is gone with its scene, so what it saw is kept outside it.
+    std::string sceneDuringFrame;
     struct Loader : Probe {
         void OnFrame() override {
             engine().LoadScene(next);
-            sceneDuringFrame = scene().name();
+            *seen = scene().name();
         }
-        std::string next, sceneDuringFrame;
+        std::string next;
+        std::string* seen = nullptr;
     };
     auto* l = static_cast<Loader*>(scene.Spawn("L")->AddComponent(std::make_unique<Loader>()));
+    l->seen = &sceneDuringFrame;
     l->next = "Missing";
     std::vector<std::string> logged;
     Log::SetSink([&](std::string_view, std::string_view line) { logged.emplace_back(line); });
@@ -158,7 +162,7 @@ TEST_F(Lifecycle, SceneLoadWaitsForTheEndOfTheFrameAndAFailedLoadKeepsTheScene) 
 
     l->next = "Next";
     engine.Frame(kDt);
-    EXPECT_EQ(l->sceneDuringFrame, "T");
+    EXPECT_EQ(sceneDuringFrame, "T");
     EXPECT_EQ(engine.scene()->name(), "Next");
     EXPECT_EQ(Journal().back(), "FromNext:create");
 }
