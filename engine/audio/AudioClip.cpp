@@ -19,13 +19,13 @@ const std::vector<std::pair<AudioClipKind, const char*>>& EnumNames<AudioClipKin
 
 // ---- Declarations ----
 
-std::optional<std::string> Codec<AudioClipSpec>::read(const json& v, FieldContext& ctx,
-                                                      AudioClipSpec& out) {
+std::optional<std::string> Codec<AudioClipRecipe>::read(const json& v, FieldContext& ctx,
+                                                      AudioClipRecipe& out) {
     if (auto e =
             record::CheckKeys(v, {"name", "file", "tone", "length", "noise", "silence"},
                               "{\"name\" and one of file, tone (with length), noise, silence}"))
         return e;
-    AudioClipSpec s;
+    AudioClipRecipe s;
     if (auto e = record::Required(v, "name", ctx, s.name)) return e;
     if (s.name.empty()) return "a clip needs a non-empty \"name\"";
     const int kinds =
@@ -52,7 +52,7 @@ std::optional<std::string> Codec<AudioClipSpec>::read(const json& v, FieldContex
     return std::nullopt;
 }
 
-json Codec<AudioClipSpec>::write(const AudioClipSpec& v) {
+json Codec<AudioClipRecipe>::write(const AudioClipRecipe& v) {
     switch (v.kind) {
         case AudioClipKind::File:
             return {{"name", v.name}, {"file", v.file}};
@@ -211,15 +211,15 @@ bool ResolveContentPath(const std::string& contentDir, const std::string& relati
     return true;
 }
 
-bool MakeAudioClip(const AudioClipSpec& spec, const std::string& contentDir, AudioClip& out,
+bool MakeAudioClip(const AudioClipRecipe& recipe, const std::string& contentDir, AudioClip& out,
                    std::string& error) {
     AudioClip c;
-    c.name = spec.name;
-    c.kind = spec.kind;
-    c.length = spec.length;
-    c.frequency = spec.frequency;
-    if (spec.kind == AudioClipKind::File) {
-        if (!ResolveContentPath(contentDir, spec.file, c.path, error)) return false;
+    c.name = recipe.name;
+    c.kind = recipe.kind;
+    c.length = recipe.length;
+    c.frequency = recipe.frequency;
+    if (recipe.kind == AudioClipKind::File) {
+        if (!ResolveContentPath(contentDir, recipe.file, c.path, error)) return false;
         WavInfo info;
         if (!ReadWavFile(c.path, info, error)) return false;
         c.length = static_cast<float>(info.length);

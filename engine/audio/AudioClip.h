@@ -24,7 +24,7 @@ struct EnumNames<AudioClipKind> {
 //   {"name": "beep", "tone": 440, "length": 0.2}   a sine of 440 Hz for 0.2 s
 //   {"name": "hit", "noise": 0.1}                  white noise for 0.1 s
 //   {"name": "gap", "silence": 1.5}                1.5 s of nothing
-struct AudioClipSpec {
+struct AudioClipRecipe {
     std::string name;
     AudioClipKind kind = AudioClipKind::Silence;
     std::string file;     // for File
@@ -33,10 +33,10 @@ struct AudioClipSpec {
 };
 
 template <>
-struct Codec<AudioClipSpec> {
+struct Codec<AudioClipRecipe> {
     static constexpr const char* kind = "audio clip";
-    static std::optional<std::string> read(const json& v, FieldContext& ctx, AudioClipSpec& out);
-    static json write(const AudioClipSpec& v);
+    static std::optional<std::string> read(const json& v, FieldContext& ctx, AudioClipRecipe& out);
+    static json write(const AudioClipRecipe& v);
 };
 
 // A clip ready to play. Generated clips are described, not rendered: an output that makes
@@ -75,7 +75,7 @@ bool ResolveContentPath(const std::string& contentDir, const std::string& relati
                         std::string& full, std::string& error);
 
 // Builds the clip of a declaration (reading the header of a file clip).
-bool MakeAudioClip(const AudioClipSpec& spec, const std::string& contentDir, AudioClip& out,
+bool MakeAudioClip(const AudioClipRecipe& recipe, const std::string& contentDir, AudioClip& out,
                    std::string& error);
 
 }  // namespace hf

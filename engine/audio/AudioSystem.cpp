@@ -55,16 +55,16 @@ const AudioClip* AudioSystem::FindClip(const std::string& name) const {
 
 void AudioSystem::AddClips(const AudioClips& owner) {
     const std::string& contentDir = scene_.engine().config().contentDir;
-    for (const AudioClipSpec& spec : owner.clips) {
+    for (const AudioClipRecipe& recipe : owner.clips) {
         const std::string where =
-            "AudioClips on \"" + owner.gameObject().path() + "\", clip \"" + spec.name + "\": ";
-        if (FindClip(spec.name)) {
+            "AudioClips on \"" + owner.gameObject().path() + "\", clip \"" + recipe.name + "\": ";
+        if (FindClip(recipe.name)) {
             Log::Error(where + "a clip of that name is already declared; this one is ignored");
             continue;
         }
         AudioClip clip;
         std::string error;
-        if (!MakeAudioClip(spec, contentDir, clip, error)) {
+        if (!MakeAudioClip(recipe, contentDir, clip, error)) {
             Log::Error(where + error);
             continue;
         }

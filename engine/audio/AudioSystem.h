@@ -24,7 +24,7 @@ class AudioClips : public Component {
 public:
     static void Describe(TypeBuilder<AudioClips>& t);
 
-    std::vector<AudioClipSpec> clips;
+    std::vector<AudioClipRecipe> clips;
 
     void EngineAttach() override;
     void EngineDetach() override;

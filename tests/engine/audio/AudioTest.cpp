@@ -76,7 +76,7 @@ protected:
         return c;
     }
     // Declares the clips on a "Sounds" object.
-    static AudioSystem& Declare(Scene& scene, std::vector<AudioClipSpec> clips) {
+    static AudioSystem& Declare(Scene& scene, std::vector<AudioClipRecipe> clips) {
         GameObject* o = scene.CreateObject("Sounds");
         o->AddComponent<AudioClips>()->clips = std::move(clips);
         scene.Enter(*o);
@@ -95,9 +95,9 @@ protected:
     std::vector<std::string> errors;
 };
 
-const AudioClipSpec kBeep{"beep", AudioClipKind::Tone, "", 440, 0.2f};
-const AudioClipSpec kHit{"hit", AudioClipKind::Noise, "", 0, 0.1f};
-const AudioClipSpec kLong{"long", AudioClipKind::Silence, "", 0, 1.5f};
+const AudioClipRecipe kBeep{"beep", AudioClipKind::Tone, "", 440, 0.2f};
+const AudioClipRecipe kHit{"hit", AudioClipKind::Noise, "", 0, 0.1f};
+const AudioClipRecipe kLong{"long", AudioClipKind::Silence, "", 0, 1.5f};
 
 TEST_F(Audio, ToneEndsAfterItsLengthInRealTimeUnlessItLoops) {
     struct Case {
