@@ -111,7 +111,9 @@ TEST(SceneLoader, RejectsSceneNamesThatLeaveTheScenesFolder) {
 }
 
 TEST(SceneLoader, AFailedLoadKeepsTheCurrentScene) {
-    Engine engine({"/nonexistent-content"});
+    EngineConfig config;
+    config.contentDir = "/nonexistent-content";
+    Engine engine(config);
     engine.NewScene("Current");
     std::string error;
     EXPECT_FALSE(engine.LoadSceneNow("Other", &error));

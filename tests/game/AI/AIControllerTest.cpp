@@ -397,7 +397,9 @@ TEST(AIController, ClaimingANewPointLetsGoOfTheOneStillHeld) {
     ASSERT_TRUE(level.RunUntil(e, AIStates::Patroling, 1200));
     PatrolPoint* next = e.ai->ChosenPatrolPoint.get();
     EXPECT_TRUE(next->isChosen);
-    if (next != walkingTo) EXPECT_FALSE(walkingTo->isChosen);
+    if (next != walkingTo) {
+        EXPECT_FALSE(walkingTo->isChosen);
+    }
 }
 
 TEST(AIController, ASightingRestartsTheSeenPauseOnlyWhileSearching) {

@@ -125,7 +125,9 @@ TEST_F(Spawner, APointAtTheOriginCountsAsAFailedSearch) {
         engine.Frame(wander::kFrame);
         EXPECT_EQ(s->searches, 1);
         ASSERT_EQ(Copies().size(), c.spawns ? 1u : 0u);
-        if (c.spawns) EXPECT_EQ(Copies()[0]->transform().position(), c.point);
+        if (c.spawns) {
+            EXPECT_EQ(Copies()[0]->transform().position(), c.point);
+        }
         scene.RemoveNow(s->gameObject());
     }
 }
