@@ -97,7 +97,7 @@ Scene& Engine::NewScene(const std::string& name) {
 }
 
 void Engine::replaceScene(std::unique_ptr<Scene> next) {
-    store_->Flush();
+    store_->CommitSoon();
     sequences_.Clear();
     scene_.reset();
     scene_ = std::move(next);

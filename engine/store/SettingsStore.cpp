@@ -495,6 +495,13 @@ struct SettingsStore::Impl {
         workCv.notify_one();
     }
 
+    // Main thread: asks for a commit now without waiting for it.
+    void CommitSoon() {
+        std::lock_guard lock(mu);
+        ++flushWanted;
+        workCv.notify_one();
+    }
+
     // Main thread: asks for a commit now and waits for it.
     bool CommitNow() {
         std::unique_lock lock(mu);
@@ -594,6 +601,10 @@ void SettingsStore::DeleteAll() {
 bool SettingsStore::Flush() {
     if (!impl_->worker.joinable()) return true;
     return impl_->CommitNow();
+}
+
+void SettingsStore::CommitSoon() {
+    if (impl_->worker.joinable()) impl_->CommitSoon();
 }
 
 std::map<std::string, SettingsStore::Value, std::less<>> SettingsStore::Snapshot() const {

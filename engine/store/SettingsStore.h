@@ -54,6 +54,9 @@ public:
     // Commits what changed now and waits for it (scene load, going to the background, quit).
     // Returns false when the commit failed (the values stay in memory and are retried).
     bool Flush();
+    // Asks the worker to commit what changed now, without waiting (a scene load: the frame
+    // goes on while the disk works).
+    void CommitSoon();
 
     // Every key with its value, for the dump.
     std::map<std::string, Value, std::less<>> Snapshot() const;
