@@ -16,6 +16,7 @@
 #include "engine/render/Lighting.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Timeline.h"
+#include "engine/ui/Application.h"
 #include "engine/ui/Widgets.h"
 
 namespace hf {
@@ -45,6 +46,7 @@ void RegisterEngineTypes(Registry& r) {
     r.Add<ParticleEffect>();
     r.Add<SceneLighting>();
     r.Add<TimelinePlayer>();
+    r.Add<Application>();
 }
 
 }  // namespace hf

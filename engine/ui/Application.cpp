@@ -1,0 +1,22 @@
+// Quitting and web addresses from scene hooks.
+#include "engine/ui/Application.h"
+
+#include "engine/core/Engine.h"
+
+namespace hf {
+
+HF_DEFINE_COMPONENT(Application, Component)
+
+void Application::Describe(TypeBuilder<Application>& t) {
+    t.Op("Quit", &Application::Quit).Op("OpenURL", &Application::OpenURL);
+}
+
+void Application::Quit() {
+    engine().Quit();
+}
+
+void Application::OpenURL(const std::string& address) {
+    engine().OpenURL(address);
+}
+
+}  // namespace hf
