@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/nav/NavWorld.h"
+#include "helpers/NavCache.h"
 #include "register.h"
 
 namespace {
@@ -30,9 +31,7 @@ struct Played {
 
 Played Play(const std::string& scene, const std::string& inputFile, int frames,
             std::uint64_t seed) {
-    const auto cache =
-        std::filesystem::temp_directory_path() / ("hf-levels-" + std::to_string(::getpid()));
-    hf::NavWorld::cacheDir = cache.string();
+    hf::test::NavCache cache;
     game::RegisterAll(hf::Registry::Get());
     Played p;
     {
@@ -47,7 +46,6 @@ Played Play(const std::string& scene, const std::string& inputFile, int frames,
         engine.RunFrames(frames, 1.0f / 60);
         p.lines = engine.trace().lines();
     }
-    std::filesystem::remove_all(cache);
     return p;
 }
 

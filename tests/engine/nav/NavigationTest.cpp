@@ -15,6 +15,7 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneLoader.h"
+#include "helpers/NavCache.h"
 
 namespace hf {
 namespace {
@@ -23,22 +24,13 @@ constexpr float kDt = 1.0f / 60;
 
 class Navigation : public ::testing::Test {
 public:
+    test::NavCache cache;
+    std::filesystem::path& dir = cache.dir;
     Engine engine{EngineConfig{}};
     Scene* scene = &engine.NewScene("T");
-    std::filesystem::path dir;
 
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("hf-nav-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir);
-        NavWorld::cacheDir = dir.string();
-        engine.trace().KeepInMemory(true);
-    }
-    void TearDown() override {
-        Log::SetSink({});
-        std::filesystem::remove_all(dir);
-    }
+    void SetUp() override { engine.trace().KeepInMemory(true); }
+    void TearDown() override { Log::SetSink({}); }
 
     BoxCollider* Box(Vec3 center, Vec3 size) {
         GameObject* o = scene->Spawn("Box");

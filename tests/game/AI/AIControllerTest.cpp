@@ -16,6 +16,7 @@
 #include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavWorld.h"
+#include "helpers/NavCache.h"
 #include "helpers/PlayerRig.h"
 #include "register.h"
 
@@ -39,17 +40,14 @@ struct Enemy {
 // The player's level (floor 40 x 40, top at y = 0) with its navigation mesh baked, plus
 // enemies and patrol points.
 struct Level : hf::test::PlayerRig {
-    std::filesystem::path cache;
+    hf::test::NavCache cache;
 
     Level() {
-        cache = std::filesystem::temp_directory_path() / ("hf-ai-" + std::to_string(::getpid()));
-        hf::NavWorld::cacheDir = cache.string();
         game::RegisterAll(hf::Registry::Get());
         hf::Registry::Get().Add<PatrolPoint>();
         hf::Registry::Get().Add<AIController>();
         scene.System<hf::NavWorld>().Rebuild();
     }
-    ~Level() { std::filesystem::remove_all(cache); }
 
     PatrolPoint* Point(const char* name, const char* tag, Vec3 at, float yaw = 0,
                        const char* animation = "Sniff", float stopTime = 0.25f) {

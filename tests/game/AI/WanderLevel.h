@@ -18,25 +18,14 @@
 #include "engine/core/Registry.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
+#include "helpers/NavCache.h"
 #include "register.h"
 
 namespace wander {
 
 inline constexpr float kFrame = 1.0f / 60;
 
-// Points the navigation cache at a folder of this test case; first member of a fixture, so
-// it is in place before anything bakes.
-struct NavCache {
-    std::filesystem::path dir;
-    NavCache() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("hf-wander-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir);
-        hf::NavWorld::cacheDir = dir.string();
-    }
-    ~NavCache() { std::filesystem::remove_all(dir); }
-};
+using NavCache = hf::test::NavCache;
 
 inline void RegisterTypes() {
     hf::Registry& r = hf::Registry::Get();
