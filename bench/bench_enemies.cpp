@@ -122,4 +122,36 @@ void BM_EnemiesAndWanderersFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EnemiesAndWanderersFrame)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
+// The shipped enemy level with its guards copied and its wanderer template spawned until there
+// are state.range(0) characters (a quarter guards): real brains, eyes, attacks and wanderers
+// on the level's own navigation mesh, with the player standing among them.
+void BM_ShippedEnemyLevelFrame(benchmark::State& state) {
+    const int characters = static_cast<int>(state.range(0));
+    hf::NavWorld::cacheDir = (std::filesystem::temp_directory_path() / "hf-bench-navmesh").string();
+    game::RegisterAll(hf::Registry::Get());
+    hf::Engine engine({HUSHFALL_CONTENT_DIR, "", 3});
+    std::string error;
+    if (!engine.LoadSceneNow("EnemyLevel", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    hf::Scene& scene = *engine.scene();
+    GameObject* guard = scene.FindByPath("Guard1");
+    GameObject* wanderer = scene.FindByPath("@Wanderer");
+    hf::NavWorld& world = scene.System<hf::NavWorld>();
+    int guards = 2, others = 0;
+    while (guards + others < characters) {
+        Vec3 at(0);
+        world.RandomPointAround({0, 0, 0}, 28, at);
+        const bool copyGuard = guards < characters / 4;
+        scene.Instantiate(copyGuard ? *guard : *wanderer, &at);
+        (copyGuard ? guards : others) += 1;
+    }
+    engine.RunFrames(60, kFrame);
+    for (auto _ : state) engine.Frame(kFrame);
+    state.counters["guards"] = guards;
+    state.counters["wanderers"] = others;
+}
+BENCHMARK(BM_ShippedEnemyLevelFrame)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
