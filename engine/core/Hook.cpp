@@ -79,8 +79,8 @@ void EventHook::Invoke() const {
                                 {"component", owner_->typeInfo().name},
                                 {"hook", name_}});
     }
-    // A copy: an action may rebuild this very hook (a scene load cannot, it waits for the
-    // frame's end, but a copy keeps the loop safe whatever the action does).
+    // Iterate a copy: an action may call an operation that rewrites this very hook, and the
+    // objects it names stay in memory until the frame's end, so the copy is always safe.
     const std::vector<HookAction> copy = actions;
     for (const HookAction& a : copy) a.Invoke();
 }
