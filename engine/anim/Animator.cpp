@@ -21,9 +21,6 @@ EnumNames<AnimatorParamType>::names() {
 
 namespace {
 
-// Float sums of frame times fall a little short; a state that is due to end should end.
-constexpr float kSlack = 1e-4f;
-
 const char* typeName(AnimatorParamType t) {
     for (auto& [value, name] : EnumNames<AnimatorParamType>::names())
         if (value == t) return name;
@@ -253,12 +250,12 @@ void Animator::updateNormalized() {
         return;
     }
     normalized_ = stateTime_ / s->length;
-    if (!s->loop && (normalized_ > 1 || stateTime_ + kSlack >= s->length)) normalized_ = 1;
+    if (!s->loop && (normalized_ > 1 || stateTime_ + kTimerSlack >= s->length)) normalized_ = 1;
 }
 
 bool Animator::reachedEnd() const {
     const AnimatorState* s = FindState(current_);
-    return !s || stateTime_ + kSlack >= s->length;
+    return !s || stateTime_ + kTimerSlack >= s->length;
 }
 
 const AnimatorParameter* Animator::findParam(const std::string& name) const {

@@ -10,11 +10,6 @@
 
 namespace hf {
 
-namespace {
-// Float sums of frame times drift a little; a clip that is due to end should end.
-constexpr float kSlack = 1e-4f;
-}  // namespace
-
 HF_DEFINE_COMPONENT(AudioSource, ::hf::Component)
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
@@ -146,7 +141,7 @@ void AudioSource::Advance(float dt) {
         // A clip started during this frame counts from the next one: the frame time passed
         // before it started.
         if (startFrame_ != frame) time_ += dt;
-        if (time_ + kSlack >= length_) {
+        if (time_ + kTimerSlack >= length_) {
             if (loop) {
                 time_ = length_ > 0 ? std::fmod(std::max(0.0f, time_ - length_), length_) : 0;
             } else {
@@ -162,7 +157,7 @@ void AudioSource::Advance(float dt) {
     for (OneShot& s : oneShots_)
         if (s.startFrame != frame) s.elapsed += dt;
     std::erase_if(oneShots_, [&](const OneShot& s) {
-        if (s.elapsed + kSlack < s.length) return false;
+        if (s.elapsed + kTimerSlack < s.length) return false;
         out.Stop(s.voice);
         return true;
     });

@@ -3,13 +3,9 @@
 
 #include <algorithm>
 
-namespace hf {
+#include "engine/core/Time.h"
 
-namespace {
-// Frame times are summed in double; this absorbs the rounding of 1/60 s steps so a 0.5 s wait
-// ends on the 30th frame and not the 31st.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
+namespace hf {
 
 Sequence& Sequence::operator=(Sequence&& o) noexcept {
     if (this != &o) {
@@ -98,7 +94,7 @@ void SequenceScheduler::ResumeDue(double now, std::uint64_t frame) {
     // so iterating by index over the growing list is safe and resumes nothing twice.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         SequenceEntry& e = *entries_[i];
-        if (e.cancelled || frame < e.dueFrame || now + kTimeEpsilon < e.dueTime) continue;
+        if (e.cancelled || frame < e.dueFrame || now + kClockSlack < e.dueTime) continue;
         resumeEntry(e);
     }
     resuming_ = false;

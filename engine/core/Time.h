@@ -5,6 +5,13 @@
 
 namespace hf {
 
+// Slack for comparisons against sums of frame times, which land just short of round numbers
+// (sixty 1/60 s steps sum to a hair under 1 s). One value each for float timers that
+// components keep and for the engine's double clock, so every timed thing ends on the same
+// frame.
+inline constexpr float kTimerSlack = 1e-4f;
+inline constexpr double kClockSlack = 1e-6;
+
 struct Time {
     static constexpr float kFixedStep = 0.02f;
 

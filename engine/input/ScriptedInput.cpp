@@ -22,10 +22,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// Game and real time are sums of float frame times; without slack a "time": 0.5 at a 0.02 s
-// step would wait one frame too long.
-constexpr double kTimeSlack = 1e-6;
-
 const std::set<std::string, std::less<>> kEntryKeys = {
     "frame", "time", "realTime", "comment",   "axis", "value", "frames",   "button", "key",
     "held",  "tap",  "target",   "component", "call", "arg",   "activate", "quit"};
@@ -295,9 +291,9 @@ struct ScriptedInput::Impl {
             case Entry::Trigger::Frame:
                 return t.frame >= e.frame;
             case Entry::Trigger::Time:
-                return t.time + kTimeSlack >= e.time;
+                return t.time + kClockSlack >= e.time;
             case Entry::Trigger::RealTime:
-                return t.unscaledTime + kTimeSlack >= e.time;
+                return t.unscaledTime + kClockSlack >= e.time;
         }
         return false;
     }

@@ -8,11 +8,6 @@
 
 namespace hf {
 
-namespace {
-// Float sums of frame times fall a little short; an end that is due should happen.
-constexpr float kSlack = 1e-4f;
-}  // namespace
-
 HF_DEFINE_COMPONENT(ParticleEffect, ::hf::Component)
 
 void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
@@ -58,7 +53,7 @@ void ParticleEffect::OnFrame() {
     // Started during this frame: the time counts from the next one.
     if (startFrame_ == engine().time().frame) return;
     time_ += engine().time().deltaTime;
-    if (time_ + kSlack < duration) return;
+    if (time_ + kTimerSlack < duration) return;
     if (loop && duration > 0) {
         time_ = std::fmod(std::max(0.0f, time_ - duration), duration);
         return;

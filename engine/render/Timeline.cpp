@@ -8,11 +8,6 @@
 
 namespace hf {
 
-namespace {
-// Float sums of frame times fall a little short; a cue or an end that is due should happen.
-constexpr float kSlack = 1e-4f;
-}  // namespace
-
 const std::vector<std::pair<TimelineWrap, const char*>>& EnumNames<TimelineWrap>::names() {
     static const std::vector<std::pair<TimelineWrap, const char*>> n = {
         {TimelineWrap::None, "none"}, {TimelineWrap::Hold, "hold"}, {TimelineWrap::Loop, "loop"}};
@@ -95,7 +90,7 @@ bool TimelinePlayer::fireDue(float t) {
     while (nextCue_ < order_.size()) {
         const std::size_t i = order_[nextCue_];
         // The list may have been edited by code since Play.
-        if (i >= cues.size() || cues[i].time > t + kSlack || cues[i].time > duration) break;
+        if (i >= cues.size() || cues[i].time > t + kTimerSlack || cues[i].time > duration) break;
         ++nextCue_;
         const EventHook hook = cues[i].actions;
         hook.Invoke();
@@ -123,12 +118,12 @@ void TimelinePlayer::OnFrame() {
     if (startFrame_ == engine().time().frame) return;
     time_ += engine().time().deltaTime;
     // A timeline too short to advance through that holds or loops rests on its only moment.
-    if (wrap != TimelineWrap::None && duration <= kSlack) {
+    if (wrap != TimelineWrap::None && duration <= kTimerSlack) {
         time_ = 0;
         fireDue(duration);
         return;
     }
-    if (time_ + kSlack < duration) {
+    if (time_ + kTimerSlack < duration) {
         fireDue(time_);
         return;
     }
@@ -143,7 +138,7 @@ void TimelinePlayer::OnFrame() {
             fireDue(duration);
             return;
         case TimelineWrap::Loop:
-            while (time_ + kSlack >= duration) {
+            while (time_ + kTimerSlack >= duration) {
                 if (!fireDue(duration)) return;
                 time_ = std::max(0.0f, time_ - duration);
                 nextCue_ = 0;

@@ -19,7 +19,7 @@ void ShakeManager::OnFrame() {
     timer += engine().time().deltaTime;
     // Float sums of frame times fall a hair short (180 frames of 1/60 s add up to just under
     // 3): a period that is due by game time must not slip to the next frame.
-    if (timer + kSlack < second) return;
+    if (timer + kTimerSlack < second) return;
     timer = 0;  // the overshoot of this frame is dropped
 
     GameObject* original = ShakeTemplate.get();

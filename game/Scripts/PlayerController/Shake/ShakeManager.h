@@ -17,7 +17,6 @@ public:
 
 private:
     static constexpr float kCopyLifetime = 1.1f;
-    static constexpr float kSlack = 1e-4f;
     float timer = 0;  // seconds since the last spawn
     bool reported_ = false;
 };
