@@ -1,5 +1,5 @@
-// The one table that names every component type of the game for scene files, and the game's
-// class-wide values for the dump.
+// The one table that names every component type of the game for scene files. Each type
+// describes its own fields, operations and class-wide values beside its class.
 #include "register.h"
 
 #include "Scripts/AI/AIController.h"
@@ -8,11 +8,11 @@
 #include "Scripts/AI/FieldOfView.h"
 #include "Scripts/AI/Health.h"
 #include "Scripts/AI/IkMover.h"
+#include "Scripts/AI/JumpAnimation.h"
 #include "Scripts/AI/NPCs/NPCAttack.h"
+#include "Scripts/AI/NPCs/NPCs.h"
 #include "Scripts/AI/NPCs/TvAttack.h"
 #include "Scripts/AI/PatrolPoint.h"
-#include "Scripts/AI/JumpAnimation.h"
-#include "Scripts/AI/NPCs/NPCs.h"
 #include "Scripts/AI/SpawnEnemys.h"
 #include "Scripts/AI/TimeDestroyer.h"
 #include "Scripts/Audio/AiFoot.h"
@@ -80,26 +80,6 @@ void RegisterAll(hf::Registry& r) {
     // Bank/, Pause/
     r.Add<CoinManager>();
     r.Add<PauseGame>();
-
-    // ---- Class-wide values, in the order their owners declare them ----
-    r.AddStatic("PlayerController", "playerState", &PlayerController::playerState);
-    r.AddStatic("PlayerController", "gravity", &PlayerController::gravity);
-    r.AddStatic("PlayerController", "characterController", &PlayerController::characterController);
-    r.AddStatic("PlayerController", "canMove", &PlayerController::canMove);
-    r.AddStatic("PlayerController", "canJump", &PlayerController::canJump);
-    r.AddStatic("PlayerController", "CanRun", &PlayerController::CanRun);
-    r.AddStatic("PlayerController", "CanCrough", &PlayerController::CanCrough);
-    r.AddStatic("PlayerController", "isMoving", &PlayerController::isMoving);
-    r.AddStatic("PlayerController", "isJumping", &PlayerController::isJumping);
-    r.AddStatic("PlayerController", "isRunning", &PlayerController::isRunning);
-    r.AddStatic("PlayerController", "isCroughing", &PlayerController::isCroughing);
-    r.AddStatic("PlayerController", "isPause", &PlayerController::isPause);
-    r.AddStatic("PauseGame", "Cutscene", &PauseGame::Cutscene);
-    r.AddStatic("PlayerAttack", "CanAttack", &PlayerAttack::CanAttack);
-    r.AddStatic("CoinManager", "Coinbalance", &CoinManager::Coinbalance);
-    r.AddStatic("DestroyDistance", "destroyDistance", &DestroyDistance::destroyDistance);
-    r.AddStatic("DEBUGMANAGER", "t", &DEBUGMANAGER::t);
-    r.AddStatic("DEBUGMANAGER", "t2", &DEBUGMANAGER::t2);
 }
 
 }  // namespace game

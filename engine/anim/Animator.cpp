@@ -178,19 +178,19 @@ json Codec<AnimatorTransition>::write(const AnimatorTransition& v) {
 HF_DEFINE_COMPONENT(Animator, ::hf::Component)
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
-    t.Field("states", &Animator::states)
-        .Field("defaultState", &Animator::defaultState)
-        .Field("speed", &Animator::speed, {0, 100})
-        .Field("parameters", &Animator::parameters)
-        .Field("transitions", &Animator::transitions)
+    t.HF_FIELD(states)
+        .HF_FIELD(defaultState)
+        .HF_FIELD(speed, {0, 100})
+        .HF_FIELD(parameters)
+        .HF_FIELD(transitions)
         .Field("currentState", &Animator::current_)
         .Field("normalizedTime", &Animator::normalized_)
-        .Op("Play", &Animator::Play)
-        .Op("PlayFromStart", &Animator::PlayFromStart)
-        .Op("SetTrigger", &Animator::SetTrigger)
-        .Op("ResetTrigger", &Animator::ResetTrigger)
-        .Op("SetBoolOn", &Animator::SetBoolOn)
-        .Op("SetBoolOff", &Animator::SetBoolOff);
+        .HF_OP(Play)
+        .HF_OP(PlayFromStart)
+        .HF_OP(SetTrigger)
+        .HF_OP(ResetTrigger)
+        .HF_OP(SetBoolOn)
+        .HF_OP(SetBoolOff);
 }
 
 void Animator::reportOnce(const std::string& key, const std::string& message) {

@@ -13,18 +13,18 @@ namespace hf {
 HF_DEFINE_COMPONENT(AudioSource, ::hf::Component)
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
-    t.Field("clip", &AudioSource::clip)
-        .Field("volume", &AudioSource::volume, {0, 1})
-        .Field("loop", &AudioSource::loop)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
+    t.HF_FIELD(clip)
+        .HF_FIELD(volume, {0, 1})
+        .HF_FIELD(loop)
+        .HF_FIELD(playOnAwake)
         .Field("isPlaying", &AudioSource::playing_)
         .Field("time", &AudioSource::time_)
         .Field("oneShotsPlaying", &AudioSource::oneShotCount_)
-        .Op("Play", &AudioSource::Play)
-        .Op("PlayOneShot", &AudioSource::PlayOneShot)
-        .Op("Stop", &AudioSource::Stop)
-        .Op("SetClip", &AudioSource::SetClip)
-        .Op("SetVolume", &AudioSource::SetVolume);
+        .HF_OP(Play)
+        .HF_OP(PlayOneShot)
+        .HF_OP(Stop)
+        .HF_OP(SetClip)
+        .HF_OP(SetVolume);
 }
 
 void AudioSource::emit(const char* event, const std::string& clipName) {

@@ -29,7 +29,7 @@ void InstallAudioOutput(std::unique_ptr<AudioOutput> output) {
 HF_DEFINE_COMPONENT(AudioClips, ::hf::Component)
 
 void AudioClips::Describe(TypeBuilder<AudioClips>& t) {
-    t.Field("clips", &AudioClips::clips);
+    t.HF_FIELD(clips);
 }
 
 void AudioClips::EngineAttach() {

@@ -73,9 +73,12 @@ private:
 
 // Declares the registry hooks of a component type; pair with HF_DEFINE_COMPONENT in the .cpp.
 // The type must provide `static void Describe(TypeBuilder<T>&)`.
-#define HF_COMPONENT(T)                                       \
-public:                                                       \
-    static const ::hf::TypeInfo& StaticType();                \
-    const ::hf::TypeInfo& typeInfo() const override { return StaticType(); }
+#define HF_COMPONENT(T)                               \
+public:                                               \
+    using Self = T;                                   \
+    static const ::hf::TypeInfo& StaticType();        \
+    const ::hf::TypeInfo& typeInfo() const override { \
+        return StaticType();                          \
+    }
 
 }  // namespace hf

@@ -26,8 +26,17 @@ void write(std::string_view level, std::string_view line) {
 }
 }  // namespace
 
-void Info(std::string_view line) { write("info", line); }
-void Error(std::string_view line) { write("error", line); }
-void SetSink(std::function<void(std::string_view, std::string_view)> s) { sink() = std::move(s); }
+void Info(std::string_view line) {
+    write("info", line);
+}
+void Error(std::string_view line) {
+    write("error", line);
+}
+void Content(std::string_view line) {
+    write("error", line);
+}
+void SetSink(std::function<void(std::string_view, std::string_view)> s) {
+    sink() = std::move(s);
+}
 
 }  // namespace hf::Log

@@ -142,7 +142,7 @@ void Codec<EventHook>::copy(const EventHook& from, EventHook& to, const CopyMap&
 namespace {
 struct ComponentFields : Component {
     static void Describe(TypeBuilder<ComponentFields>& t) {
-        t.Field("enabled", &Component::enabled);
+        t.Field("enabled", &ComponentFields::enabled);
     }
     const TypeInfo& typeInfo() const override { return ComponentTypeInfo(); }
 };
@@ -179,7 +179,9 @@ Registry& Registry::Get() {
 }
 
 void Registry::AddType(const TypeInfo& type) {
-    types_[type.name] = &type;
+    auto [it, added] = types_.emplace(type.name, &type);
+    if (!added) return;
+    statics_.insert(statics_.end(), type.statics.begin(), type.statics.end());
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {

@@ -89,12 +89,20 @@ struct OpInfo {
     std::function<void(Component&, const HookArg&)> invoke;
 };
 
+// A class-wide (static) value of the game, shown in the dump under its owner's name.
+struct StaticValue {
+    std::string owner;
+    std::string name;
+    std::function<json()> get;
+};
+
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    std::vector<StaticValue> statics;  // the class-wide values this type owns
 
     const FieldInfo* FindField(std::string_view field) const;
     const OpInfo* FindOp(std::string_view op) const;
@@ -141,7 +149,8 @@ struct Codec<int> {
             return std::nullopt;
         }
         if (v.is_number_unsigned()) {
-            if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            if (v.get<std::uint64_t>() >
+                static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
                 return "whole number out of range";
             out = static_cast<int>(v.get<std::uint64_t>());
             return std::nullopt;
@@ -480,6 +489,13 @@ public:
         return Op<A>(name, std::function<void(T&, A)>([fn](T& t, A a) { (t.*fn)(a); }));
     }
 
+    // A class-wide value of this type, shown in the dump under the type's name.
+    template <class V>
+    TypeBuilder& Static(const char* name, V* value) {
+        info_.statics.push_back({info_.name, name, [value] { return Codec<V>::write(*value); }});
+        return *this;
+    }
+
 private:
     TypeInfo& info_;
 };
@@ -499,16 +515,19 @@ const TypeInfo& MakeTypeInfo(const char* name) {
     return info;
 }
 
-// In the .cpp of a component: HF_DEFINE_COMPONENT(PlayerController, ::hf::Component)
-#define HF_DEFINE_COMPONENT(T, BASE) \
-    const ::hf::TypeInfo& T::StaticType() { return ::hf::MakeTypeInfo<T, BASE>(#T); }
+// Each name is written once: inside a Describe, `t.HF_FIELD(speed)` names the scene field after
+// the member, `t.HF_FIELD(speed, {0, 10})` adds its limits, `t.HF_OP(Jump)` names an operation
+// after the member function and `t.HF_STATIC(gravity)` a class-wide value. A scene name that
+// differs from its member uses the explicit forms (`Field("name", &Self::member)`).
+#define HF_FIELD(member, ...) Field(#member, &Self::member __VA_OPT__(, ) __VA_ARGS__)
+#define HF_OP(member) Op(#member, &Self::member)
+#define HF_STATIC(member) Static(#member, &Self::member)
 
-// A class-wide (static) value of the game, shown in the dump.
-struct StaticValue {
-    std::string owner;
-    std::string name;
-    std::function<json()> get;
-};
+// In the .cpp of a component: HF_DEFINE_COMPONENT(PlayerController, ::hf::Component)
+#define HF_DEFINE_COMPONENT(T, BASE)            \
+    const ::hf::TypeInfo& T::StaticType() {     \
+        return ::hf::MakeTypeInfo<T, BASE>(#T); \
+    }
 
 // The table of component types that scene files may name, and of the game's class-wide values.
 class Registry {
@@ -523,11 +542,7 @@ public:
     const TypeInfo* Find(std::string_view name) const;
     const std::map<std::string, const TypeInfo*, std::less<>>& types() const { return types_; }
 
-    template <class V>
-    void AddStatic(const char* owner, const char* name, V* value) {
-        statics_.push_back({owner, name, [value] { return Codec<V>::write(*value); }});
-    }
-    void AddStatic(StaticValue v) { statics_.push_back(std::move(v)); }
+    // Every class-wide value of the added types, in the order the types were added.
     const std::vector<StaticValue>& statics() const { return statics_; }
 
 private:

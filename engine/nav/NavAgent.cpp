@@ -9,18 +9,18 @@ namespace hf {
 HF_DEFINE_COMPONENT(NavAgent, ::hf::Component)
 
 void NavAgent::Describe(TypeBuilder<NavAgent>& t) {
-    t.Field("speed", &NavAgent::speed, {0, 1000});
-    t.Field("angularSpeed", &NavAgent::angularSpeed, {0, 100000});
-    t.Field("acceleration", &NavAgent::acceleration, {0, 10000});
-    t.Field("stoppingDistance", &NavAgent::stoppingDistance, {0, 1000});
-    t.Field("radius", &NavAgent::radius, {0.01, 100});
-    t.Field("height", &NavAgent::height, {0.01, 100});
-    t.Field("destination", &NavAgent::destination);
-    t.Field("isStopped", &NavAgent::isStopped);
+    t.HF_FIELD(speed, {0, 1000});
+    t.HF_FIELD(angularSpeed, {0, 100000});
+    t.HF_FIELD(acceleration, {0, 10000});
+    t.HF_FIELD(stoppingDistance, {0, 1000});
+    t.HF_FIELD(radius, {0.01, 100});
+    t.HF_FIELD(height, {0.01, 100});
+    t.HF_FIELD(destination);
+    t.HF_FIELD(isStopped);
     t.Op("MoveTo", &NavAgent::moveTo);
     t.Op("Stop", [](NavAgent& a) { a.isStopped = true; });
     t.Op("Resume", [](NavAgent& a) { a.isStopped = false; });
-    t.Op("ResetPath", &NavAgent::ResetPath);
+    t.HF_OP(ResetPath);
 }
 
 void NavAgent::EngineAttach() {

@@ -9,11 +9,11 @@ namespace hf {
 HF_DEFINE_COMPONENT(NavLink, ::hf::Component)
 
 void NavLink::Describe(TypeBuilder<NavLink>& t) {
-    t.Field("start", &NavLink::start);
-    t.Field("end", &NavLink::end);
-    t.Field("worldSpace", &NavLink::worldSpace);
-    t.Field("bidirectional", &NavLink::bidirectional);
-    t.Field("width", &NavLink::width, {0, 100});
+    t.HF_FIELD(start);
+    t.HF_FIELD(end);
+    t.HF_FIELD(worldSpace);
+    t.HF_FIELD(bidirectional);
+    t.HF_FIELD(width, {0, 100});
 }
 
 Vec3 NavLink::worldStart() const {

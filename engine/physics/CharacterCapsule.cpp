@@ -10,12 +10,12 @@ HF_DEFINE_COMPONENT(CharacterCapsule, ::hf::Collider)
 
 void CharacterCapsule::Describe(TypeBuilder<CharacterCapsule>& t) {
     constexpr double kInf = FieldLimits{}.max;
-    t.Field("height", &CharacterCapsule::height, {0, kInf})
-        .Field("radius", &CharacterCapsule::radius, {0, kInf})
-        .Field("center", &CharacterCapsule::center)
-        .Field("stepOffset", &CharacterCapsule::stepOffset, {0, kInf})
-        .Field("slopeLimit", &CharacterCapsule::slopeLimit, {0, 90})
-        .Field("skinWidth", &CharacterCapsule::skinWidth, {0, kInf})
+    t.HF_FIELD(height, {0, kInf})
+        .HF_FIELD(radius, {0, kInf})
+        .HF_FIELD(center)
+        .HF_FIELD(stepOffset, {0, kInf})
+        .HF_FIELD(slopeLimit, {0, 90})
+        .HF_FIELD(skinWidth, {0, kInf})
         .Field("isGrounded", &CharacterCapsule::grounded_)
         .Field("velocity", &CharacterCapsule::velocity_);
 }

@@ -34,7 +34,7 @@ HF_DEFINE_COMPONENT(CapsuleCollider, ::hf::Collider)
 HF_DEFINE_COMPONENT(MeshCollider, ::hf::Collider)
 
 void Collider::Describe(TypeBuilder<Collider>& t) {
-    t.Field("isTrigger", &Collider::isTrigger).Field("material", &Collider::material_);
+    t.HF_FIELD(isTrigger).Field("material", &Collider::material_);
 }
 
 Collider::~Collider() = default;
@@ -61,7 +61,7 @@ void Collider::EngineActiveChanged() {
 }
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
-    t.Field("size", &BoxCollider::size).Field("center", &BoxCollider::center);
+    t.HF_FIELD(size).HF_FIELD(center);
 }
 
 ColliderShape BoxCollider::shape() const {
@@ -73,8 +73,7 @@ ColliderShape BoxCollider::shape() const {
 }
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
-    t.Field("radius", &SphereCollider::radius, {0, FieldLimits{}.max})
-        .Field("center", &SphereCollider::center);
+    t.HF_FIELD(radius, {0, FieldLimits{}.max}).HF_FIELD(center);
 }
 
 ColliderShape SphereCollider::shape() const {
@@ -86,9 +85,9 @@ ColliderShape SphereCollider::shape() const {
 }
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
-    t.Field("radius", &CapsuleCollider::radius, {0, FieldLimits{}.max})
-        .Field("height", &CapsuleCollider::height, {0, FieldLimits{}.max})
-        .Field("center", &CapsuleCollider::center);
+    t.HF_FIELD(radius, {0, FieldLimits{}.max})
+        .HF_FIELD(height, {0, FieldLimits{}.max})
+        .HF_FIELD(center);
 }
 
 ColliderShape CapsuleCollider::shape() const {
@@ -100,7 +99,7 @@ ColliderShape CapsuleCollider::shape() const {
 }
 
 void MeshCollider::Describe(TypeBuilder<MeshCollider>& t) {
-    t.Field("vertices", &MeshCollider::vertices).Field("triangles", &MeshCollider::triangles);
+    t.HF_FIELD(vertices).HF_FIELD(triangles);
 }
 
 ColliderShape MeshCollider::shape() const {

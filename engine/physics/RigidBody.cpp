@@ -9,11 +9,11 @@ namespace hf {
 HF_DEFINE_COMPONENT(RigidBody, ::hf::Component)
 
 void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
-    t.Field("mass", &RigidBody::mass, {0, FieldLimits{}.max})
-        .Field("isKinematic", &RigidBody::isKinematic)
-        .Field("useGravity", &RigidBody::useGravity)
+    t.HF_FIELD(mass, {0, FieldLimits{}.max})
+        .HF_FIELD(isKinematic)
+        .HF_FIELD(useGravity)
         .Field("velocity", &RigidBody::velocity_)
-        .Op("SetKinematic", &RigidBody::SetKinematic);
+        .HF_OP(SetKinematic);
 }
 
 void RigidBody::EngineAttach() {

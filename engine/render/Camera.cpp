@@ -11,10 +11,10 @@ namespace hf {
 HF_DEFINE_COMPONENT(Camera, ::hf::Component)
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView, {1, 179})
+    t.HF_FIELD(fieldOfView, {1, 179})
         .Field("near", &Camera::nearClip, {1e-4, 1e7})
         .Field("far", &Camera::farClip, {1e-4, 1e7})
-        .Op("SetFieldOfView", &Camera::SetFieldOfView);
+        .HF_OP(SetFieldOfView);
 }
 
 void Camera::SetFieldOfView(float degrees) {

@@ -113,13 +113,13 @@ float Sky::GetSkyFloat(const std::string& name) {
 HF_DEFINE_COMPONENT(SceneLighting, ::hf::Component)
 
 void SceneLighting::Describe(TypeBuilder<SceneLighting>& t) {
-    t.Field("fog", &SceneLighting::fog)
-        .Field("fogColor", &SceneLighting::fogColor)
-        .Field("fogDensity", &SceneLighting::fogDensity, {0, 1e6})
-        .Field("skyExposure", &SceneLighting::skyExposure, {0, 1e6})
-        .Op("SetFog", &SceneLighting::SetFog)
-        .Op("SetFogDensity", &SceneLighting::SetFogDensity)
-        .Op("SetSkyExposure", &SceneLighting::SetSkyExposure);
+    t.HF_FIELD(fog)
+        .HF_FIELD(fogColor)
+        .HF_FIELD(fogDensity, {0, 1e6})
+        .HF_FIELD(skyExposure, {0, 1e6})
+        .HF_OP(SetFog)
+        .HF_OP(SetFogDensity)
+        .HF_OP(SetSkyExposure);
 }
 
 void SceneLighting::OnCreate() {

@@ -11,13 +11,13 @@ namespace hf {
 HF_DEFINE_COMPONENT(ParticleEffect, ::hf::Component)
 
 void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
-    t.Field("duration", &ParticleEffect::duration, {0, 1e6})
-        .Field("loop", &ParticleEffect::loop)
-        .Field("playOnAwake", &ParticleEffect::playOnAwake)
+    t.HF_FIELD(duration, {0, 1e6})
+        .HF_FIELD(loop)
+        .HF_FIELD(playOnAwake)
         .Field("isPlaying", &ParticleEffect::playing_)
         .Field("time", &ParticleEffect::time_)
-        .Op("Play", &ParticleEffect::Play)
-        .Op("Stop", &ParticleEffect::Stop);
+        .HF_OP(Play)
+        .HF_OP(Stop);
 }
 
 void ParticleEffect::OnCreate() {

@@ -43,15 +43,15 @@ void Codec<TimelineCue>::copy(const TimelineCue& from, TimelineCue& to, const Co
 HF_DEFINE_COMPONENT(TimelinePlayer, ::hf::Component)
 
 void TimelinePlayer::Describe(TypeBuilder<TimelinePlayer>& t) {
-    t.Field("duration", &TimelinePlayer::duration, {0, 1e6})
-        .Field("cues", &TimelinePlayer::cues)
-        .Field("wrap", &TimelinePlayer::wrap)
-        .Field("playOnAwake", &TimelinePlayer::playOnAwake)
-        .Field("OnStopped", &TimelinePlayer::OnStopped)
+    t.HF_FIELD(duration, {0, 1e6})
+        .HF_FIELD(cues)
+        .HF_FIELD(wrap)
+        .HF_FIELD(playOnAwake)
+        .HF_FIELD(OnStopped)
         .Field("state", &TimelinePlayer::state_)
         .Field("time", &TimelinePlayer::time_)
-        .Op("Play", &TimelinePlayer::Play)
-        .Op("Stop", &TimelinePlayer::Stop);
+        .HF_OP(Play)
+        .HF_OP(Stop);
 }
 
 void TimelinePlayer::OnCreate() {

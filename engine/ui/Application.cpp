@@ -8,7 +8,7 @@ namespace hf {
 HF_DEFINE_COMPONENT(Application, Component)
 
 void Application::Describe(TypeBuilder<Application>& t) {
-    t.Op("Quit", &Application::Quit).Op("OpenURL", &Application::OpenURL);
+    t.HF_OP(Quit).HF_OP(OpenURL);
 }
 
 void Application::Quit() {

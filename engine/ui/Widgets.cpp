@@ -27,15 +27,15 @@ void Canvas::Describe(TypeBuilder<Canvas>&) {}
 HF_DEFINE_COMPONENT(Slider, ::hf::Component)
 
 void Slider::Describe(TypeBuilder<Slider>& t) {
-    t.Field("minValue", &Slider::minValue)
-        .Field("maxValue", &Slider::maxValue)
-        .Field("value", &Slider::value)
-        .Field("wholeNumbers", &Slider::wholeNumbers)
-        .Field("interactable", &Slider::interactable)
-        .Field("OnValueChanged", &Slider::OnValueChanged)
-        .Op("SetValue", &Slider::SetValue)
-        .Op("SetMinValue", &Slider::SetMinValue)
-        .Op("SetMaxValue", &Slider::SetMaxValue);
+    t.HF_FIELD(minValue)
+        .HF_FIELD(maxValue)
+        .HF_FIELD(value)
+        .HF_FIELD(wholeNumbers)
+        .HF_FIELD(interactable)
+        .HF_FIELD(OnValueChanged)
+        .HF_OP(SetValue)
+        .HF_OP(SetMinValue)
+        .HF_OP(SetMaxValue);
 }
 
 float Slider::fit(float v) const {
@@ -92,7 +92,7 @@ void Slider::OnCreate() {
 HF_DEFINE_COMPONENT(Text, ::hf::Component)
 
 void Text::Describe(TypeBuilder<Text>& t) {
-    t.Field("text", &Text::text).Op("SetText", &Text::SetText);
+    t.HF_FIELD(text).HF_OP(SetText);
 }
 
 void Text::SetText(const std::string& s) {
@@ -106,10 +106,7 @@ void Text::SetText(const std::string& s) {
 HF_DEFINE_COMPONENT(RtlLabel, ::hf::Component)
 
 void RtlLabel::Describe(TypeBuilder<RtlLabel>& t) {
-    t.Field("text", &RtlLabel::text)
-        .Field("direction", &RtlLabel::direction)
-        .Field("displayText", &RtlLabel::display_)
-        .Op("SetText", &RtlLabel::SetText);
+    t.HF_FIELD(text).HF_FIELD(direction).Field("displayText", &RtlLabel::display_).HF_OP(SetText);
 }
 
 void RtlLabel::SetText(const std::string& s) {
@@ -134,14 +131,14 @@ const std::string& RtlLabel::displayText() const {
 HF_DEFINE_COMPONENT(Dropdown, ::hf::Component)
 
 void Dropdown::Describe(TypeBuilder<Dropdown>& t) {
-    t.Field("options", &Dropdown::options)
-        .Field("value", &Dropdown::value)
-        .Field("interactable", &Dropdown::interactable)
-        .Field("OnValueChanged", &Dropdown::OnValueChanged)
+    t.HF_FIELD(options)
+        .HF_FIELD(value)
+        .HF_FIELD(interactable)
+        .HF_FIELD(OnValueChanged)
         .Field("captionText", &Dropdown::caption_)
-        .Op("SetValue", &Dropdown::SetValue)
-        .Op("ClearOptions", &Dropdown::ClearOptions)
-        .Op("AddOption", &Dropdown::AddOption);
+        .HF_OP(SetValue)
+        .HF_OP(ClearOptions)
+        .HF_OP(AddOption);
 }
 
 int Dropdown::fit(int index) const {
@@ -203,10 +200,7 @@ void Dropdown::OnCreate() {
 HF_DEFINE_COMPONENT(Button, ::hf::Component)
 
 void Button::Describe(TypeBuilder<Button>& t) {
-    t.Field("interactable", &Button::interactable)
-        .Field("OnClick", &Button::OnClick)
-        .Op("Click", &Button::Click)
-        .Op("SetInteractable", &Button::SetInteractable);
+    t.HF_FIELD(interactable).HF_FIELD(OnClick).HF_OP(Click).HF_OP(SetInteractable);
 }
 
 void Button::Click() {
@@ -227,10 +221,7 @@ void Button::SetInteractable(bool on) {
 HF_DEFINE_COMPONENT(Image, ::hf::Component)
 
 void Image::Describe(TypeBuilder<Image>& t) {
-    t.Field("sprite", &Image::sprite)
-        .Field("color", &Image::color)
-        .Op("SetSprite", &Image::SetSprite)
-        .Op("SetAlpha", &Image::SetAlpha);
+    t.HF_FIELD(sprite).HF_FIELD(color).HF_OP(SetSprite).HF_OP(SetAlpha);
 }
 
 void Image::SetSprite(const std::string& name) {

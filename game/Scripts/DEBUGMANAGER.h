@@ -10,7 +10,7 @@ class Text;
 class DEBUGMANAGER : public hf::Component {
     HF_COMPONENT(DEBUGMANAGER)
 public:
-    static void Describe(hf::TypeBuilder<DEBUGMANAGER>&) {}
+    static void Describe(hf::TypeBuilder<DEBUGMANAGER>& t);
 
     // The overlay's two text displays.
     static hf::Ref<hf::Text> t;

@@ -21,21 +21,21 @@ constexpr float kGiveUpSeconds = 2;
 }  // namespace
 
 void AIController::Describe(TypeBuilder<AIController>& t) {
-    t.Field("states", &AIController::states)
-        .Field("PatrolPointsTag", &AIController::PatrolPointsTag)
-        .Field("AttackRange", &AIController::AttackRange)
-        .Field("TargetPlayer", &AIController::TargetPlayer)
-        .Field("fieldOfView", &AIController::fieldOfView)
-        .Field("patrolPoints", &AIController::patrolPoints)
-        .Field("patrolPointsTemp", &AIController::patrolPointsTemp)
-        .Field("ChosenPatrolPoint", &AIController::ChosenPatrolPoint)
-        .Field("navMeshAgent", &AIController::navMeshAgent)
-        .Field("anim", &AIController::anim)
-        .Field("PatrolSpeed", &AIController::PatrolSpeed)
-        .Field("ChaseSpeed", &AIController::ChaseSpeed)
-        .Field("SeenAnimationLenght", &AIController::SeenAnimationLenght)
-        .Field("AttackAnimationLenght", &AIController::AttackAnimationLenght)
-        .Field("LastPlayerPos", &AIController::LastPlayerPos);
+    t.HF_FIELD(states)
+        .HF_FIELD(PatrolPointsTag)
+        .HF_FIELD(AttackRange)
+        .HF_FIELD(TargetPlayer)
+        .HF_FIELD(fieldOfView)
+        .HF_FIELD(patrolPoints)
+        .HF_FIELD(patrolPointsTemp)
+        .HF_FIELD(ChosenPatrolPoint)
+        .HF_FIELD(navMeshAgent)
+        .HF_FIELD(anim)
+        .HF_FIELD(PatrolSpeed)
+        .HF_FIELD(ChaseSpeed)
+        .HF_FIELD(SeenAnimationLenght)
+        .HF_FIELD(AttackAnimationLenght)
+        .HF_FIELD(LastPlayerPos);
 }
 
 FieldOfView* AIController::FindFieldOfViewInChild(const GameObject& parent) {
@@ -124,8 +124,8 @@ void AIController::setState(AIStates next) {
     states = next;
     Trace& trace = engine().trace();
     if (trace.enabled())
-        trace.Emit("ai_state", {{"object", gameObject().path()},
-                                {"state", Codec<AIStates>::write(next)}});
+        trace.Emit("ai_state",
+                   {{"object", gameObject().path()}, {"state", Codec<AIStates>::write(next)}});
 }
 
 void AIController::Patrol() {

@@ -13,14 +13,14 @@ using namespace hf;
 HF_DEFINE_COMPONENT(AiHealth, Component)
 
 void AiHealth::Describe(TypeBuilder<AiHealth>& t) {
-    t.Field("HealthRefernce", &AiHealth::HealthRefernce)
-        .Field("AfterDie", &AiHealth::AfterDie)
-        .Field("PlayerRewardCoin", &AiHealth::PlayerRewardCoin)
-        .Field("AiAnimator", &AiHealth::AiAnimator)
-        .Field("DieAnimation", &AiHealth::DieAnimation)
-        .Field("CanDie", &AiHealth::CanDie)
-        .Field("CanRagdoll", &AiHealth::CanRagdoll)
-        .Op("Hit", &AiHealth::Hit);
+    t.HF_FIELD(HealthRefernce)
+        .HF_FIELD(AfterDie)
+        .HF_FIELD(PlayerRewardCoin)
+        .HF_FIELD(AiAnimator)
+        .HF_FIELD(DieAnimation)
+        .HF_FIELD(CanDie)
+        .HF_FIELD(CanRagdoll)
+        .HF_OP(Hit);
 }
 
 void AiHealth::Hit() {

@@ -8,7 +8,9 @@ using namespace hf;
 HF_DEFINE_COMPONENT(DestroyDistance, Component)
 
 void DestroyDistance::Describe(TypeBuilder<DestroyDistance>& t) {
-    t.Field("player", &DestroyDistance::player);
+    // Class-wide values, in declared order.
+    t.HF_STATIC(destroyDistance);
+    t.HF_FIELD(player);
 }
 
 void DestroyDistance::OnFrame() {

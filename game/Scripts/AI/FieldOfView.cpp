@@ -12,11 +12,11 @@ using namespace hf;
 HF_DEFINE_COMPONENT(FieldOfView, Component)
 
 void FieldOfView::Describe(TypeBuilder<FieldOfView>& t) {
-    t.Field("target", &FieldOfView::target)
-        .Field("range", &FieldOfView::range, {0, 100000})
-        .Field("angle", &FieldOfView::angle, {0, 360})
-        .Field("obstacleMask", &FieldOfView::obstacleMask)
-        .Field("Seen", &FieldOfView::Seen);
+    t.HF_FIELD(target)
+        .HF_FIELD(range, {0, 100000})
+        .HF_FIELD(angle, {0, 360})
+        .HF_FIELD(obstacleMask)
+        .HF_FIELD(Seen);
 }
 
 void FieldOfView::OnStart() {

@@ -14,14 +14,14 @@ using namespace hf;
 HF_DEFINE_COMPONENT(Health, Component)
 
 void Health::Describe(TypeBuilder<Health>& t) {
-    t.Field("maxHealth", &Health::maxHealth)
-        .Field("currentHealth", &Health::currentHealth)
-        .Field("healthSlider", &Health::healthSlider)
-        .Field("healthText", &Health::healthText)
-        .Field("targetHealth", &Health::targetHealth)
-        .Op("GetDamage", &Health::GetDamage)
-        .Op("GetHill", &Health::GetHill)
-        .Op("ShowHealth", &Health::ShowHealth);
+    t.HF_FIELD(maxHealth)
+        .HF_FIELD(currentHealth)
+        .HF_FIELD(healthSlider)
+        .HF_FIELD(healthText)
+        .HF_FIELD(targetHealth)
+        .HF_OP(GetDamage)
+        .HF_OP(GetHill)
+        .HF_OP(ShowHealth);
 }
 
 void Health::OnStart() {

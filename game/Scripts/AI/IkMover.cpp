@@ -8,7 +8,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(IkMover, Component)
 
 void IkMover::Describe(TypeBuilder<IkMover>& t) {
-    t.Field("IkObject", &IkMover::IkObject).Field("CharacterFOV", &IkMover::CharacterFOV);
+    t.HF_FIELD(IkObject).HF_FIELD(CharacterFOV);
 }
 
 void IkMover::OnFrame() {

@@ -9,7 +9,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(JumpAnimation, Component)
 
 void JumpAnimation::Describe(TypeBuilder<JumpAnimation>& t) {
-    t.Field("animator", &JumpAnimation::animator).Field("agent", &JumpAnimation::agent);
+    t.HF_FIELD(animator).HF_FIELD(agent);
 }
 
 void JumpAnimation::OnStart() {

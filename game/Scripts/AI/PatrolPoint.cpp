@@ -6,7 +6,5 @@ using namespace hf;
 HF_DEFINE_COMPONENT(PatrolPoint, Component)
 
 void PatrolPoint::Describe(TypeBuilder<PatrolPoint>& t) {
-    t.Field("isChosen", &PatrolPoint::isChosen)
-        .Field("AnimationName", &PatrolPoint::AnimationName)
-        .Field("StopTime", &PatrolPoint::StopTime);
+    t.HF_FIELD(isChosen).HF_FIELD(AnimationName).HF_FIELD(StopTime);
 }

@@ -12,13 +12,13 @@ using namespace hf;
 HF_DEFINE_COMPONENT(SpawnEnemy, Component)
 
 void SpawnEnemy::Describe(TypeBuilder<SpawnEnemy>& t) {
-    t.Field("IsEnable", &SpawnEnemy::IsEnable)
-        .Field("AverageEnemyNumber", &SpawnEnemy::AverageEnemyNumber)
-        .Field("enemyTemplates", &SpawnEnemy::enemyTemplates)
-        .Field("player", &SpawnEnemy::player)
-        .Field("spawnDistance", &SpawnEnemy::spawnDistance)
-        .Field("DespawnDistance", &SpawnEnemy::DespawnDistance)
-        .Op("CanSpawn", &SpawnEnemy::CanSpawn);
+    t.HF_FIELD(IsEnable)
+        .HF_FIELD(AverageEnemyNumber)
+        .HF_FIELD(enemyTemplates)
+        .HF_FIELD(player)
+        .HF_FIELD(spawnDistance)
+        .HF_FIELD(DespawnDistance)
+        .HF_OP(CanSpawn);
 }
 
 void SpawnEnemy::OnStart() {

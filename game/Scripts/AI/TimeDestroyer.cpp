@@ -8,7 +8,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(TimeDestroyer, Component)
 
 void TimeDestroyer::Describe(TypeBuilder<TimeDestroyer>& t) {
-    t.Field("DestroyTime", &TimeDestroyer::DestroyTime);
+    t.HF_FIELD(DestroyTime);
 }
 
 void TimeDestroyer::OnStart() {

@@ -8,11 +8,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(AiFoot, Component)
 
 void AiFoot::Describe(TypeBuilder<AiFoot>& t) {
-    t.Field("Sound", &AiFoot::Sound)
-        .Field("FootSound", &AiFoot::FootSound)
-        .Field("CharacterSound", &AiFoot::CharacterSound)
-        .Op("Foot", &AiFoot::Foot)
-        .Op("Character", &AiFoot::Character);
+    t.HF_FIELD(Sound).HF_FIELD(FootSound).HF_FIELD(CharacterSound).HF_OP(Foot).HF_OP(Character);
 }
 
 void AiFoot::Foot() {

@@ -6,7 +6,7 @@
 class CoinManager : public hf::Component {
     HF_COMPONENT(CoinManager)
 public:
-    static void Describe(hf::TypeBuilder<CoinManager>&) {}
+    static void Describe(hf::TypeBuilder<CoinManager>& t);
 
     // The player's coins.
     static inline int Coinbalance = 0;

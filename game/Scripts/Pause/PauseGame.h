@@ -6,7 +6,7 @@
 class PauseGame : public hf::Component {
     HF_COMPONENT(PauseGame)
 public:
-    static void Describe(hf::TypeBuilder<PauseGame>&) {}
+    static void Describe(hf::TypeBuilder<PauseGame>& t);
 
     // True while no cutscene runs; the pause key works only while it is true.
     static inline bool Cutscene = true;

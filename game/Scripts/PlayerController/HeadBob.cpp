@@ -12,14 +12,14 @@ using namespace hf;
 HF_DEFINE_COMPONENT(HeadBob, Component)
 
 void HeadBob::Describe(TypeBuilder<HeadBob>& t) {
-    t.Field("Enabled", &HeadBob::Enabled)
-        .Field("BobFrequency", &HeadBob::BobFrequency, {0, 10})
-        .Field("BobHeight", &HeadBob::BobHeight, {0, 1})
-        .Field("BobSway", &HeadBob::BobSway, {0, 1})
-        .Field("RestSpeed", &HeadBob::RestSpeed, {0, 10})
-        .Field("ReturnSmooth", &HeadBob::ReturnSmooth, {0, 100})
-        .Field("RestPosition", &HeadBob::RestPosition)
-        .Field("Phase", &HeadBob::Phase);
+    t.HF_FIELD(Enabled)
+        .HF_FIELD(BobFrequency, {0, 10})
+        .HF_FIELD(BobHeight, {0, 1})
+        .HF_FIELD(BobSway, {0, 1})
+        .HF_FIELD(RestSpeed, {0, 10})
+        .HF_FIELD(ReturnSmooth, {0, 100})
+        .HF_FIELD(RestPosition)
+        .HF_FIELD(Phase);
 }
 
 void HeadBob::OnStart() {

@@ -10,7 +10,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(IntractManager, Component)
 
 void IntractManager::Describe(TypeBuilder<IntractManager>& t) {
-    t.Field("IntractImage", &IntractManager::IntractImage).Field("ray", &IntractManager::ray);
+    t.HF_FIELD(IntractImage).HF_FIELD(ray);
 }
 
 void IntractManager::OnStart() {

@@ -10,13 +10,13 @@ using namespace hf;
 HF_DEFINE_COMPONENT(MovementEffects, Component)
 
 void MovementEffects::Describe(TypeBuilder<MovementEffects>& t) {
-    t.Field("Player", &MovementEffects::Player)
-        .Field("RotationAmount", &MovementEffects::RotationAmount, {0.05, 2})
-        .Field("RotationSmooth", &MovementEffects::RotationSmooth, {1, 20})
-        .Field("CanMovementFX", &MovementEffects::CanMovementFX)
-        .Field("MovementAmount", &MovementEffects::MovementAmount, {0.1, 2})
-        .Field("InstallRotation", &MovementEffects::InstallRotation)
-        .Field("MovementVector", &MovementEffects::MovementVector);
+    t.HF_FIELD(Player)
+        .HF_FIELD(RotationAmount, {0.05, 2})
+        .HF_FIELD(RotationSmooth, {1, 20})
+        .HF_FIELD(CanMovementFX)
+        .HF_FIELD(MovementAmount, {0.1, 2})
+        .HF_FIELD(InstallRotation)
+        .HF_FIELD(MovementVector);
 }
 
 void MovementEffects::OnStart() {

@@ -8,9 +8,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(RayCaster, Component)
 
 void RayCaster::Describe(TypeBuilder<RayCaster>& t) {
-    t.Field("HitObject", &RayCaster::HitObject)
-        .Field("TempCollider", &RayCaster::TempCollider)
-        .Field("Distance", &RayCaster::Distance, {0, 1000});
+    t.HF_FIELD(HitObject).HF_FIELD(TempCollider).HF_FIELD(Distance, {0, 1000});
 }
 
 void RayCaster::OnStart() {

@@ -10,10 +10,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(StepManager, Component)
 
 void StepManager::Describe(TypeBuilder<StepManager>& t) {
-    t.Field("Steps", &StepManager::Steps)
-        .Field("audioSource", &StepManager::audioSource)
-        .Field("stepSpeed", &StepManager::stepSpeed)
-        .Field("stepTimer", &StepManager::stepTimer);
+    t.HF_FIELD(Steps).HF_FIELD(audioSource).HF_FIELD(stepSpeed).HF_FIELD(stepTimer);
 }
 
 void StepManager::OnStart() {

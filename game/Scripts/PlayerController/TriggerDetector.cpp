@@ -8,7 +8,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(TriggerDetector, Component)
 
 void TriggerDetector::Describe(TypeBuilder<TriggerDetector>& t) {
-    t.Field("TriggerObject", &TriggerDetector::TriggerObject).Field("Temp", &TriggerDetector::Temp);
+    t.HF_FIELD(TriggerObject).HF_FIELD(Temp);
 }
 
 // With several colliders inside, the one reported last in the step wins.

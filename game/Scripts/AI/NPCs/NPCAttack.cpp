@@ -13,7 +13,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(NPCAttack, Component)
 
 void NPCAttack::Describe(TypeBuilder<NPCAttack>& t) {
-    t.Field("AttackSize", &NPCAttack::AttackSize).Field("Stress", &NPCAttack::Stress);
+    t.HF_FIELD(AttackSize).HF_FIELD(Stress);
 }
 
 void NPCAttack::ReportOnce(Component& attacker, unsigned& reported, unsigned what,

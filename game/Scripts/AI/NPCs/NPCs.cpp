@@ -13,12 +13,12 @@ using namespace hf;
 HF_DEFINE_COMPONENT(NPCs, Component)
 
 void NPCs::Describe(TypeBuilder<NPCs>& t) {
-    t.Field("agent", &NPCs::agent)
-        .Field("NPCAnimator", &NPCs::NPCAnimator)
-        .Field("playerTransform", &NPCs::playerTransform)
-        .Field("See", &NPCs::See)
-        .Field("fieldOfView", &NPCs::fieldOfView)
-        .Field("previousPosition", &NPCs::previousPosition);
+    t.HF_FIELD(agent)
+        .HF_FIELD(NPCAnimator)
+        .HF_FIELD(playerTransform)
+        .HF_FIELD(See)
+        .HF_FIELD(fieldOfView)
+        .HF_FIELD(previousPosition);
 }
 
 void NPCs::OnStart() {

@@ -9,10 +9,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(TvAttack, Component)
 
 void TvAttack::Describe(TypeBuilder<TvAttack>& t) {
-    t.Field("AttackSize", &TvAttack::AttackSize)
-        .Field("Stress", &TvAttack::Stress)
-        .Field("GunSound", &TvAttack::GunSound)
-        .Op("Shoot", &TvAttack::Shoot);
+    t.HF_FIELD(AttackSize).HF_FIELD(Stress).HF_FIELD(GunSound).HF_OP(Shoot);
 }
 
 void TvAttack::Shoot() {

@@ -15,16 +15,18 @@ using namespace hf;
 HF_DEFINE_COMPONENT(PlayerAttack, Component)
 
 void PlayerAttack::Describe(TypeBuilder<PlayerAttack>& t) {
-    t.Field("Stickanimations", &PlayerAttack::Stickanimations)
-        .Field("PlayerPower", &PlayerAttack::PlayerPower)
-        .Field("HandsAnimator", &PlayerAttack::HandsAnimator)
-        .Field("StickSound", &PlayerAttack::StickSound)
-        .Field("IsEnable", &PlayerAttack::IsEnable)
-        .Field("ray", &PlayerAttack::ray)
-        .Field("previousPosition", &PlayerAttack::previousPosition)
-        .Op("PowerUp", &PlayerAttack::PowerUp)
-        .Op("EnableStick", &PlayerAttack::EnableStick)
-        .Op("StickPlay", &PlayerAttack::StickPlay);
+    // Class-wide values, in declared order.
+    t.HF_STATIC(CanAttack);
+    t.HF_FIELD(Stickanimations)
+        .HF_FIELD(PlayerPower)
+        .HF_FIELD(HandsAnimator)
+        .HF_FIELD(StickSound)
+        .HF_FIELD(IsEnable)
+        .HF_FIELD(ray)
+        .HF_FIELD(previousPosition)
+        .HF_OP(PowerUp)
+        .HF_OP(EnableStick)
+        .HF_OP(StickPlay);
 }
 
 void PlayerAttack::OnStart() {

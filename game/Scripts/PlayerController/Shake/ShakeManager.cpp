@@ -9,10 +9,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(ShakeManager, Component)
 
 void ShakeManager::Describe(TypeBuilder<ShakeManager>& t) {
-    t.Field("ShakeTemplate", &ShakeManager::ShakeTemplate)
-        .Field("ShakeSpawnPlace", &ShakeManager::ShakeSpawnPlace)
-        .Field("timer", &ShakeManager::timer)
-        .Field("second", &ShakeManager::second);
+    t.HF_FIELD(ShakeTemplate).HF_FIELD(ShakeSpawnPlace).HF_FIELD(timer).HF_FIELD(second);
 }
 
 void ShakeManager::OnFrame() {

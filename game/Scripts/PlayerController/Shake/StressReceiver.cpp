@@ -37,11 +37,11 @@ float smoothNoise(double x, std::uint32_t seed) {
 }  // namespace
 
 void StressReceiver::Describe(TypeBuilder<StressReceiver>& t) {
-    t.Field("_trauma", &StressReceiver::_trauma, {0, 1})
-        .Field("TraumaExponent", &StressReceiver::TraumaExponent)
-        .Field("MaximumAngularShake", &StressReceiver::MaximumAngularShake)
-        .Field("MaximumTranslationShake", &StressReceiver::MaximumTranslationShake)
-        .Op("InduceStress", &StressReceiver::InduceStress);
+    t.HF_FIELD(_trauma, {0, 1})
+        .HF_FIELD(TraumaExponent)
+        .HF_FIELD(MaximumAngularShake)
+        .HF_FIELD(MaximumTranslationShake)
+        .HF_OP(InduceStress);
 }
 
 void StressReceiver::InduceStress(float Stress) {

@@ -14,10 +14,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(TraumaInducer, Component)
 
 void TraumaInducer::Describe(TypeBuilder<TraumaInducer>& t) {
-    t.Field("Delay", &TraumaInducer::Delay)
-        .Field("MaximumStress", &TraumaInducer::MaximumStress)
-        .Field("Range", &TraumaInducer::Range)
-        .Op("PlayStress", &TraumaInducer::PlayStress)
+    t.HF_FIELD(Delay)
+        .HF_FIELD(MaximumStress)
+        .HF_FIELD(Range)
+        .HF_OP(PlayStress)
         .Op("Do", [](TraumaInducer& inducer) { inducer.PlayStress(); });
 }
 
