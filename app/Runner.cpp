@@ -13,8 +13,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Store.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/store/SettingsStore.h"
 #include "game/register.h"
@@ -270,7 +272,7 @@ int runHeadless(const Options& o) {
     config.storePath = o.storeFile ? *o.storeFile : DefaultStorePath();
     config.seed = o.seed;
     config.headless = true;
-    Engine engine(std::move(config));
+    AppEngine engine(std::move(config));
 
     if (o.traceFile && !engine.trace().OpenFile(*o.traceFile))
         return fail("cannot write the trace file " + quote(*o.traceFile));

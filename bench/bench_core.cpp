@@ -1,6 +1,7 @@
 // Frame, sequence and scene-load costs of the engine core.
 #include <benchmark/benchmark.h>
 
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/scene/SceneLoader.h"
@@ -33,7 +34,7 @@ public:
 HF_DEFINE_COMPONENT(Waiter, hf::Component)
 
 void BM_FrameOf10000Components(benchmark::State& state) {
-    hf::Engine engine({});
+    hf::AppEngine engine({});
     auto& scene = engine.NewScene("Bench");
     for (int i = 0; i < 10000; ++i) scene.Spawn("T")->AddComponent<Ticker>();
     engine.Frame(1.0f / 60);
@@ -43,7 +44,7 @@ void BM_FrameOf10000Components(benchmark::State& state) {
 BENCHMARK(BM_FrameOf10000Components)->Unit(benchmark::kMicrosecond);
 
 void BM_SequenceResume(benchmark::State& state) {
-    hf::Engine engine({});
+    hf::AppEngine engine({});
     auto& scene = engine.NewScene("Bench");
     const int n = 1000;
     for (int i = 0; i < n; ++i) scene.Spawn("W")->AddComponent<Waiter>();
@@ -64,7 +65,7 @@ void BM_LoadSceneOf1000Objects(benchmark::State& state) {
                            {"components", {{{"type", "Ticker"}, {"value", i}}}},
                            {"children", {{{"name", "Child"}}}}});
     const std::string text = nlohmann::json{{"objects", objects}}.dump();
-    hf::Engine engine({});
+    hf::AppEngine engine({});
     for (auto _ : state) {
         std::string error;
         auto scene = hf::LoadSceneFromText(engine, "Bench", "bench.json", text, error);

@@ -10,6 +10,7 @@
 #include "Scripts/AI/FieldOfView.h"
 #include "Scripts/AI/PatrolPoint.h"
 #include "Scripts/PlayerController/PlayerController.h"
+#include "app/Services.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -35,7 +36,7 @@ void BM_EnemiesAndWanderersFrame(benchmark::State& state) {
 
     hf::NavWorld::cacheDir = (std::filesystem::temp_directory_path() / "hf-bench-navmesh").string();
     game::RegisterAll(hf::Registry::Get());
-    hf::Engine engine({});
+    hf::AppEngine engine({});
     hf::Scene& scene = engine.NewScene("Bench");
     auto box = [&](Vec3 center, Vec3 size) {
         GameObject* o = scene.Spawn("Box");
@@ -129,7 +130,7 @@ void BM_ShippedEnemyLevelFrame(benchmark::State& state) {
     const int characters = static_cast<int>(state.range(0));
     hf::NavWorld::cacheDir = (std::filesystem::temp_directory_path() / "hf-bench-navmesh").string();
     game::RegisterAll(hf::Registry::Get());
-    hf::Engine engine({HUSHFALL_CONTENT_DIR, "", 3});
+    hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 3});
     std::string error;
     if (!engine.LoadSceneNow("EnemyLevel", &error)) {
         state.SkipWithError(error.c_str());

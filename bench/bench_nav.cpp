@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
@@ -63,7 +64,7 @@ BENCHMARK(BM_NavBake40x40With1000Boxes)->Unit(benchmark::kMillisecond);
 void BM_Crowd100AgentsFrame(benchmark::State& state) {
     // Keeps the player's own cache out of it; the bake is not what is measured here.
     hf::NavWorld::cacheDir = (std::filesystem::temp_directory_path() / "hf-bench-navmesh").string();
-    hf::Engine engine({});
+    hf::AppEngine engine({});
     auto& scene = engine.NewScene("Bench");
     auto addBox = [&](Vec3 center, Vec3 size) {
         hf::GameObject* o = scene.Spawn("Box");

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -21,7 +22,7 @@ void buildLevel(hf::Scene& scene) {
 }
 
 void BM_100RaycastsIn1000StaticBoxes(benchmark::State& state) {
-    hf::Engine engine({});
+    hf::AppEngine engine({});
     hf::Scene& scene = engine.NewScene("Bench");
     buildLevel(scene);
     engine.Frame(0.02f);
@@ -41,7 +42,7 @@ void BM_100RaycastsIn1000StaticBoxes(benchmark::State& state) {
 BENCHMARK(BM_100RaycastsIn1000StaticBoxes)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithPhysicsStepIn1000StaticBoxes(benchmark::State& state) {
-    hf::Engine engine({});
+    hf::AppEngine engine({});
     hf::Scene& scene = engine.NewScene("Bench");
     buildLevel(scene);
     engine.Frame(0.02f);

@@ -2,13 +2,14 @@
 #include <benchmark/benchmark.h>
 
 #include "Scripts/AI/FieldOfView.h"
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 
 namespace {
 
 void BM_FrameWith100EyesIn1000StaticBoxes(benchmark::State& state) {
-    hf::Engine engine({});
+    hf::AppEngine engine({});
     hf::Scene& scene = engine.NewScene("Bench");
     hf::Random layout(7);
     for (int i = 0; i < 1000; ++i) {

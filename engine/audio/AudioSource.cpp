@@ -36,8 +36,8 @@ const AudioClip* AudioSource::resolve(const std::string& name) {
     if (name.empty() || !system_) return nullptr;
     if (const AudioClip* c = system_->FindClip(name)) return c;
     if (reported_.insert(name).second)
-        Log::Error("AudioSource on \"" + gameObject().path() + "\": no clip named \"" + name +
-                   "\" (clips are declared by an AudioClips component in the scene)");
+        Log::Content("AudioSource on \"" + gameObject().path() + "\": no clip named \"" + name +
+                     "\" (clips are declared by an AudioClips component in the scene)");
     return nullptr;
 }
 

@@ -59,13 +59,13 @@ void AudioSystem::AddClips(const AudioClips& owner) {
         const std::string where =
             "AudioClips on \"" + owner.gameObject().path() + "\", clip \"" + recipe.name + "\": ";
         if (FindClip(recipe.name)) {
-            Log::Error(where + "a clip of that name is already declared; this one is ignored");
+            Log::Content(where + "a clip of that name is already declared; this one is ignored");
             continue;
         }
         AudioClip clip;
         std::string error;
         if (!MakeAudioClip(recipe, contentDir, clip, error)) {
-            Log::Error(where + error);
+            Log::Content(where + error);
             continue;
         }
         clips_.push_back({&owner, std::move(clip)});
@@ -86,7 +86,7 @@ void AudioSystem::RemoveSource(AudioSource& source) {
 }
 
 void AudioSystem::Frame(float /*dt*/, float unscaledDt) {
-    const float master = scene_.engine().settings().masterVolume;
+    const float master = scene_.engine().masterVolume();
     if (master != appliedMaster_) {
         output().SetMasterVolume(master);
         appliedMaster_ = master;

@@ -1,69 +1,34 @@
 // The engine's services and the order of a frame.
 #include "engine/core/Engine.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/input/Input.h"
-#include "engine/scene/SceneLoader.h"
-#include "engine/store/SettingsStore.h"
-
-extern char** environ;
+#include "engine/core/Store.h"
 
 namespace hf {
 
 namespace {
 Engine* gCurrent = nullptr;
-
-// Input with nothing held: what a runner without an input file sees.
-class NullInput final : public Input {
-public:
-    void BeginFrame(Engine&) override {}
-    float GetAxis(std::string_view) const override { return 0; }
-    bool GetButton(std::string_view) const override { return false; }
-    bool GetKey(KeyCode) const override { return false; }
-    bool GetKeyDown(KeyCode) const override { return false; }
-    bool AnyKey() const override { return false; }
-};
-
-nlohmann::json storeValueJson(const SettingsStore::Value& v) {
-    return std::visit([](const auto& x) { return nlohmann::json(x); }, v);
-}
-const char* storeTypeName(const SettingsStore::Value& v) {
-    return v.index() == 0 ? "int" : v.index() == 1 ? "float" : "string";
-}
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
     if (gCurrent) throw std::logic_error("only one Engine may exist at a time");
     gCurrent = this;
-    store_ = std::make_unique<SettingsStore>(config_.storePath,
-                                             [](const std::string& line) { Log::Error(line); });
-    store_->setObserver({[this](const std::string& key, const SettingsStore::Value& v) {
-                             if (trace_.enabled())
-                                 trace_.Emit("store_write", {{"key", key},
-                                                             {"type", storeTypeName(v)},
-                                                             {"value", storeValueJson(v)}});
-                         },
-                         [this] {
-                             if (trace_.enabled()) trace_.Emit("store_erase_all");
-                         }});
-    input_ = std::make_unique<NullInput>();
-    sceneBuilder_ = [](Engine& e, const std::string& name, std::string& error) {
-        return LoadSceneByName(e, name, error);
-    };
+    setInput(nullptr);
+    setPlatform(nullptr);
 }
 
 Engine::~Engine() {
     // Sequences go first: their frames may hold guards that touch their components.
     sequences_.Clear();
     scene_.reset();
-    store_.reset();
+    // The services end in the reverse of their installation, the store committing on its way.
+    for (auto it = services_.rbegin(); it != services_.rend(); ++it) it->service->Shutdown();
+    while (!services_.empty()) services_.pop_back();
     gCurrent = nullptr;
 }
 
@@ -72,15 +37,56 @@ Engine& Engine::Current() {
     return *gCurrent;
 }
 
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
+bool Engine::HasCurrent() {
+    return gCurrent != nullptr;
+}
+
+EngineService* Engine::findService(std::type_index type) const {
+    for (const ServiceSlot& s : services_)
+        if (s.type == type) return s.service.get();
+    return nullptr;
+}
+
+EngineService* Engine::putService(std::type_index type, std::unique_ptr<EngineService> service) {
+    EngineService* raw = service.get();
+    for (ServiceSlot& s : services_)
+        if (s.type == type) {
+            s.service = std::move(service);
+            return raw;
+        }
+    services_.push_back({type, std::move(service)});
+    return raw;
+}
 
 void Engine::setInput(std::unique_ptr<Input> input) {
-    input_ = input ? std::move(input) : std::make_unique<NullInput>();
+    if (!input) input = std::make_unique<NullInput>();
+    input_ = input.get();
+    putService(std::type_index(typeid(Input)), std::move(input));
+}
+
+Store& Engine::store() const {
+    if (!store_) throw std::logic_error("no settings store was installed (app/Services.h)");
+    return *store_;
+}
+
+void Engine::setStore(std::unique_ptr<Store> store) {
+    store_ = store.get();
+    putService(std::type_index(typeid(Store)), std::move(store));
+}
+
+void Engine::setPlatform(std::unique_ptr<Platform> platform) {
+    if (!platform) platform = std::make_unique<NullPlatform>();
+    platform_ = platform.get();
+    putService(std::type_index(typeid(Platform)), std::move(platform));
 }
 
 bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
     std::string err;
-    std::unique_ptr<Scene> next = sceneBuilder_(*this, name, err);
+    std::unique_ptr<Scene> next;
+    if (sceneBuilder_)
+        next = sceneBuilder_(*this, name, err);
+    else
+        err = "cannot load scene \"" + name + "\": no scene loader was installed";
     if (!next) {
         if (error) *error = err;
         return false;
@@ -89,7 +95,9 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
     return true;
 }
 
-void Engine::LoadScene(const std::string& name) { pendingLoad_ = name; }
+void Engine::LoadScene(const std::string& name) {
+    pendingLoad_ = name;
+}
 
 Scene& Engine::NewScene(const std::string& name) {
     replaceScene(std::make_unique<Scene>(*this, name));
@@ -97,7 +105,7 @@ Scene& Engine::NewScene(const std::string& name) {
 }
 
 void Engine::replaceScene(std::unique_ptr<Scene> next) {
-    store_->CommitSoon();
+    for (ServiceSlot& s : services_) s.service->SceneChanging();
     sequences_.Clear();
     scene_.reset();
     scene_ = std::move(next);
@@ -115,41 +123,29 @@ void Engine::SetTimeScale(float scale) {
 void Engine::SetMasterVolume(float volume) {
     if (!std::isfinite(volume)) volume = 0;
     volume = std::clamp(volume, 0.0f, 1.0f);
-    if (volume == settings_.masterVolume) return;
-    settings_.masterVolume = volume;
+    if (volume == masterVolume_) return;
+    masterVolume_ = volume;
     if (trace_.enabled()) trace_.Emit("master_volume", {{"value", volume}});
-}
-
-void Engine::SetQualityLevel(int level) {
-    const int top = static_cast<int>(settings_.qualityNames.size()) - 1;
-    level = std::clamp(level, 0, top);
-    if (level == settings_.qualityLevel) return;
-    settings_.qualityLevel = level;
-    if (trace_.enabled())
-        trace_.Emit("quality", {{"level", level}, {"name", settings_.qualityNames[level]}});
 }
 
 void Engine::Quit() {
     quit_ = true;
     if (trace_.enabled()) trace_.Emit("quit");
+    platform_->Quit();
 }
 
 void Engine::OpenURL(const std::string& url) {
     if (trace_.enabled()) trace_.Emit("open_url", {{"url", url}});
-    if (config_.headless) return;
-    // Only web addresses, handed over as one argument with no shell in between.
+    // Only web addresses reach the platform, which hands them over without a shell.
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
         Log::Error("not opening \"" + url + "\": only http and https addresses are opened");
         return;
     }
-    pid_t pid = 0;
-    char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-        Log::Error("could not start xdg-open for \"" + url + "\"");
+    platform_->OpenURL(url);
 }
 
 // The frame. Nothing else in the engine relies on more order than is written here:
-//  1. Input latches this frame's axes, held keys and key-downs.
+//  1. Each service's frame start: input latches this frame's axes, held keys and key-downs.
 //  2. Physics steps: while the accumulator of scaled time holds a fixed step (0.02 s): the
 //     physics-step callbacks of started, active, enabled components, then each scene system's
 //     step (simulation, then trigger enter / stay / leave). At time scale 0 no step is due.
@@ -169,7 +165,7 @@ void Engine::Frame(float dt) {
     trace_.setClock(time_.frame, time_.time);
     sequences_.setClock(time_.time, time_.frame);
 
-    input_->BeginFrame(*this);
+    for (ServiceSlot& s : services_) s.service->BeginFrame(*this);
 
     if (scene_) {
         time_.physicsAccumulator += time_.deltaTime;
@@ -226,8 +222,7 @@ nlohmann::json Engine::Dump() const {
                 json jc;
                 jc["type"] = c->typeInfo().name;
                 json fields = json::object();
-                c->typeInfo().ForEachField(
-                    [&](const FieldInfo& f) { fields[f.name] = f.get(*c); });
+                c->typeInfo().ForEachField([&](const FieldInfo& f) { fields[f.name] = f.get(*c); });
                 jc["fields"] = std::move(fields);
                 comps.push_back(std::move(jc));
             }
@@ -243,24 +238,10 @@ nlohmann::json Engine::Dump() const {
 
     json eng;
     eng["timeScale"] = time_.timeScale;
-    eng["masterVolume"] = settings_.masterVolume;
-    eng["qualityLevel"] = settings_.qualityLevel;
-    eng["qualityName"] = settings_.qualityNames[settings_.qualityLevel];
-    const Resolution r = input_->currentResolution();
-    eng["resolution"] = {{"width", r.width}, {"height", r.height}, {"refreshRate", r.refreshRate}};
-    eng["fullScreen"] = input_->fullScreen();
-    eng["pointerLock"] = Codec<CursorLockMode>::write(input_->lockMode());
-    eng["pointerVisible"] = input_->cursorVisible();
-    eng["fog"] = {{"enabled", settings_.fog},
-                  {"color", Codec<Vec4>::write(settings_.fogColor)},
-                  {"density", settings_.fogDensity}};
-    eng["skyExposure"] = settings_.skyExposure;
-    if (scene_) scene_->ForEachSystem([&](SceneSystem& s) { s.Dump(eng); });
+    eng["masterVolume"] = masterVolume_;
     d["engine"] = std::move(eng);
-
-    json store = json::object();
-    for (auto& [k, v] : store_->Snapshot()) store[k] = {{"type", storeTypeName(v)}, {"value", storeValueJson(v)}};
-    d["store"] = std::move(store);
+    for (const ServiceSlot& s : services_) s.service->Dump(d);
+    if (scene_) scene_->ForEachSystem([&](SceneSystem& s) { s.Dump(d["engine"]); });
     return d;
 }
 

@@ -1,5 +1,7 @@
-// The engine: the services components call (time, store, input, random, trace) and the one
-// function that owns the order of a frame (Engine::Frame, in Engine.cpp).
+// The engine: what components call (time, random, trace, and the services the app hands it:
+// input, the settings store, scene loading, the platform) and the one function that owns the
+// order of a frame (Engine::Frame, in Engine.cpp). Core builds none of those services itself;
+// the app does (app/Services.h), and a bare engine has null input and a null platform.
 #pragma once
 
 #include <functional>
@@ -7,30 +9,22 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 
 namespace hf {
 
 class Input;
-class SettingsStore;
+class Store;
 
-// Engine-wide presentation state that outlives scenes and appears in the dump.
-struct EngineSettings {
-    float masterVolume = 1;
-    int qualityLevel = 2;
-    std::vector<std::string> qualityNames{"Low", "Normal", "High"};
-    bool fog = false;
-    Vec4 fogColor{0.5f, 0.5f, 0.5f, 1};
-    float fogDensity = 0.01f;
-    float skyExposure = 1;
-};
-
+// How this run was asked to go; the app reads it when it builds the services.
 struct EngineConfig {
     std::string contentDir = "content";
     std::string storePath;  // "" keeps the store in memory only
@@ -55,11 +49,29 @@ public:
     const Time& time() const { return time_; }
     Trace& trace() { return trace_; }
     Random& random() { return random_; }
-    SettingsStore& store() { return *store_; }
-    Input& input() { return *input_; }
-    void setInput(std::unique_ptr<Input> input);
     SequenceScheduler& sequences() { return sequences_; }
-    EngineSettings& settings() { return settings_; }
+
+    // ---- Services handed in by the app ----
+    Input& input() const { return *input_; }
+    // Null restores the input with nothing held.
+    void setInput(std::unique_ptr<Input> input);
+    // The settings store; asking for it before the app installed one is a programming error.
+    Store& store() const;
+    bool hasStore() const { return store_ != nullptr; }
+    void setStore(std::unique_ptr<Store> store);
+    Platform& platform() const { return *platform_; }
+    void setPlatform(std::unique_ptr<Platform> platform);
+
+    // An engine-wide piece of a module (render settings...), created on first use from
+    // `S(Engine&)`; like the app's services it outlives scenes and writes its part of the dump.
+    template <class S>
+    S& Service() {
+        if (EngineService* s = findService(std::type_index(typeid(S)))) return static_cast<S&>(*s);
+        auto made = std::make_unique<S>(*this);
+        S& ref = *made;
+        putService(std::type_index(typeid(S)), std::move(made));
+        return ref;
+    }
 
     // ---- Scenes ----
     Scene* scene() const { return scene_.get(); }
@@ -72,35 +84,48 @@ public:
     Scene& NewScene(const std::string& name);
     using SceneBuilder =
         std::function<std::unique_ptr<Scene>(Engine&, const std::string& name, std::string& error)>;
-    // How scene names turn into scenes (the scene-file loader by default).
+    // How scene names turn into scenes (the app installs the scene-file loader).
     void setSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
 
-    // ---- Time, sound, quality ----
+    // ---- Time, sound, leaving ----
     void SetTimeScale(float scale);
+    // Clamped into [0, 1]; every scene's sound follows it.
     void SetMasterVolume(float volume);
-    void SetQualityLevel(int level);
+    float masterVolume() const { return masterVolume_; }
+    // Ends the frame loop after this frame and tells the platform.
     void Quit();
     bool quitRequested() const { return quit_; }
-    // Opens a web address in the player's browser (no shell; headless runs only trace it).
+    // Opens a web address in the player's browser through the platform. Only http and https
+    // addresses are passed on; anything else is refused with a log line.
     void OpenURL(const std::string& url);
 
     // ---- The frame ----
     void Frame(float dt);
     void RunFrames(int count, float dt);
 
-    // The final state for the dump (objects, class-wide values, engine state, store).
+    // The final state for the dump: the objects and class-wide values, the engine's own state,
+    // and each service's and scene system's part.
     nlohmann::json Dump() const;
 
 private:
     void replaceScene(std::unique_ptr<Scene> next);
+    EngineService* findService(std::type_index type) const;
+    // Replaces the service kept under `type`, keeping its place in the order.
+    EngineService* putService(std::type_index type, std::unique_ptr<EngineService> service);
 
     EngineConfig config_;
     Time time_;
     Trace trace_;
     Random random_;
-    EngineSettings settings_;
-    std::unique_ptr<SettingsStore> store_;
-    std::unique_ptr<Input> input_;
+    float masterVolume_ = 1;
+    struct ServiceSlot {
+        std::type_index type;
+        std::unique_ptr<EngineService> service;
+    };
+    std::vector<ServiceSlot> services_;  // in the order they were first installed
+    Input* input_ = nullptr;
+    Store* store_ = nullptr;
+    Platform* platform_ = nullptr;
     SequenceScheduler sequences_;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingLoad_;

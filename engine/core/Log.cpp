@@ -17,11 +17,17 @@ void write(std::string_view level, std::string_view line) {
     if (sink()) {
         sink()(level, line);
     } else {
-        std::cerr << (level == "error" ? "hushfall: error: " : "hushfall: ") << line << '\n';
+        std::cerr << "hushfall: " << (level == "info" ? "" : level) << (level == "info" ? "" : ": ")
+                  << line << '\n';
     }
     if (Engine::HasCurrent()) {
         Trace& t = Engine::Current().trace();
-        if (t.enabled()) t.Emit("log", {{"level", level}, {"message", line}});
+        if (!t.enabled()) return;
+        // Missing content is its own trace event, so the game's log holds only its own lines.
+        if (level == "content")
+            t.Emit("content", {{"message", line}});
+        else
+            t.Emit("log", {{"level", level}, {"message", line}});
     }
 }
 }  // namespace
@@ -33,7 +39,7 @@ void Error(std::string_view line) {
     write("error", line);
 }
 void Content(std::string_view line) {
-    write("error", line);
+    write("content", line);
 }
 void SetSink(std::function<void(std::string_view, std::string_view)> s) {
     sink() = std::move(s);

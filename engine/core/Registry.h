@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Hook.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
@@ -57,12 +58,6 @@ struct FieldContext {
 struct FieldLimits {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
-};
-
-// Names for an enumeration's values in scene files and the dump (specialise per enum).
-template <class E>
-struct EnumNames {
-    static constexpr bool kNamed = false;
 };
 
 // How one C++ field type reads from scene data, writes to the dump and copies.

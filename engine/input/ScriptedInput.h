@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 namespace hf {
 

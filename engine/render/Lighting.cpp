@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderSettings.h"
 
 namespace hf {
 
@@ -17,7 +18,7 @@ constexpr const char* kExposure = "_Exposure";
 void traceFog(Engine& engine) {
     Trace& trace = engine.trace();
     if (!trace.enabled()) return;
-    const EngineSettings& s = engine.settings();
+    const RenderSettings& s = RenderSettings::Of(engine);
     trace.Emit(
         "fog",
         {{"enabled", s.fog}, {"color", Codec<Vec4>::write(s.fogColor)}, {"density", s.fogDensity}});
@@ -32,7 +33,7 @@ bool finite(Vec4 c) {
 // ---- Fog ----
 
 void Fog::Set(Engine& engine, bool on, Vec4 color, float density) {
-    EngineSettings& s = engine.settings();
+    RenderSettings& s = RenderSettings::Of(engine);
     if (!finite(color)) color = s.fogColor;
     density = std::isfinite(density) ? std::max(0.0f, density) : s.fogDensity;
     if (s.fog == on && s.fogColor == color && s.fogDensity == density) return;
@@ -43,15 +44,15 @@ void Fog::Set(Engine& engine, bool on, Vec4 color, float density) {
 }
 
 void Fog::SetEnabled(Engine& engine, bool on) {
-    const EngineSettings& s = engine.settings();
+    const RenderSettings& s = RenderSettings::Of(engine);
     Set(engine, on, s.fogColor, s.fogDensity);
 }
 void Fog::SetColor(Engine& engine, Vec4 color) {
-    const EngineSettings& s = engine.settings();
+    const RenderSettings& s = RenderSettings::Of(engine);
     Set(engine, s.fog, color, s.fogDensity);
 }
 void Fog::SetDensity(Engine& engine, float density) {
-    const EngineSettings& s = engine.settings();
+    const RenderSettings& s = RenderSettings::Of(engine);
     Set(engine, s.fog, s.fogColor, density);
 }
 void Fog::SetEnabled(bool on) {
@@ -64,13 +65,13 @@ void Fog::SetDensity(float density) {
     SetDensity(Engine::Current(), density);
 }
 bool Fog::enabled() {
-    return Engine::Current().settings().fog;
+    return RenderSettings::Of(Engine::Current()).fog;
 }
 Vec4 Fog::color() {
-    return Engine::Current().settings().fogColor;
+    return RenderSettings::Of(Engine::Current()).fogColor;
 }
 float Fog::density() {
-    return Engine::Current().settings().fogDensity;
+    return RenderSettings::Of(Engine::Current()).fogDensity;
 }
 
 // ---- Sky ----
@@ -83,13 +84,13 @@ void Sky::SetSkyFloat(Engine& engine, const std::string& name, float value) {
     if (!HasSkyFloat(name)) {
         static std::set<std::string> reported;
         if (reported.insert(name).second)
-            Log::Error("the sky material has no float property \"" + name +
-                       "\" (it has _Exposure)");
+            Log::Content("the sky material has no float property \"" + name +
+                         "\" (it has _Exposure)");
         return;
     }
     if (!std::isfinite(value)) return;
     value = std::max(0.0f, value);
-    float& exposure = engine.settings().skyExposure;
+    float& exposure = RenderSettings::Of(engine).skyExposure;
     if (exposure == value) return;
     exposure = value;
     Trace& trace = engine.trace();
@@ -98,7 +99,7 @@ void Sky::SetSkyFloat(Engine& engine, const std::string& name, float value) {
 
 float Sky::GetSkyFloat(Engine& engine, const std::string& name) {
     if (!HasSkyFloat(name)) return 0;
-    return engine.settings().skyExposure;
+    return RenderSettings::Of(engine).skyExposure;
 }
 
 void Sky::SetSkyFloat(const std::string& name, float value) {
@@ -134,12 +135,12 @@ void SceneLighting::SetFog(bool on) {
 
 void SceneLighting::SetFogDensity(float density) {
     Fog::SetDensity(engine(), density);
-    fogDensity = engine().settings().fogDensity;
+    fogDensity = RenderSettings::Of(engine()).fogDensity;
 }
 
 void SceneLighting::SetSkyExposure(float exposure) {
     Sky::SetSkyFloat(engine(), kExposure, exposure);
-    skyExposure = engine().settings().skyExposure;
+    skyExposure = RenderSettings::Of(engine()).skyExposure;
 }
 
 }  // namespace hf

@@ -1,4 +1,4 @@
-// Scene-wide fog and the sky material. Both live in Engine::settings(), so they outlive the
+// Scene-wide fog and the sky material. Both live in RenderSettings, so they outlive the
 // scene that set them and appear in the dump; every change goes through Fog and Sky, which
 // trace it ("fog" {enabled, color, density}, "sky" {name, value}).
 #pragma once
@@ -30,7 +30,7 @@ public:
 };
 
 // The sky material's float properties by name. "_Exposure" (the sky's brightness, 0 and
-// above) is Engine::settings().skyExposure; other names log an error once and read as 0.
+// above) is RenderSettings::skyExposure; other names log an error once and read as 0.
 class Sky {
 public:
     static void SetSkyFloat(Engine& engine, const std::string& name, float value);

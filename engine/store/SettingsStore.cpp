@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
 
@@ -623,6 +624,17 @@ std::string DefaultStorePath() {
         return user->pw_dir + std::string("/.local/share") + kTail;
     }
     return {};
+}
+
+void SettingsStore::Dump(nlohmann::json& dump) const {
+    nlohmann::json store = nlohmann::json::object();
+    for (auto& [key, value] : Snapshot()) {
+        const char* type = value.index() == 0 ? "int" : value.index() == 1 ? "float" : "string";
+        store[key] = {
+            {"type", type},
+            {"value", std::visit([](const auto& x) { return nlohmann::json(x); }, value)}};
+    }
+    dump["store"] = std::move(store);
 }
 
 }  // namespace hf

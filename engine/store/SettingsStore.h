@@ -14,9 +14,11 @@
 #include <thread>
 #include <variant>
 
+#include "engine/core/Store.h"
+
 namespace hf {
 
-class SettingsStore {
+class SettingsStore final : public Store {
 public:
     using Value = std::variant<int, float, std::string>;
 
@@ -34,32 +36,38 @@ public:
     // "<path>.corrupt-<unix time>" with a log line, and the store starts empty. An empty path
     // keeps the store in memory only (nothing is written anywhere).
     explicit SettingsStore(std::string path, LogSink log = {});
-    ~SettingsStore();  // commits what is pending, then stops the worker
+    ~SettingsStore() override;  // commits what is pending, then stops the worker
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Reading rules: a missing key, or a key stored with another type, reads 0, 0.0 or "".
-    int GetInt(std::string_view key) const;
-    float GetFloat(std::string_view key) const;
-    std::string GetString(std::string_view key) const;
+    int GetInt(std::string_view key) const override;
+    float GetFloat(std::string_view key) const override;
+    std::string GetString(std::string_view key) const override;
 
     // In-memory updates; the worker commits them within about `kCommitDelay`.
-    void SetInt(std::string_view key, int value);
-    void SetFloat(std::string_view key, float value);
-    void SetString(std::string_view key, std::string_view value);
+    void SetInt(std::string_view key, int value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
 
     // Erases every key and commits at once (before returning).
-    void DeleteAll();
+    void DeleteAll() override;
 
     // Commits what changed now and waits for it (scene load, going to the background, quit).
     // Returns false when the commit failed (the values stay in memory and are retried).
-    bool Flush();
+    bool Flush() override;
     // Asks the worker to commit what changed now, without waiting (a scene load: the frame
     // goes on while the disk works).
     void CommitSoon();
 
-    // Every key with its value, for the dump.
+    // Every key with its value.
     std::map<std::string, Value, std::less<>> Snapshot() const;
+
+    // As an engine service: a scene load commits without waiting, shutting down waits for the
+    // commit, and the dump lists every key with its type and value under "store".
+    void SceneChanging() override { CommitSoon(); }
+    void Shutdown() override { Flush(); }
+    void Dump(nlohmann::json& dump) const override;
 
     const std::string& path() const { return path_; }
     void setObserver(Observer observer) { observer_ = std::move(observer); }

@@ -4,6 +4,7 @@
 
 #include "Scripts/PlayerController/HeadBob.h"
 #include "Scripts/PlayerController/PlayerController.h"
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/CharacterCapsule.h"
@@ -15,7 +16,7 @@ namespace hf::test {
 inline constexpr float kFrame = 1.0f / 60;
 
 struct PlayerRig {
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("Level");
     ScriptedInput* input = nullptr;
     GameObject* player = nullptr;
@@ -70,9 +71,7 @@ struct PlayerRig {
         }
         return -1;
     }
-    void Settle() {
-        Frames(10);
-    }
+    void Settle() { Frames(10); }
 };
 
 }  // namespace hf::test

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/nav/NavWorld.h"
@@ -35,7 +36,7 @@ Played Play(const std::string& scene, const std::string& inputFile, int frames,
     game::RegisterAll(hf::Registry::Get());
     Played p;
     {
-        hf::Engine engine({HUSHFALL_CONTENT_DIR, "", seed});
+        hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", seed});
         engine.trace().KeepInMemory(true);
         std::string error;
         auto input = hf::ScriptedInput::FromFile(

@@ -5,8 +5,8 @@
 #include "Scripts/Bank/CoinManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Store.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/store/SettingsStore.h"
 
 using namespace hf;
 

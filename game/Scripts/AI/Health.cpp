@@ -34,9 +34,9 @@ void Health::OnStart() {
         if (parts.size() > 1) healthText = parts[1]->GetComponent<RtlLabel>();
     }
     if (!healthSlider || !healthText)
-        Log::Error("Health on \"" + gameObject().path() +
-                   "\" misses its bar or its text (first child's first and second child); "
-                   "the numbers still count");
+        Log::Content("Health on \"" + gameObject().path() +
+                     "\" misses its bar or its text (first child's first and second child); "
+                     "the numbers still count");
     if (Slider* s = healthSlider.get()) {
         s->SetMaxValue(static_cast<float>(maxHealth));
         s->SetValue(static_cast<float>(currentHealth));

@@ -42,8 +42,8 @@ void SpawnEnemy::SpawnEnemys() {
     // A spawner without templates or without a player spawns nothing.
     if (enemyTemplates.empty() || !target) {
         if (!reportedMissing_)
-            Log::Error("SpawnEnemy on \"" + gameObject().path() + "\" has " +
-                       (target ? "no enemyTemplates" : "no player") + ": nothing is spawned");
+            Log::Content("SpawnEnemy on \"" + gameObject().path() + "\" has " +
+                         (target ? "no enemyTemplates" : "no player") + ": nothing is spawned");
         reportedMissing_ = true;
         return;
     }

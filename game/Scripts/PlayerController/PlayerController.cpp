@@ -98,8 +98,8 @@ void PlayerController::OnCreate() {
     StartSequence("DelayEnableAudio", DelayEnableAudio());
     if (capsule) capsule->setMaterial({0, 0});
     if (!capsule)
-        Log::Error("PlayerController on \"" + gameObject().path() +
-                   "\" has no CharacterCapsule on its object: the player cannot move");
+        Log::Content("PlayerController on \"" + gameObject().path() +
+                     "\" has no CharacterCapsule on its object: the player cannot move");
 }
 
 Sequence PlayerController::DelayJump() {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Scripts/CustomEnums.h"
+#include "engine/core/Input.h"
 #include "engine/core/Registry.h"
-#include "engine/input/Input.h"
 
 namespace hf {
 class CharacterCapsule;

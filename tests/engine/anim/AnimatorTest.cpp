@@ -1,6 +1,7 @@
 // The animation controller: what it traces, what it refuses, and how its states move on.
 #include <gtest/gtest.h>
 
+#include "app/Services.h"
 #include "engine/EngineTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -37,7 +38,7 @@ struct LogCapture {
 
 TEST(Animator, TracesPlaysAndParameterChangesButNotRepeats) {
     LogCapture log;
-    Engine engine({});
+    AppEngine engine({});
     engine.trace().KeepInMemory(true);
     Scene& scene = engine.NewScene("T");
     GameObject* o = scene.CreateObject("Npc");
@@ -102,7 +103,7 @@ TEST(Animator, TracesPlaysAndParameterChangesButNotRepeats) {
 
 TEST(Animator, SceneStatesAdvanceOnScaledTimeAndFollowTransitions) {
     RegisterEngineTypes(Registry::Get());
-    Engine engine({});
+    AppEngine engine({});
     const char* text = R"({"objects": [{"name": "Enemy", "components": [{
         "type": "Animator", "defaultState": "Idle",
         "states": [{"name": "Idle", "length": 1.0, "loop": true}, {"name": "Hit", "length": 0.25},

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Services.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -60,7 +61,7 @@ protected:
         fs::remove_all(base);
         fs::create_directories(base / "content" / "sounds");
         Log::SetSink([this](std::string_view level, std::string_view line) {
-            if (level == "error") errors.emplace_back(line);
+            if (level == "content") errors.emplace_back(line);
         });
     }
     void TearDown() override {
@@ -111,7 +112,7 @@ TEST_F(Audio, ToneEndsAfterItsLengthInRealTimeUnlessItLoops) {
                           {"plain, game paused", false, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine engine(Config());
+        AppEngine engine(Config());
         Scene& scene = engine.NewScene("T");
         Declare(scene, {kBeep});
         engine.SetTimeScale(c.timeScale);
@@ -130,7 +131,7 @@ TEST_F(Audio, ToneEndsAfterItsLengthInRealTimeUnlessItLoops) {
 }
 
 TEST_F(Audio, OneShotPlaysOnTopWithoutTouchingTheMainClip) {
-    Engine engine(Config());
+    AppEngine engine(Config());
     engine.trace().KeepInMemory(true);
     Scene& scene = engine.NewScene("T");
     Declare(scene, {kBeep, kHit, kLong});
@@ -154,7 +155,7 @@ TEST_F(Audio, OneShotPlaysOnTopWithoutTouchingTheMainClip) {
 }
 
 TEST_F(Audio, UnknownClipIsNoClipAndASilencedSourceStops) {
-    Engine engine(Config());
+    AppEngine engine(Config());
     Scene& scene = engine.NewScene("T");
     Declare(scene, {kLong});
     GameObject* o = scene.Spawn("Speaker");
@@ -191,7 +192,7 @@ TEST_F(Audio, WavHeaderGivesTheClipLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Write(base / "content" / "sounds" / "t.wav", c.bytes);
-        Engine engine(Config());
+        AppEngine engine(Config());
         Scene& scene = engine.NewScene("T");
         AudioSystem& audio = Declare(scene, {{"t", AudioClipKind::File, "sounds/t.wav", 0, 0}});
         const AudioClip* clip = audio.FindClip("t");
@@ -208,7 +209,7 @@ TEST_F(Audio, FilesOutsideTheContentFolderAreRefused) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         errors.clear();
-        Engine engine(Config());
+        AppEngine engine(Config());
         Scene& scene = engine.NewScene("T");
         AudioSystem& audio = Declare(scene, {{"x", AudioClipKind::File, name, 0, 0}});
         EXPECT_EQ(audio.FindClip("x"), nullptr);

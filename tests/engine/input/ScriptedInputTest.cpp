@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -117,7 +118,7 @@ TEST(ScriptedInput, ReadsFrameByFrameAsTheTimelineSays) {
     };
     for (const TimelineCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine engine({});
+        AppEngine engine({});
         engine.NewScene("T");
         engine.SetTimeScale(c.timeScale);
         Install(engine, {{"events", c.events}});
@@ -149,7 +150,7 @@ protected:
         return out;
     }
 
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     std::vector<std::string> errors;
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -26,7 +27,7 @@ class Navigation : public ::testing::Test {
 public:
     test::NavCache cache;
     std::filesystem::path& dir = cache.dir;
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     Scene* scene = &engine.NewScene("T");
 
     void SetUp() override { engine.trace().KeepInMemory(true); }

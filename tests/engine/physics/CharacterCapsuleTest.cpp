@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestKit.h"
+#include "app/Services.h"
 
 namespace hf {
 namespace {
@@ -15,7 +16,7 @@ constexpr float kDt = 1.0f / 60;
 
 class Capsule : public ::testing::Test {
 protected:
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("T");
     GameObject* player = nullptr;
     CharacterCapsule* capsule = nullptr;

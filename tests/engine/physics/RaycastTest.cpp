@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestKit.h"
+#include "app/Services.h"
 
 namespace hf {
 namespace {
@@ -12,7 +13,7 @@ using physics_test::AddBox;
 // and a cabinet whose door (a child on layer 5) carries the collider.
 class Raycasts : public ::testing::Test {
 protected:
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("T");
     PhysicsWorld& world = scene.System<PhysicsWorld>();
     GameObject* door = nullptr;

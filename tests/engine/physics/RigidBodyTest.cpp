@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestKit.h"
+#include "app/Services.h"
 
 namespace hf {
 namespace {
@@ -12,7 +13,7 @@ constexpr float kStep = 0.02f;  // one physics step per frame
 
 class Bodies : public ::testing::Test {
 protected:
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("T");
 
     RigidBody* ball(Vec3 at) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestKit.h"
+#include "app/Services.h"
 #include "engine/core/Log.h"
 
 namespace hf {
@@ -12,7 +13,7 @@ using physics_test::AddBox;
 
 class Shapes : public ::testing::Test {
 protected:
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("T");
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestKit.h"
+#include "app/Services.h"
 
 namespace hf {
 namespace {
@@ -48,7 +49,7 @@ struct Room {
 
 class Triggers : public ::testing::Test {
 protected:
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     Lines journal;
 
     void SetUp() override {

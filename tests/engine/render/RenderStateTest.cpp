@@ -2,6 +2,7 @@
 // reach the engine's dump.
 #include <gtest/gtest.h>
 
+#include "app/Services.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/render/Lighting.h"
@@ -35,7 +36,7 @@ TEST(Timeline, ReportsItsStopAtTheEndOnGameTimeOrWhenStopped) {
     RegisterEngineTypes(Registry::Get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine engine({});
+        AppEngine engine({});
         engine.trace().KeepInMemory(true);
         engine.setSceneBuilder([&](Engine& e, const std::string& name, std::string& error) {
             return LoadSceneFromText(e, name, "t.json", text, error);
@@ -71,9 +72,9 @@ TEST(Timeline, ReportsItsStopAtTheEndOnGameTimeOrWhenStopped) {
 TEST(Lighting, FogAndSkyReachTheEngineDump) {
     std::vector<std::string> errors;
     Log::SetSink([&](std::string_view level, std::string_view line) {
-        if (level == "error") errors.emplace_back(line);
+        if (level == "content") errors.emplace_back(line);
     });
-    Engine engine({});
+    AppEngine engine({});
     engine.trace().KeepInMemory(true);
     Scene& scene = engine.NewScene("T");
     GameObject* o = scene.CreateObject("Lighting");

@@ -1,6 +1,7 @@
 // Scene files: what loads, and the message a designer gets for each kind of mistake.
 #include <gtest/gtest.h>
 
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneLoader.h"
 #include "helpers/Probe.h"
@@ -10,7 +11,7 @@ namespace {
 
 std::string LoadError(const std::string& text) {
     test::RegisterTestTypes();
-    Engine engine({});
+    AppEngine engine({});
     std::string error;
     auto scene = LoadSceneFromText(engine, "Level", "content/scenes/Level.json", text, error);
     return scene ? "" : error;
@@ -18,7 +19,7 @@ std::string LoadError(const std::string& text) {
 
 TEST(SceneLoader, BuildsNestedObjectsWithTransformsLayersAndTemplates) {
     test::RegisterTestTypes();
-    Engine engine({});
+    AppEngine engine({});
     const char* text = R"({
       "objects": [
         { "name": "Player", "tag": "Player", "layer": "Key", "position": [1, 2, 3],
@@ -53,25 +54,33 @@ struct BadCase {
 
 TEST(SceneLoader, NamesTheFileObjectComponentAndFieldOfEveryMistake) {
     const BadCase cases[] = {
-        {"malformed JSON", "{\n  \"objects\": [\n    { \"name\": \"A\" ,, }\n  ]\n}",
+        {"malformed JSON",
+         "{\n  \"objects\": [\n    { \"name\": \"A\" ,, }\n  ]\n}",
          {"content/scenes/Level.json", "line 3, column 20", "malformed JSON"}},
         {"unknown component type",
          R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
          {"object \"A\"", "unknown component type \"Nope\""}},
         {"unknown field",
          R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"AllFields","sped":2}]}]}]})",
-         {"Level.json", "object \"A/B\"", "component AllFields", "field \"sped\"", "unknown field"}},
-        {"wrong value type", R"({"objects":[{"name":"A","components":[{"type":"AllFields","speed":"fast"}]}]})",
+         {"Level.json", "object \"A/B\"", "component AllFields", "field \"sped\"",
+          "unknown field"}},
+        {"wrong value type",
+         R"({"objects":[{"name":"A","components":[{"type":"AllFields","speed":"fast"}]}]})",
          {"field \"speed\"", "expected a number"}},
-        {"non-finite number", R"({"objects":[{"name":"A","components":[{"type":"AllFields","speed":1e999}]}]})",
+        {"non-finite number",
+         R"({"objects":[{"name":"A","components":[{"type":"AllFields","speed":1e999}]}]})",
          {"Level.json", "line 1, column 67", "not finite"}},
-        {"out of range", R"({"objects":[{"name":"A","components":[{"type":"AllFields","count":101}]}]})",
+        {"out of range",
+         R"({"objects":[{"name":"A","components":[{"type":"AllFields","count":101}]}]})",
          {"field \"count\"", "out of range"}},
-        {"fractional int", R"({"objects":[{"name":"A","components":[{"type":"AllFields","count":1.5}]}]})",
+        {"fractional int",
+         R"({"objects":[{"name":"A","components":[{"type":"AllFields","count":1.5}]}]})",
          {"field \"count\"", "whole number"}},
-        {"missing object", R"({"objects":[{"name":"A","components":[{"type":"AllFields","target":"Ghost"}]}]})",
+        {"missing object",
+         R"({"objects":[{"name":"A","components":[{"type":"AllFields","target":"Ghost"}]}]})",
          {"field \"target\"", "no object at path \"Ghost\""}},
-        {"missing component", R"({"objects":[{"name":"A","components":[{"type":"AllFields","probe":"A"}]}]})",
+        {"missing component",
+         R"({"objects":[{"name":"A","components":[{"type":"AllFields","probe":"A"}]}]})",
          {"field \"probe\"", "has no Probe component"}},
         {"duplicate name on a referenced path",
          R"({"objects":[{"name":"A","components":[{"type":"AllFields","target":"B"}]},{"name":"B"},{"name":"B"}]})",
@@ -82,13 +91,17 @@ TEST(SceneLoader, NamesTheFileObjectComponentAndFieldOfEveryMistake) {
         {"wrong argument type",
          R"({"objects":[{"name":"A","components":[{"type":"Probe"},{"type":"AllFields","OnThing":[{"target":"A","component":"Probe","call":"SetCount","arg":"x"}]}]}]})",
          {"field \"OnThing\"", "arg: expected a whole number"}},
-        {"layer out of range", R"({"objects":[{"name":"A","layer":32}]})",
+        {"layer out of range",
+         R"({"objects":[{"name":"A","layer":32}]})",
          {"object \"A\"", "field \"layer\"", "out of range"}},
-        {"unknown layer name", R"({"objects":[{"name":"A","layer":"Keys"}]})",
+        {"unknown layer name",
+         R"({"objects":[{"name":"A","layer":"Keys"}]})",
          {"field \"layer\"", "no layer is named \"Keys\""}},
-        {"typo in an object key", R"({"objects":[{"name":"A","positon":[0,0,0]}]})",
+        {"typo in an object key",
+         R"({"objects":[{"name":"A","positon":[0,0,0]}]})",
          {"object \"A\"", "unknown key \"positon\""}},
-        {"bad vector", R"({"objects":[{"name":"A","position":[0,0]}]})",
+        {"bad vector",
+         R"({"objects":[{"name":"A","position":[0,0]}]})",
          {"field \"position\"", "[x, y, z]"}},
         {"nameless object", R"({"objects":[{"tag":"X"}]})", {"non-empty \"name\""}},
     };
@@ -96,13 +109,13 @@ TEST(SceneLoader, NamesTheFileObjectComponentAndFieldOfEveryMistake) {
         const std::string error = LoadError(c.text);
         ASSERT_FALSE(error.empty()) << c.what << ": loaded without an error";
         for (const char* m : c.mentions)
-            EXPECT_NE(error.find(m), std::string::npos) << c.what << ": \"" << error
-                                                        << "\" does not mention " << m;
+            EXPECT_NE(error.find(m), std::string::npos)
+                << c.what << ": \"" << error << "\" does not mention " << m;
     }
 }
 
 TEST(SceneLoader, RejectsSceneNamesThatLeaveTheScenesFolder) {
-    Engine engine({});
+    AppEngine engine({});
     for (const char* name : {"../secret", "a/b", "", ".hidden"}) {
         std::string error;
         EXPECT_FALSE(LoadSceneByName(engine, name, error)) << name;
@@ -113,7 +126,7 @@ TEST(SceneLoader, RejectsSceneNamesThatLeaveTheScenesFolder) {
 TEST(SceneLoader, AFailedLoadKeepsTheCurrentScene) {
     EngineConfig config;
     config.contentDir = "/nonexistent-content";
-    Engine engine(config);
+    AppEngine engine(config);
     engine.NewScene("Current");
     std::string error;
     EXPECT_FALSE(engine.LoadSceneNow("Other", &error));

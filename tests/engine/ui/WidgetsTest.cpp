@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/Services.h"
 #include "engine/ui/Widgets.h"
 #include "helpers/Probe.h"
 
@@ -25,7 +26,7 @@ Probe* BindPing(Scene& scene, EventHook& hook) {
 }
 
 TEST(Widgets, SliderKeepsItsRangeAndNotifiesOnlyOnChange) {
-    Engine engine({});
+    AppEngine engine({});
     engine.trace().KeepInMemory(true);
     Scene& scene = engine.NewScene("T");
     auto* s = scene.Spawn("Volume")->AddComponent<Slider>();
@@ -68,7 +69,7 @@ TEST(Widgets, SliderKeepsItsRangeAndNotifiesOnlyOnChange) {
 }
 
 TEST(Widgets, DropdownKeepsItsIndexWithinTheOptions) {
-    Engine engine({});
+    AppEngine engine({});
     Scene& scene = engine.NewScene("T");
     auto* d = scene.Spawn("Resolution")->AddComponent<Dropdown>();
     Probe* probe = BindPing(scene, d->OnValueChanged);
@@ -102,7 +103,7 @@ TEST(Widgets, ButtonClickFiresOnlyWhenInteractableActiveAndEnabled) {
                           {"not interactable", false, true, true, 0},
                           {"object inactive", true, false, true, 0},
                           {"component disabled", true, true, false, 0}};
-    Engine engine({});
+    AppEngine engine({});
     Scene& scene = engine.NewScene("T");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,7 +137,7 @@ TEST(Widgets, RtlLabelShowsLogicalTextInDisplayOrder) {
         {"health numbers in a right-to-left label", "80/50", TextDirection::RightToLeft, "80/50"},
         {"two lines laid out apart", "שלום\nעמוד 2", TextDirection::Auto, "םולש\n2 דומע"},
     };
-    Engine engine({});
+    AppEngine engine({});
     Scene& scene = engine.NewScene("T");
     auto* label = scene.Spawn("Health")->AddComponent<RtlLabel>();
     for (const Case& c : cases) {

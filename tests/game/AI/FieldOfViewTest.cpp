@@ -3,6 +3,7 @@
 
 #include "Scripts/AI/FieldOfView.h"
 #include "Scripts/AI/IkMover.h"
+#include "app/Services.h"
 #include "helpers/PlayerRig.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(FieldOfView, SeesWithinRangeAndConeAndNotBeyond) {
         {"behind", {0, 0, -3}, false},
     };
     for (const Sight& c : cases) {
-        hf::Engine engine({});
+        hf::AppEngine engine({});
         hf::Scene& scene = engine.NewScene("T");
         hf::GameObject* target = scene.Spawn("Target");
         target->transform().localPosition = c.target;
@@ -59,7 +60,7 @@ TEST(FieldOfView, OnlyObstaclesOnMaskedLayersHideTheTarget) {
 }
 
 TEST(FieldOfView, WithNoPlayerNothingIsSeenAndTheIkFollowsTheEye) {
-    hf::Engine engine({});
+    hf::AppEngine engine({});
     hf::Scene& scene = engine.NewScene("T");
     auto* eye = scene.Spawn("Eye")->AddComponent<FieldOfView>();
     hf::GameObject* ik = scene.Spawn("Ik");

@@ -14,6 +14,7 @@
 #include "Scripts/AI/SpawnEnemys.h"
 #include "Scripts/AI/TimeDestroyer.h"
 #include "Scripts/Audio/AiFoot.h"
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/nav/NavWorld.h"
@@ -40,7 +41,7 @@ inline void RegisterTypes() {
 class Level : public ::testing::Test {
 public:
     NavCache cache;
-    hf::Engine engine{hf::EngineConfig{}};
+    hf::AppEngine engine{hf::EngineConfig{}};
     hf::Scene& scene = engine.NewScene("Level");
 
     void SetUp() override { RegisterTypes(); }

@@ -20,8 +20,8 @@ void NPCAttack::ReportOnce(Component& attacker, unsigned& reported, unsigned wha
                            const char* message) {
     if (reported & what) return;
     reported |= what;
-    Log::Error(attacker.typeInfo().name + " on \"" + attacker.gameObject().path() +
-               "\": " + message);
+    Log::Content(attacker.typeInfo().name + " on \"" + attacker.gameObject().path() +
+                 "\": " + message);
 }
 
 void NPCAttack::HurtPlayer(Component& attacker, int attackSize, TraumaInducer* stress,

@@ -6,9 +6,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/store/SettingsStore.h"
+#include "engine/core/Store.h"
 
 using namespace hf;
 
@@ -30,7 +30,7 @@ void PlayerAttack::Describe(TypeBuilder<PlayerAttack>& t) {
 }
 
 void PlayerAttack::OnStart() {
-    SettingsStore& store = engine().store();
+    Store& store = engine().store();
     PlayerPower = store.GetInt("Power");
     // A new game (or a spoilt value) starts with 45.
     if (PlayerPower <= 0) {
@@ -39,8 +39,8 @@ void PlayerAttack::OnStart() {
     }
     ray = scene().FindComponent<RayCaster>();
     if (!ray)
-        Log::Error("PlayerAttack on \"" + gameObject().path() +
-                   "\" finds no RayCaster in the scene: the stick swings but never hits");
+        Log::Content("PlayerAttack on \"" + gameObject().path() +
+                     "\" finds no RayCaster in the scene: the stick swings but never hits");
     previousPosition = transform().position();
 }
 

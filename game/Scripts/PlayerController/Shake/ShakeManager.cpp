@@ -24,8 +24,8 @@ void ShakeManager::OnFrame() {
     // Without a template or a parent the period still runs; only the copy is left out.
     if (!original || !place) {
         if (!reported_)
-            Log::Error("ShakeManager on \"" + gameObject().path() +
-                       "\": ShakeTemplate or ShakeSpawnPlace is not set; nothing is spawned");
+            Log::Content("ShakeManager on \"" + gameObject().path() +
+                         "\": ShakeTemplate or ShakeSpawnPlace is not set; nothing is spawned");
         reported_ = true;
         return;
     }

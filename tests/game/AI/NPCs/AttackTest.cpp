@@ -8,6 +8,7 @@
 #include "Scripts/AI/NPCs/TvAttack.h"
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
+#include "app/Services.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -33,7 +34,7 @@ struct Pieces {
 };
 
 struct Arena {
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("Arena");
     Animator* flash = nullptr;
     Health* meter = nullptr;

@@ -5,6 +5,7 @@
 
 #include "Scripts/PlayerController/Shake/ShakeManager.h"
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "game/register.h"
 
@@ -38,7 +39,7 @@ TEST(ShakeManager, SpawnsUnderItsPlaceEachPeriodAndRemovesEachCopyAfterItsLifeti
     Registry::Get().Add<ShakeManager>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine engine{EngineConfig{}};
+        AppEngine engine{EngineConfig{}};
         Scene& scene = engine.NewScene("T");
         // The template sits inside a moved template root: only its own local placement counts.
         GameObject* stash = scene.CreateTemplate("Stash");

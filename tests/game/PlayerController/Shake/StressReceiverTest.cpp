@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(StressReceiver, ShakesWhileTraumaLastsThenRestsWhereItsOwnMotionLeftIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Engine engine{EngineConfig{}};
+        AppEngine engine{EngineConfig{}};
         Scene& scene = engine.NewScene("T");
         GameObject* cam = scene.Spawn("Camera", scene.Spawn("Holder"));
         const Vec3 startPos{1, 1.6f, -2};

@@ -4,6 +4,7 @@
 
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
+#include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/register.h"
@@ -33,7 +34,7 @@ TEST(TraumaInducer, AfterItsDelayAddsTraumaFallingOffWithDistance) {
     game::RegisterAll(Registry::Get());
     Registry::Get().Add<TraumaInducer>();
     Registry::Get().Add<StressReceiver>();
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("T");
     const Vec3 centre{3, 1, -2};
     GameObject* source = scene.Spawn("Source");
@@ -67,7 +68,7 @@ TEST(TraumaInducer, AfterItsDelayAddsTraumaFallingOffWithDistance) {
 }
 
 TEST(TraumaInducer, QuickCallsEachApplyTheirOwnStress) {
-    Engine engine{EngineConfig{}};
+    AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("T");
     auto* inducer = scene.Spawn("Source")->AddComponent<TraumaInducer>();
     GameObject* far = scene.Spawn("Far");

@@ -1,7 +1,8 @@
 // Key names, and the pointer and screen state every input backend shares.
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 namespace hf {
 
@@ -69,18 +70,18 @@ void Input::SetLockMode(CursorLockMode mode) {
     if (mode == lockMode_) return;
     lockMode_ = mode;
     if (Engine::HasCurrent() && Engine::Current().trace().enabled())
-        Engine::Current().trace().Emit("pointer",
-                                       {{"lock", Codec<CursorLockMode>::write(lockMode_)},
-                                        {"visible", cursorVisible_}});
+        Engine::Current().trace().Emit(
+            "pointer",
+            {{"lock", Codec<CursorLockMode>::write(lockMode_)}, {"visible", cursorVisible_}});
 }
 
 void Input::SetCursorVisible(bool visible) {
     if (visible == cursorVisible_) return;
     cursorVisible_ = visible;
     if (Engine::HasCurrent() && Engine::Current().trace().enabled())
-        Engine::Current().trace().Emit("pointer",
-                                       {{"lock", Codec<CursorLockMode>::write(lockMode_)},
-                                        {"visible", cursorVisible_}});
+        Engine::Current().trace().Emit(
+            "pointer",
+            {{"lock", Codec<CursorLockMode>::write(lockMode_)}, {"visible", cursorVisible_}});
 }
 
 std::vector<Resolution> Input::Resolutions() const {
@@ -93,6 +94,16 @@ void Input::SetResolution(int width, int height, bool fullScreen) {
     if (Engine::HasCurrent() && Engine::Current().trace().enabled())
         Engine::Current().trace().Emit(
             "resolution", {{"width", width}, {"height", height}, {"fullscreen", fullScreen}});
+}
+
+void Input::Dump(nlohmann::json& dump) const {
+    nlohmann::json& eng = dump["engine"];
+    eng["resolution"] = {{"width", resolution_.width},
+                         {"height", resolution_.height},
+                         {"refreshRate", resolution_.refreshRate}};
+    eng["fullScreen"] = fullScreen_;
+    eng["pointerLock"] = Codec<CursorLockMode>::write(lockMode_);
+    eng["pointerVisible"] = cursorVisible_;
 }
 
 }  // namespace hf

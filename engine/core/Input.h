@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Services.h"
 
 namespace hf {
 
@@ -18,13 +19,72 @@ class Engine;
 
 enum class KeyCode : int {
     None = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Space, Return, Escape, Tab, Backspace,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    UpArrow, DownArrow, LeftArrow, RightArrow,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Mouse0, Mouse1, Mouse2,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Space,
+    Return,
+    Escape,
+    Tab,
+    Backspace,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Mouse0,
+    Mouse1,
+    Mouse2,
     Count
 };
 
@@ -50,12 +110,12 @@ struct Resolution {
     bool operator==(const Resolution&) const = default;
 };
 
-class Input {
+// The input service the app hands the engine (scripted headless, touch and keyboard in a
+// window). It latches this frame's axes, held keys and key-downs in BeginFrame, the first step
+// of every frame, and writes the pointer and screen state to the dump.
+class Input : public EngineService {
 public:
-    virtual ~Input() = default;
-
-    // Latches this frame's axes, held keys and key-downs (first step of every frame).
-    virtual void BeginFrame(Engine& engine) = 0;
+    void Dump(nlohmann::json& dump) const override;
 
     // Axes: "Horizontal", "Vertical" (-1 to 1), "Mouse X", "Mouse Y" (change this frame).
     virtual float GetAxis(std::string_view name) const = 0;
@@ -84,6 +144,16 @@ protected:
     bool cursorVisible_ = true;
     Resolution resolution_{1280, 720, 60};
     bool fullScreen_ = true;
+};
+
+// Input with nothing held: what a run without an input file, and a test, sees.
+class NullInput final : public Input {
+public:
+    float GetAxis(std::string_view) const override { return 0; }
+    bool GetButton(std::string_view) const override { return false; }
+    bool GetKey(KeyCode) const override { return false; }
+    bool GetKeyDown(KeyCode) const override { return false; }
+    bool AnyKey() const override { return false; }
 };
 
 }  // namespace hf

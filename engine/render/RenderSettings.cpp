@@ -1,0 +1,33 @@
+// The engine-wide presentation settings.
+#include "engine/render/RenderSettings.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+
+namespace hf {
+
+RenderSettings& RenderSettings::Of(Engine& engine) {
+    return engine.Service<RenderSettings>();
+}
+
+void RenderSettings::SetQualityLevel(int level) {
+    const int top = static_cast<int>(qualityNames.size()) - 1;
+    level = std::clamp(level, 0, top);
+    if (level == qualityLevel) return;
+    qualityLevel = level;
+    Trace& trace = engine_.trace();
+    if (trace.enabled()) trace.Emit("quality", {{"level", level}, {"name", qualityNames[level]}});
+}
+
+void RenderSettings::Dump(nlohmann::json& dump) const {
+    nlohmann::json& eng = dump["engine"];
+    eng["qualityLevel"] = qualityLevel;
+    eng["qualityName"] = qualityNames[qualityLevel];
+    eng["fog"] = {
+        {"enabled", fog}, {"color", Codec<Vec4>::write(fogColor)}, {"density", fogDensity}};
+    eng["skyExposure"] = skyExposure;
+}
+
+}  // namespace hf

@@ -1,0 +1,38 @@
+// Engine-wide presentation settings that outlive scenes: the quality level, the fog and the
+// sky's exposure. Scenes change them through Fog, Sky and SceneLighting (Lighting.h) and the
+// menu through SetQualityLevel; the window's renderer reads them. Each change is traced.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Services.h"
+
+namespace hf {
+
+class Engine;
+
+class RenderSettings final : public EngineService {
+public:
+    explicit RenderSettings(Engine& engine) : engine_(engine) {}
+    // The one of this engine (made on first use).
+    static RenderSettings& Of(Engine& engine);
+
+    int qualityLevel = 2;
+    std::vector<std::string> qualityNames{"Low", "Normal", "High"};
+    bool fog = false;
+    Vec4 fogColor{0.5f, 0.5f, 0.5f, 1};
+    float fogDensity = 0.01f;
+    float skyExposure = 1;
+
+    // Clamped to the known levels; traced as "quality".
+    void SetQualityLevel(int level);
+
+    void Dump(nlohmann::json& dump) const override;
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace hf
