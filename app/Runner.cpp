@@ -295,6 +295,11 @@ int runHeadless(const Options& o) {
             return kExitWriteFailed;
         }
     }
+    if (o.traceFile && !engine.trace().Close()) {
+        std::cerr << "hushfall: error: could not write the trace file " << quote(*o.traceFile)
+                  << '\n';
+        return kExitWriteFailed;
+    }
     // The engine's destructor commits the store once more on the way out.
     return kExitOk;
 }

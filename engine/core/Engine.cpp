@@ -1,6 +1,7 @@
 // The engine's services and the order of a frame.
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -148,7 +149,8 @@ void Engine::OpenURL(const std::string& url) {
 //  1. Each service's frame start: input latches this frame's axes, held keys and key-downs.
 //  2. Physics steps: while the accumulator of scaled time holds a fixed step (0.02 s): the
 //     physics-step callbacks of started, active, enabled components, then each scene system's
-//     step (simulation, then trigger enter / stay / leave). At time scale 0 no step is due.
+//     step (simulation, then trigger enter / stay / leave). At time scale 0 no step is due. A
+//     frame counts at most Time::kMaxFrameTime and runs at most Time::kMaxPhysicsSteps steps.
 //  3. Components whose object is active and that have not started yet start (once in life).
 //  4. Frame callbacks of started, active, enabled components; then each system's frame
 //     (navigation agents, sound clocks).
@@ -157,6 +159,7 @@ void Engine::OpenURL(const std::string& url) {
 //  7. Render (window mode; the app does it after Frame returns).
 void Engine::Frame(float dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
+    dt = std::min(dt, Time::kMaxFrameTime);
     ++time_.frame;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
@@ -170,7 +173,13 @@ void Engine::Frame(float dt) {
     if (scene_) {
         time_.physicsAccumulator += time_.deltaTime;
         // The small slack keeps float rounding from dropping a step that is due.
+        int steps = 0;
         while (time_.physicsAccumulator + 1e-7 >= Time::kFixedStep) {
+            if (steps == Time::kMaxPhysicsSteps) {
+                time_.physicsAccumulator = 0;
+                break;
+            }
+            ++steps;
             time_.physicsAccumulator -= Time::kFixedStep;
             scene_->RunPhysicsStepCallbacks();
             scene_->ForEachSystem([](SceneSystem& s) { s.PhysicsStep(Time::kFixedStep); });

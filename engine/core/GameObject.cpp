@@ -67,7 +67,9 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-const std::vector<GameObject*>& Transform::children() const { return owner_.children(); }
+const std::vector<GameObject*>& Transform::children() const {
+    return owner_.children();
+}
 
 // ---- GameObject ----
 
@@ -120,11 +122,24 @@ GameObject* GameObject::FindChild(std::string_view n) const {
 }
 
 std::string GameObject::path() const {
-    std::string p = name;
-    for (const GameObject* o = parent_; o; o = o->parent_) p = o->name + "/" + p;
+    // One pass up to size the path and one to fill it, so a deep object costs its depth, not
+    // its depth squared.
+    std::size_t length = 0;
     const GameObject* root = this;
-    while (root->parent_) root = root->parent_;
-    return root->template_ ? "@" + p : p;
+    for (const GameObject* o = this; o; o = o->parent_) {
+        length += o->name.size() + 1;
+        root = o;
+    }
+    const std::size_t prefix = root->template_ ? 1 : 0;
+    std::string p(prefix + length - 1, '/');
+    if (prefix) p[0] = '@';
+    std::size_t end = p.size();
+    for (const GameObject* o = this; o; o = o->parent_) {
+        end -= o->name.size();
+        p.replace(end, o->name.size(), o->name);
+        if (end > prefix) --end;  // the separator before this name
+    }
+    return p;
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {

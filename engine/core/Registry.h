@@ -192,7 +192,9 @@ std::optional<std::string> ReadVector(const json& v, V& out, const char* what) {
     for (int i = 0; i < N; ++i) {
         if (!v[i].is_number()) return std::string("expected ") + what;
         const double d = v[i].get<double>();
-        if (!std::isfinite(d)) return "expected finite numbers";
+        // A double beyond the float range would become infinity once stored.
+        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+            return "expected finite numbers within the float range";
         out[i] = static_cast<float>(d);
     }
     return std::nullopt;

@@ -14,6 +14,12 @@ inline constexpr double kClockSlack = 1e-6;
 
 struct Time {
     static constexpr float kFixedStep = 0.02f;
+    // The longest frame the engine accepts: a longer one (a phone back from the background, a
+    // stall) counts as this long, so the game slows down instead of catching up in one frame.
+    static constexpr float kMaxFrameTime = 1.0f / 3.0f;
+    // The most physics steps one frame runs; scaled time beyond them (a high time scale) is
+    // dropped from the physics clock rather than piling up.
+    static constexpr int kMaxPhysicsSteps = 16;
 
     float deltaTime = 0;          // this frame's seconds, scaled by timeScale
     float unscaledDeltaTime = 0;  // this frame's seconds, unscaled

@@ -20,12 +20,20 @@ void Trace::Emit(std::string_view event, const json& fields) {
     line["event"] = event;
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    if (file_.is_open()) file_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    if (file_.is_open()) {
+        file_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+        if (!file_) failed_ = true;
+    }
     if (keep_) lines_.push_back(json(line));
 }
 
-void Trace::Close() {
-    if (file_.is_open()) file_.close();
+bool Trace::Close() {
+    if (!file_.is_open()) return !failed_;
+    file_.flush();
+    if (!file_) failed_ = true;
+    file_.close();
+    if (file_.fail()) failed_ = true;
+    return !failed_;
 }
 
 }  // namespace hf

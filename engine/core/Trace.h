@@ -29,11 +29,15 @@ public:
     void Emit(std::string_view event, const json& fields = nullptr);
 
     const std::vector<json>& lines() const { return lines_; }
-    void Close();
+    // Flushes and closes the file. Returns false when any line could not be written (a full
+    // disk, a device that refuses writes): a trace that lost lines must not pass for whole.
+    bool Close();
+    bool failed() const { return failed_; }
 
 private:
     std::ofstream file_;
     bool keep_ = false;
+    bool failed_ = false;
     std::vector<json> lines_;
     std::uint64_t frame_ = 0;
     double time_ = 0;

@@ -13,7 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/SceneRefs.h"
 
 namespace hf {
@@ -382,17 +382,7 @@ std::unique_ptr<ScriptedInput> ScriptedInput::FromFile(const std::string& path,
     ss << in.rdbuf();
     const std::string text = ss.str();
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The offset nlohmann reports is one past the offending byte.
-        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        const std::string what = e.what();
-        const auto p = what.find("parse error");
-        error = path + ": " + LineColumn(text, at) + ": malformed JSON (" +
-                (p == std::string::npos ? what : what.substr(p)) + ")";
-        return nullptr;
-    }
+    if (!ParseJsonText(text, path, doc, error)) return nullptr;
     return FromJson(doc, path, error);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/SceneRefs.h"
 
 namespace hf {
@@ -142,45 +143,11 @@ private:
 
 }  // namespace
 
-std::string LineColumn(const std::string& text, std::size_t byteOffset) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byteOffset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 std::unique_ptr<Scene> LoadSceneFromText(Engine& engine, const std::string& name,
                                          const std::string& file, const std::string& text,
                                          std::string& error) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // nlohmann reports the offset just past the offending byte.
-        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        std::string what = e.what();
-        const auto colon = what.find("parse error");
-        error = file + ": " + LineColumn(text, at) + ": malformed JSON (" +
-                (colon == std::string::npos ? what : what.substr(colon)) + ")";
-        return nullptr;
-    } catch (const json::exception& e) {
-        // A number too large for a double: the library names the token but not its place.
-        std::string what = e.what();
-        std::string where;
-        const auto q1 = what.find('\''), q2 = what.rfind('\'');
-        if (q1 != std::string::npos && q2 > q1) {
-            const auto at = text.find(what.substr(q1 + 1, q2 - q1 - 1));
-            if (at != std::string::npos) where = LineColumn(text, at) + ": ";
-        }
-        error = file + ": " + where + "a number is not finite or out of range (" + what + ")";
-        return nullptr;
-    }
+    if (!ParseJsonText(text, file, doc, error)) return nullptr;
     auto scene = std::make_unique<Scene>(engine, name);
     scene->file = file;
     try {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/scene/JsonText.h"
 
 namespace hf {
 
@@ -20,8 +21,5 @@ std::unique_ptr<Scene> LoadSceneByName(Engine& engine, const std::string& name, 
 std::unique_ptr<Scene> LoadSceneFromText(Engine& engine, const std::string& name,
                                          const std::string& file, const std::string& text,
                                          std::string& error);
-
-// A parse error's byte offset as "line L, column C" (both from 1).
-std::string LineColumn(const std::string& text, std::size_t byteOffset);
 
 }  // namespace hf

@@ -299,6 +299,22 @@ TEST(Runner, BadCommandLinesExitWithOneLineNamingTheProblem) {
     }
 }
 
+TEST(Runner, AFileThatRefusesWritesFailsTheRunWithOneLine) {
+    // /dev/full opens fine and refuses every write, like a full disk.
+    struct Case {
+        std::string flag, names;
+    };
+    for (const Case& c : {Case{"--trace", "could not write the trace file \"/dev/full\""},
+                          Case{"--dump", "could not write the dump file \"/dev/full\""}}) {
+        SCOPED_TRACE(c.flag);
+        TempDir dir;
+        const RunResult r = RunHushfall(
+            dir, SmallScene(dir) + std::vector<std::string>{"--frames", "30", c.flag, "/dev/full"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "hushfall: error: " + c.names + "\n");
+    }
+}
+
 TEST(Runner, SceneMistakesNameTheFileObjectComponentAndField) {
     game::RegisterAll(Registry::Get());
     struct Case {

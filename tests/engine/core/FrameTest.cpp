@@ -1,0 +1,61 @@
+// What one frame may do: a long frame counts as the longest the engine accepts, and a high time
+// scale runs a bounded number of physics steps, so a frame always ends.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+
+using namespace hf;
+
+namespace {
+struct StepCounter : Component {
+    HF_COMPONENT(StepCounter)
+    static void Describe(TypeBuilder<StepCounter>&) {}
+    int steps = 0;
+    void OnPhysicsStep() override { ++steps; }
+};
+HF_DEFINE_COMPONENT(StepCounter, Component)
+}  // namespace
+
+TEST(Frame, ALongFrameCountsAsAThirdOfASecondAndAHighTimeScaleStopsAtSixteenSteps) {
+    struct Case {
+        float dt;
+        float timeScale;
+        double gameTime;  // after one frame
+        int steps;
+    };
+    const Case cases[] = {
+        {1.0f / 60, 1, 1.0 / 60, 0},  // not yet a whole step
+        {0.1f, 1, 0.1, 5},
+        {1.0f / 3, 1, 1.0 / 3, 16},  // sixteen steps, 0.0133 s carried to the next frame
+        {1e6f, 1, 1.0 / 3, 16},      // back from minutes in the background
+        {3e38f, 1, 1.0 / 3, 16},
+        {0.1f, 100, 10.0, 16},  // five hundred steps due: sixteen run, the rest is dropped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dt " << c.dt << ", time scale " << c.timeScale);
+        Engine engine{EngineConfig{}};
+        Scene& scene = engine.NewScene("T");
+        auto* counter = scene.Spawn("Counter")->AddComponent<StepCounter>();
+        engine.Frame(0);  // physics-step callbacks begin once the component has started
+        engine.SetTimeScale(c.timeScale);
+        engine.Frame(c.dt);
+        EXPECT_NEAR(engine.time().time, c.gameTime, 1e-6);
+        EXPECT_EQ(counter->steps, c.steps);
+        EXPECT_LE(engine.time().unscaledDeltaTime, Time::kMaxFrameTime);
+    }
+}
+
+TEST(Frame, DroppedPhysicsTimeDoesNotPileUpForTheNextFrame) {
+    Engine engine{EngineConfig{}};
+    Scene& scene = engine.NewScene("T");
+    auto* counter = scene.Spawn("Counter")->AddComponent<StepCounter>();
+    engine.Frame(0);
+    engine.SetTimeScale(100);
+    engine.Frame(0.1f);
+    engine.SetTimeScale(1);
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(counter->steps, 16);  // nothing was left in the accumulator
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(counter->steps, 17);  // two sixtieths make the next 0.02 s step
+}
