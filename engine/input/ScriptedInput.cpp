@@ -380,10 +380,15 @@ std::unique_ptr<ScriptedInput> ScriptedInput::FromFile(const std::string& path,
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::string text = ss.str();
+    return FromText(ss.str(), path, error);
+}
+
+std::unique_ptr<ScriptedInput> ScriptedInput::FromText(const std::string& text,
+                                                       const std::string& sourceName,
+                                                       std::string& error) {
     json doc;
-    if (!ParseJsonText(text, path, doc, error)) return nullptr;
-    return FromJson(doc, path, error);
+    if (!ParseJsonText(text, sourceName, doc, error)) return nullptr;
+    return FromJson(doc, sourceName, error);
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::FromJson(const json& doc,

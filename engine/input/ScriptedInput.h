@@ -15,6 +15,10 @@ class ScriptedInput final : public Input {
 public:
     // Null and a message naming the file, the entry and the field on bad input.
     static std::unique_ptr<ScriptedInput> FromFile(const std::string& path, std::string& error);
+    // The same for a file's text already read; `sourceName` names it in messages.
+    static std::unique_ptr<ScriptedInput> FromText(const std::string& text,
+                                                   const std::string& sourceName,
+                                                   std::string& error);
     static std::unique_ptr<ScriptedInput> FromJson(const nlohmann::json& doc,
                                                    const std::string& sourceName,
                                                    std::string& error);
