@@ -18,6 +18,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Store.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/scene/LayerFile.h"
 #include "engine/store/SettingsStore.h"
 #include "game/register.h"
 
@@ -87,8 +88,8 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "\n"
            "Options take their value as the next argument or after '=' (--frames=120).\n"
            "The run ends early when the game quits. Exit status: 0 after a run; 2 when the\n"
-           "command line is wrong or the scene or input file does not load; 1 when the dump\n"
-           "could not be written.\n";
+           "command line is wrong or the layer, scene or input file does not load; 1 when the\n"
+           "dump could not be written.\n";
 }
 
 bool parseCount(std::string_view text, std::uint64_t& out) {
@@ -258,6 +259,13 @@ int runHeadless(const Options& o) {
         o.inputFile ? ScriptedInput::FromFile(*o.inputFile, error)
                     : ScriptedInput::FromJson({{"events", nlohmann::json::array()}}, "", error);
     if (!input) return fail(error);
+
+    // Layer names are project settings: every scene of the run resolves its layers against
+    // them. Without them scenes could land on other layers than their designer meant, so a
+    // missing or broken file stops the run like a scene that does not load.
+    std::optional<LayerTable> layers = ReadLayerFile(LayerFilePath(o.contentDir), error);
+    if (!layers) return fail(error);
+    Layers::SetTable(std::move(*layers));
 
     // Opened now so a path that cannot be written stops the run before it starts; this also
     // clears a dump left by an earlier run.

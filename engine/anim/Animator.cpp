@@ -218,7 +218,9 @@ void Animator::OnCreate() {
 }
 
 void Animator::Play(const std::string& state) {
-    if (!current_.empty() && current_ == state) return;
+    // A state that plays carries on; one that has ended (a hit, a swing, a flash) plays again,
+    // so a second hit shows without the designer adding a way out of the state.
+    if (!current_.empty() && current_ == state && !ended()) return;
     PlayFromStart(state);
 }
 
@@ -251,6 +253,11 @@ void Animator::updateNormalized() {
     }
     normalized_ = stateTime_ / s->length;
     if (!s->loop && (normalized_ > 1 || stateTime_ + kTimerSlack >= s->length)) normalized_ = 1;
+}
+
+bool Animator::ended() const {
+    const AnimatorState* s = FindState(current_);
+    return s && !s->loop && normalized_ >= 1;
 }
 
 bool Animator::reachedEnd() const {

@@ -94,7 +94,8 @@ public:
     std::vector<AnimatorTransition> transitions;
 
     // Switches to `state` from its start; asking for the state that already plays lets it
-    // continue. An unknown state logs an error once and changes nothing.
+    // continue, unless it is a state that does not loop and has ended: that one starts again.
+    // An unknown state logs an error once and changes nothing.
     void Play(const std::string& state);
     // Like Play, but the state restarts even when it already plays.
     void PlayFromStart(const std::string& state);
@@ -131,6 +132,8 @@ private:
     void updateNormalized();
     // The current state has played its length at least once.
     bool reachedEnd() const;
+    // The current state does not loop and has reached its end (normalized time 1).
+    bool ended() const;
     bool conditionHolds(const AnimatorCondition& c) const;
     void evaluateTransitions();
     void reportOnce(const std::string& key, const std::string& message);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Component.h"
 #include "engine/core/Time.h"
 
 namespace hf {
@@ -43,6 +44,9 @@ void SequenceScheduler::Clear() {
 }
 
 void SequenceScheduler::Start(Component& owner, std::string name, Sequence seq) {
+    // No sequence lives on an inactive object: one started there (by a hook, say) is dropped
+    // before its body runs, as deactivating the object would have ended it.
+    if (!owner.gameObject().activeInHierarchy()) return;  // `seq` destroys the frame
     Sequence::Handle h = seq.release();
     if (!h) return;
     auto entry = std::make_unique<SequenceEntry>();

@@ -8,8 +8,9 @@
 //     StartSequence("DelayJump", DelayJump());
 //
 // A sequence ends when its component's object leaves the active hierarchy or is removed: its
-// frame is destroyed (destructors run) and never resumed. Hold no references in a sequence that
-// could outlive the component other than Ref<>.
+// frame is destroyed (destructors run) and never resumed. Starting one on an object that is not
+// active does nothing: the frame is destroyed before any of its body runs. Hold no references in a
+// sequence that could outlive the component other than Ref<>.
 #pragma once
 
 #include <coroutine>
@@ -61,9 +62,9 @@ struct SequenceEntry {
     Component* owner = nullptr;
     std::string name;
     Sequence::Handle handle;
-    double dueTime = 0;         // game time at which a timed wait is over
-    std::uint64_t dueFrame = 0; // frame from which the wait may end (never the frame it began)
-    bool running = false;   // inside resume(): cancelling now defers the destroy
+    double dueTime = 0;          // game time at which a timed wait is over
+    std::uint64_t dueFrame = 0;  // frame from which the wait may end (never the frame it began)
+    bool running = false;        // inside resume(): cancelling now defers the destroy
     bool cancelled = false;
 };
 
@@ -89,6 +90,7 @@ public:
     SequenceScheduler() = default;
     ~SequenceScheduler();
 
+    // Runs `seq` to its first wait, unless `owner`'s object is inactive: then it is dropped.
     void Start(Component& owner, std::string name, Sequence seq);
     // Ends every running sequence of `owner` named `name` (all of them when name is empty).
     void Stop(Component& owner, const std::string* name);

@@ -1,5 +1,6 @@
 // The hushfall executable run headless as designers and tests run it: its trace and dump, the
-// length of a run, and the one-line errors for bad command lines and bad scene files.
+// length of a run, the project's layer names, and the one-line errors for bad command lines,
+// bad layer files and bad scene files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -341,6 +343,58 @@ TEST(Runner, SceneMistakesNameTheFileObjectComponentAndField) {
             expected =
                 where + ", component " + c.type + ": unknown component type \"" + c.type + "\"\n";
         EXPECT_EQ(r.err, expected);
+    }
+}
+
+// A content folder of the test's own: its layer file and one scene.
+void WriteContent(const TempDir& dir, const std::string* layers, const std::string& scene) {
+    fs::create_directories(dir.path() / "content" / "scenes");
+    if (layers) std::ofstream(dir.File("content/layers.json")) << *layers;
+    std::ofstream(dir.File("content/scenes/Walls.json")) << scene;
+}
+
+TEST(Runner, LayerNamesComeFromTheContentFoldersLayerFile) {
+    const std::string designers =
+        R"({"layers": [{"number": 0, "name": "Default"}, {"number": 9, "name": "Wall"},
+                      {"number": 12, "name": "Key"}]})";
+    const std::string scene = R"({"objects": [{"name": "Wall", "layer": "Wall"},
+                                             {"name": "Button", "layer": "Key"}]})";
+    {
+        TempDir dir;
+        WriteContent(dir, &designers, scene);
+        const RunResult r =
+            RunHushfall(dir, {"--headless", "--scene", "Walls", "--content", dir.File("content"),
+                              "--store", "", "--frames", "1", "--dump", "d.json"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const json dump = json::parse(ReadFile(dir.File("d.json")));
+        EXPECT_EQ(dump["objects"][0]["layer"], 9);
+        EXPECT_EQ(dump["objects"][1]["layer"], 12);
+    }
+
+    struct Case {
+        const char* what;
+        std::optional<std::string> layers;
+        std::string scene;
+        std::string error;  // after "hushfall: error: <content>/"
+    };
+    const std::vector<Case> cases = {
+        {"no layer file", std::nullopt, scene, "layers.json: cannot open the layer file"},
+        {"malformed layer file", std::string("{\"layers\": [\n  {\"number\": 0}\n"), scene,
+         "layers.json: line 3, column 1: malformed JSON (parse error at line 3, column 1: "
+         "syntax error while parsing array - unexpected end of input; expected ']')"},
+        {"a scene layer the file lacks", designers,
+         R"({"objects": [{"name": "Guard", "layer": "Enemy"}]})",
+         "scenes/Walls.json: object \"Guard\", field \"layer\": no layer is named \"Enemy\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteContent(dir, c.layers ? &*c.layers : nullptr, c.scene);
+        const RunResult r = RunHushfall(dir, {"--headless", "--scene", "Walls", "--content",
+                                              dir.File("content"), "--store", "", "--frames", "1"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "hushfall: error: " + dir.File("content") + "/" + c.error + "\n");
     }
 }
 

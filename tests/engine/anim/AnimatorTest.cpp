@@ -149,5 +149,52 @@ TEST(Animator, SceneStatesAdvanceOnScaledTimeAndFollowTransitions) {
     EXPECT_EQ(fields["parameters"][0], json({{"name", "Walk"}, {"type", "bool"}, {"value", true}}));
 }
 
+// Play of the state that plays: a running or looping state carries on, one that has ended
+// starts again, and the trace shows each start.
+TEST(Animator, PlayingTheCurrentStateAgainRestartsItOnlyOnceItHasEnded) {
+    struct Case {
+        const char* state;
+        int framesBefore;  // frames between the two plays
+        bool restarts;
+        float normalizedAfter;  // right after the second play
+        float normalizedOneFrameLater;
+    };
+    // Both states last a quarter second: 15 frames at 1/60 s.
+    const Case cases[] = {
+        {"Hit", 14, false, 14.0f / 15, 1},
+        {"Hit", 15, true, 0, 1.0f / 15},
+        {"Hit", 40, true, 0, 1.0f / 15},
+        {"Spin", 15, false, 1, 16.0f / 15},
+        {"Spin", 40, false, 40.0f / 15, 41.0f / 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " after " + std::to_string(c.framesBefore));
+        Engine engine({});
+        engine.trace().KeepInMemory(true);
+        Scene& scene = engine.NewScene("T");
+        GameObject* o = scene.CreateObject("Guard");
+        auto* a = o->AddComponent<Animator>();
+        a->states = {{"Idle", 1, true}, {"Hit", 0.25f, false}, {"Spin", 0.25f, true}};
+        scene.Enter(*o);
+
+        a->Play(c.state);  // frame 0
+        engine.RunFrames(c.framesBefore, kDt);
+        a->Play(c.state);
+        EXPECT_EQ(a->currentState(), c.state);
+        EXPECT_NEAR(a->normalizedTime(), c.normalizedAfter, 1e-4f);
+        engine.Frame(kDt);
+        EXPECT_NEAR(a->normalizedTime(), c.normalizedOneFrameLater, 1e-4f);
+
+        std::vector<std::uint64_t> startFrames;
+        for (const json& l : engine.trace().lines())
+            if (l["event"] == "anim_play" && l["state"] == c.state)
+                startFrames.push_back(l["frame"].get<std::uint64_t>());
+        const std::vector<std::uint64_t> expected =
+            c.restarts ? std::vector<std::uint64_t>{0, static_cast<std::uint64_t>(c.framesBefore)}
+                       : std::vector<std::uint64_t>{0};
+        EXPECT_EQ(startFrames, expected);
+    }
+}
+
 }  // namespace
 }  // namespace hf

@@ -1,6 +1,9 @@
 // Timed sequences: when they resume, when they hold still, and how they end.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "helpers/Probe.h"
 
 namespace hf {
@@ -18,7 +21,9 @@ struct Alive {
 class Sequencer : public Component {
     HF_COMPONENT(Sequencer)
 public:
-    static void Describe(TypeBuilder<Sequencer>&) {}
+    static void Describe(TypeBuilder<Sequencer>& t) { t.HF_OP(Shake); }
+    // What a hook calls: a trauma that lands a second later.
+    void Shake() { StartSequence("Do", Wait(1, "trauma")); }
     Sequence Wait(float seconds, std::string mark) {
         Alive guard(alive);
         steps.push_back(mark + ":begin");
@@ -39,6 +44,13 @@ public:
         steps.push_back("after deactivate");  // runs: the frame ends at its next wait
         co_await NextFrame{};
         steps.push_back("never");
+    }
+    // The frame keeps its own copy of `log`: its use count shows whether the frame lives, and
+    // it outlives a removed component.
+    static Sequence Hold(std::shared_ptr<std::vector<std::string>> log) {
+        log->push_back("begin");
+        co_await Seconds(1);
+        log->push_back("end");
     }
     std::vector<std::string> steps;
     int ticks = 0;
@@ -120,6 +132,57 @@ TEST_F(Sequences, ASequenceThatDeactivatesItsOwnObjectEndsAtItsNextWait) {
     engine.RunFrames(3, kDt);
     EXPECT_EQ(s->steps, std::vector<std::string>{"after deactivate"});
     EXPECT_EQ(s->alive, 0);
+}
+
+TEST_F(Sequences, OneStartedOnAnObjectThatIsNotActiveIsDroppedBeforeItsBodyRuns) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& parent, GameObject& target)> makeInactive;
+    };
+    const std::vector<Case> cases = {
+        {"deactivated itself", [](GameObject&, GameObject& t) { t.SetActive(false); }},
+        {"under a deactivated parent", [](GameObject& p, GameObject&) { p.SetActive(false); }},
+        {"removed", [](GameObject&, GameObject& t) { t.scene().RemoveNow(t); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* parent = scene.Spawn("Parent");
+        GameObject* target = scene.Spawn("Target", parent);
+        auto* ts = target->AddComponent<Sequencer>();
+        c.makeInactive(*parent, *target);
+        auto log = std::make_shared<std::vector<std::string>>();
+        ts->StartSequence("H", Sequencer::Hold(log));
+        EXPECT_EQ(*log, std::vector<std::string>{});
+        EXPECT_EQ(log.use_count(), 1) << "the frame is destroyed at once";
+        EXPECT_EQ(engine.sequences().runningFor(*ts, "H"), 0u);
+        engine.RunFrames(61, kDt);
+        EXPECT_EQ(*log, std::vector<std::string>{});
+        scene.RemoveNow(*parent);
+        engine.Frame(kDt);
+    }
+}
+
+// The fault players saw: a hook on an inactive object queued a trauma that landed later.
+TEST_F(Sequences, AHookOnAnInactiveObjectStartsNothingAndOnAnActiveOneRunsAtOnce) {
+    EventHook hook;
+    HookAction shake;
+    shake.object = obj;
+    shake.component = s;
+    shake.op = Sequencer::StaticType().FindOp("Shake");
+    ASSERT_NE(shake.op, nullptr);
+    hook.actions.push_back(shake);
+
+    obj->SetActive(false);
+    hook.Invoke();
+    EXPECT_EQ(s->alive, 0);
+    obj->SetActive(true);
+    engine.RunFrames(120, kDt);  // frames 1..120
+    EXPECT_EQ(s->steps, std::vector<std::string>{}) << "nothing landed after the activation";
+
+    hook.Invoke();
+    EXPECT_EQ(s->steps, std::vector<std::string>{"trauma:begin"});
+    engine.RunFrames(60, kDt);  // 1 s after frame 120
+    EXPECT_EQ(s->steps, (std::vector<std::string>{"trauma:begin", "trauma:end@180"}));
 }
 
 TEST_F(Sequences, StopByNameEndsEveryOneOfThatNameOnlyOnThatComponent) {
