@@ -153,6 +153,10 @@ struct ColliderSlot {
     SlotKind kind = SlotKind::Static;
     bool trigger = false;
     bool inWorld = false;
+    // Out of the world but keeping its trigger contacts: a character capsule switched off
+    // (the player frozen by a menu, a cutscene or a checkpoint) has not left the volumes it
+    // stands in. They are settled on the first step after it is back.
+    bool held = false;
     bool upright = false;
     ShapeKey key;
     BuiltShape built;

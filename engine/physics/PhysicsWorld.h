@@ -107,7 +107,10 @@ private:
     void writeBodiesOut();
     void updateSlot(ColliderSlot& s, bool forceRebuild);
     void addToWorld(ColliderSlot& s);
-    void removeFromWorld(ColliderSlot& s, LeaveCause cause);
+    // Out of the world as it is switched off or deactivated: a switched-off capsule keeps its
+    // trigger contacts (held), anything else leaves its trigger volumes at once.
+    void takeOut(ColliderSlot& s);
+    void releaseHeld(ColliderSlot& s);
     void rebuildBody(BodySlot& b);
     void destroyBody(BodySlot& b);
     void detectTriggers();

@@ -1,6 +1,9 @@
-// The first-person controller on a real capsule: jumping, running, looking, crouching, falling.
+// The first-person controller on a real capsule: jumping, running, looking, crouching, falling,
+// and what freezing the player does to the volumes it stands in.
 #include <gtest/gtest.h>
 
+#include "Scripts/AI/Health.h"
+#include "Scripts/AI/NPCs/NPCAttack.h"
 #include "helpers/PlayerRig.h"
 
 namespace {
@@ -109,6 +112,43 @@ TEST(PlayerController, StaysCrouchedUnderALowCeilingUntilTheWayUpIsClear) {
     rig.input->SetAxis("Vertical", 1);
     rig.Until([&] { return !PlayerController::isCroughing; });
     EXPECT_GT(rig.player->transform().position().z, 6 - 0.6f) << "stood up once clear of the slab";
+}
+
+// Menus, cutscenes and checkpoints freeze the player where it stands: an enemy's attack volume
+// strikes once per entry, not once per pause.
+TEST(PlayerController, PausingInsideAnAttackVolumeDoesNotStrikeAgain) {
+    PlayerRig rig;
+    hf::GameObject* meterObject = rig.scene.CreateObject("PlayerHealth");
+    meterObject->tag = "Health";
+    Health* meter = meterObject->AddComponent<Health>();
+    meter->maxHealth = meter->currentHealth = 100;
+    rig.scene.Enter(*meterObject);
+    for (const float x : {0.0f, 10.0f}) {
+        hf::GameObject* attack = rig.Box("Attack", {x, 1, 0}, {3, 3, 3});
+        attack->GetComponent<hf::BoxCollider>()->isTrigger = true;
+        attack->AddComponent<NPCAttack>()->AttackSize = 10;
+    }
+    rig.AddPlayer();
+    rig.Settle();
+    ASSERT_EQ(meter->currentHealth, 90);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        PlayerController::Pause();
+        rig.Frames(10);
+        PlayerController::UnPause();
+        rig.Frames(10);
+    }
+    EXPECT_EQ(meter->currentHealth, 90) << "standing inside does no further damage";
+
+    // A checkpoint puts the frozen player into the other volume: one strike, once released.
+    PlayerController::Pause();
+    rig.player->transform().setPosition({10, 1, 0});
+    rig.Frames(10);
+    EXPECT_EQ(meter->currentHealth, 90);
+    PlayerController::UnPause();
+    rig.Frames(2);
+    EXPECT_EQ(meter->currentHealth, 80);
+    rig.Frames(30);
+    EXPECT_EQ(meter->currentHealth, 80);
 }
 
 TEST(PlayerController, WalkingOffALedgeFallsFromTheLandingsVerticalSpeed) {
