@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -82,6 +83,11 @@ struct ShapeKey {
     int meshVersion = 0;
     bool operator==(const ShapeKey&) const = default;
 };
+
+// Half the end-to-end height of a capsule's key (a capsule shorter than its width is a ball).
+inline float CapsuleHalfHeight(const ShapeKey& k) {
+    return std::max(k.dims.y * 0.5f, std::max(k.dims.x, 1e-3f));
+}
 
 ShapeKey MakeShapeKey(const Collider& c, const ColliderShape& shape, Vec3 scale);
 // A Bullet shape and the mesh arrays it reads.

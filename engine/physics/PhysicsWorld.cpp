@@ -215,6 +215,8 @@ void PhysicsWorld::updateSlot(ColliderSlot& s, bool recheck) {
     const ShapeKey key = MakeShapeKey(c, shape, f.scale);
     const SlotKind kind = recheck ? kindOf(c, s.upright) : s.kind;
     const bool trigger = c.isTrigger && kind != SlotKind::Capsule;
+    if (s.inWorld && s.kind == SlotKind::Capsule && kind == SlotKind::Capsule && !(key == s.key))
+        keepFeet(s, key, f);
 
     const bool same = key == s.key && kind == s.kind && trigger == s.trigger;
     if (s.inWorld && same) {
@@ -259,6 +261,21 @@ void PhysicsWorld::updateSlot(ColliderSlot& s, bool recheck) {
     }
     s.lastError.clear();
     addToWorld(s);
+}
+
+// A grounded capsule that changes height (crouching, standing up) keeps its feet where they
+// are and its top comes down or goes up; shrunk about its middle it would hang above the floor
+// and stop being grounded. In the air it changes about its middle. Moves the object.
+void PhysicsWorld::keepFeet(ColliderSlot& s, const ShapeKey& key, ShapeFrame& f) {
+    auto* capsule = dynamic_cast<CharacterCapsule*>(s.collider);
+    if (!capsule || !capsule->grounded_) return;
+    const float rise = CapsuleHalfHeight(key) - CapsuleHalfHeight(s.key);
+    if (rise == 0 || !std::isfinite(rise)) return;
+    Transform& t = capsule->transform();
+    t.setPosition(t.position() + kUp * rise);
+    TakeChain(s.chain, capsule->gameObject());
+    const ShapeFrame moved = FrameOf(capsule->gameObject(), s.inputs.center);
+    f.position = moved.position;
 }
 
 void PhysicsWorld::refreshKinds() {

@@ -28,6 +28,8 @@ struct ColliderSlot;
 struct Contact;
 struct RayFilter;
 struct RayFound;
+struct ShapeFrame;
+struct ShapeKey;
 
 // Project-wide physics settings.
 struct PhysicsSettings {
@@ -106,6 +108,7 @@ private:
     void syncBodiesIn();
     void writeBodiesOut();
     void updateSlot(ColliderSlot& s, bool forceRebuild);
+    void keepFeet(ColliderSlot& s, const ShapeKey& key, ShapeFrame& frame);
     void addToWorld(ColliderSlot& s);
     // Out of the world as it is switched off or deactivated: a switched-off capsule keeps its
     // trigger contacts (held), anything else leaves its trigger volumes at once.

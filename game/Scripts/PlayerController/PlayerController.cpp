@@ -205,6 +205,8 @@ void PlayerController::holdLook() {
 void PlayerController::crouchOrStand(CharacterCapsule& capsule, float dt) {
     const Input& input = engine().input();
     if (input.GetKey(CroughKey) && CanCrough) {
+        // On the ground the capsule keeps its feet as it shrinks, so crouching never lifts the
+        // player off the floor (an airborne frame would withdraw CanCrough).
         isCroughing = true;
         capsule.height = Blend(capsule.height, CroughHeight, 5 * dt);
         WalkingValue = Blend(WalkingValue, CroughSpeed, 6 * dt);
