@@ -560,30 +560,4 @@ void PhysicsWorld::Dump(nlohmann::json& engineState) const {
     engineState["physics"] = std::move(p);
 }
 
-// ---- The current scene's queries ----------------------------------------------------------
-
-namespace Physics {
-
-namespace {
-PhysicsWorld* currentWorld() {
-    if (!Engine::HasCurrent()) return nullptr;
-    Scene* s = Engine::Current().scene();
-    return s ? &s->System<PhysicsWorld>() : nullptr;
-}
-}  // namespace
-
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-             std::uint32_t layerMask, TriggerInteraction q) {
-    PhysicsWorld* w = currentWorld();
-    return w && w->Raycast(origin, direction, maxDistance, hit, layerMask, q);
-}
-
-std::vector<Collider*> OverlapSphere(Vec3 center, float radius, std::uint32_t layerMask,
-                                     TriggerInteraction q) {
-    PhysicsWorld* w = currentWorld();
-    return w ? w->OverlapSphere(center, radius, layerMask, q) : std::vector<Collider*>{};
-}
-
-}  // namespace Physics
-
 }  // namespace hf

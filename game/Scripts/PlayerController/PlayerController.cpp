@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterCapsule.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Queries.h"
 #include "engine/render/Camera.h"
 
 using namespace hf;
