@@ -34,7 +34,6 @@
 #include "Scripts/PlayerController/TriggerDetector.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
-#include "engine/physics/CharacterCapsule.h"
 #include "engine/ui/Widgets.h"
 
 namespace game {

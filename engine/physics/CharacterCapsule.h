@@ -8,8 +8,10 @@ namespace hf {
 
 // A collider of its own (it blocks rays and is noticed by trigger volumes), moved only by
 // Move. The capsule stays upright whatever the object's rotation; `center` places its middle
-// relative to the object (by default the object's position is the capsule's middle). Height
-// changes (crouching) shrink and grow the capsule about that middle. Never a trigger.
+// relative to the object (by default the object's position is the capsule's middle). A height
+// change (crouching) on the ground keeps the feet in place and moves the object by half of it
+// when physics next picks it up; in the air the capsule changes about its middle. Never a
+// trigger. Switched off, it keeps the trigger volumes it stands in (docs/physics.md).
 class CharacterCapsule : public Collider {
     HF_COMPONENT(CharacterCapsule)
 public:

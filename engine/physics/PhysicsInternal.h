@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -83,6 +84,11 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// Half the end-to-end height of a capsule's key (a capsule shorter than its width is a ball).
+inline float CapsuleHalfHeight(const ShapeKey& k) {
+    return std::max(k.dims.y * 0.5f, std::max(k.dims.x, 1e-3f));
+}
+
 ShapeKey MakeShapeKey(const Collider& c, const ColliderShape& shape, Vec3 scale);
 // A Bullet shape and the mesh arrays it reads.
 struct BuiltShape {
@@ -153,6 +159,10 @@ struct ColliderSlot {
     SlotKind kind = SlotKind::Static;
     bool trigger = false;
     bool inWorld = false;
+    // Out of the world but keeping its trigger contacts: a character capsule switched off
+    // (the player frozen by a menu, a cutscene or a checkpoint) has not left the volumes it
+    // stands in. They are settled on the first step after it is back.
+    bool held = false;
     bool upright = false;
     ShapeKey key;
     BuiltShape built;

@@ -1,9 +1,11 @@
-// Ray casts and overlap tests against the scene's colliders. Rays walk Bullet's broadphase and
-// meet boxes, spheres and capsules with exact formulas (cheaper and closer than a convex cast).
+// Ray casts and overlap tests against the scene's colliders, and the same on the current scene
+// (Queries.h). Rays walk Bullet's broadphase and meet boxes, spheres and capsules with exact
+// formulas (cheaper and closer than a convex cast).
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Engine.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace hf {
@@ -237,5 +239,31 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius,
     for (const ColliderSlot* s : cb.found) out.push_back(s->collider);
     return out;
 }
+
+// ---- The current scene's queries ----------------------------------------------------------
+
+namespace Physics {
+
+namespace {
+PhysicsWorld* currentWorld() {
+    if (!Engine::HasCurrent()) return nullptr;
+    Scene* s = Engine::Current().scene();
+    return s ? &s->System<PhysicsWorld>() : nullptr;
+}
+}  // namespace
+
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+             std::uint32_t layerMask, TriggerInteraction q) {
+    PhysicsWorld* w = currentWorld();
+    return w && w->Raycast(origin, direction, maxDistance, hit, layerMask, q);
+}
+
+std::vector<Collider*> OverlapSphere(Vec3 center, float radius, std::uint32_t layerMask,
+                                     TriggerInteraction q) {
+    PhysicsWorld* w = currentWorld();
+    return w ? w->OverlapSphere(center, radius, layerMask, q) : std::vector<Collider*>{};
+}
+
+}  // namespace Physics
 
 }  // namespace hf

@@ -101,6 +101,10 @@ void PhysicsWorld::detectTriggers() {
             now.push_back(c);
         }
     }
+    // A switched-off capsule is out of the world but has not left its volumes: its pairs carry
+    // over silently (no stays either) until it is back and this test can settle them.
+    for (const Contact& c : contacts_)
+        if (c.sa->held || c.sb->held) now.push_back(c);
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
 
@@ -130,7 +134,8 @@ void PhysicsWorld::detectTriggers() {
         } else if (p == contacts_.end() || *n < *p) {
             enters.push_back(event(Event::Kind::Enter, *n++));
         } else {
-            stays.push_back(event(Event::Kind::Stay, *n++));
+            if (!n->sa->held && !n->sb->held) stays.push_back(event(Event::Kind::Stay, *n));
+            ++n;
             ++p;
         }
     }

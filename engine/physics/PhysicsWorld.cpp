@@ -99,8 +99,8 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
     listsDirty_ = true;
     if (c.activeAndEnabled())
         updateSlot(*s, true);
-    else if (s->inWorld)
-        removeFromWorld(*s, LeaveCause::Disabled);
+    else
+        takeOut(*s);
     flushEvents();
 }
 
@@ -122,12 +122,27 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     flushEvents();
 }
 
-void PhysicsWorld::removeFromWorld(ColliderSlot& s, LeaveCause cause) {
-    world_->removeCollisionObject(s.object.get());
-    s.inWorld = false;
-    listsDirty_ = true;
-    bodiesDirty_ = true;
-    dropContacts(s, cause);
+void PhysicsWorld::takeOut(ColliderSlot& s) {
+    // Only the capsule component itself switched off, its object still in play: the player is
+    // frozen where it stands, not gone.
+    const bool keep = s.kind == SlotKind::Capsule && s.collider->gameObject().activeInHierarchy();
+    if (s.inWorld) {
+        world_->removeCollisionObject(s.object.get());
+        s.inWorld = false;
+        listsDirty_ = true;
+        bodiesDirty_ = true;
+        if (keep)
+            s.held = true;
+        else
+            dropContacts(s, LeaveCause::Disabled);
+        return;
+    }
+    if (s.held && !keep) releaseHeld(s);
+}
+
+void PhysicsWorld::releaseHeld(ColliderSlot& s) {
+    s.held = false;
+    dropContacts(s, LeaveCause::Disabled);
 }
 
 void PhysicsWorld::addToWorld(ColliderSlot& s) {
@@ -167,6 +182,8 @@ void PhysicsWorld::addToWorld(ColliderSlot& s) {
     // Not active to Bullet: it moves only when we move it, and we update its bounds then.
     o.forceActivationState(ISLAND_SLEEPING);
     s.inWorld = true;
+    // Contacts kept while it was off are checked against where it is now on the next step.
+    s.held = false;
     listsDirty_ = true;
     bodiesDirty_ = true;
 }
@@ -176,7 +193,7 @@ void PhysicsWorld::addToWorld(ColliderSlot& s) {
 void PhysicsWorld::updateSlot(ColliderSlot& s, bool recheck) {
     Collider& c = *s.collider;
     if (!c.activeAndEnabled()) {
-        if (s.inWorld) removeFromWorld(s, LeaveCause::Disabled);
+        takeOut(s);
         return;
     }
     const ColliderShape shape = c.shape();
@@ -191,10 +208,15 @@ void PhysicsWorld::updateSlot(ColliderSlot& s, bool recheck) {
     ShapeFrame f =
         FrameOf(c.gameObject(), shape.type == ColliderShape::Type::Mesh ? Vec3(0) : shape.center);
     if (s.upright) f.rotation = IdentityQuat();
-    if (!finite(f)) return;
+    if (!finite(f)) {
+        if (s.held) releaseHeld(s);  // it cannot come back where it is
+        return;
+    }
     const ShapeKey key = MakeShapeKey(c, shape, f.scale);
     const SlotKind kind = recheck ? kindOf(c, s.upright) : s.kind;
     const bool trigger = c.isTrigger && kind != SlotKind::Capsule;
+    if (s.inWorld && s.kind == SlotKind::Capsule && kind == SlotKind::Capsule && !(key == s.key))
+        keepFeet(s, key, f);
 
     const bool same = key == s.key && kind == s.kind && trigger == s.trigger;
     if (s.inWorld && same) {
@@ -231,11 +253,29 @@ void PhysicsWorld::updateSlot(ColliderSlot& s, bool recheck) {
             Log::Error(c.typeInfo().name + " on \"" + c.gameObject().path() + "\": " + problem +
                        "; the collider is left out of physics");
         s.lastError = problem.empty() ? "empty" : problem;
-        if (wasIn) dropContacts(s, LeaveCause::Disabled);
+        if (wasIn || s.held) {
+            s.held = false;
+            dropContacts(s, LeaveCause::Disabled);
+        }
         return;
     }
     s.lastError.clear();
     addToWorld(s);
+}
+
+// A grounded capsule that changes height (crouching, standing up) keeps its feet where they
+// are and its top comes down or goes up; shrunk about its middle it would hang above the floor
+// and stop being grounded. In the air it changes about its middle. Moves the object.
+void PhysicsWorld::keepFeet(ColliderSlot& s, const ShapeKey& key, ShapeFrame& f) {
+    auto* capsule = dynamic_cast<CharacterCapsule*>(s.collider);
+    if (!capsule || !capsule->grounded_) return;
+    const float rise = CapsuleHalfHeight(key) - CapsuleHalfHeight(s.key);
+    if (rise == 0 || !std::isfinite(rise)) return;
+    Transform& t = capsule->transform();
+    t.setPosition(t.position() + kUp * rise);
+    TakeChain(s.chain, capsule->gameObject());
+    const ShapeFrame moved = FrameOf(capsule->gameObject(), s.inputs.center);
+    f.position = moved.position;
 }
 
 void PhysicsWorld::refreshKinds() {
@@ -519,31 +559,5 @@ void PhysicsWorld::Dump(nlohmann::json& engineState) const {
     p["triggerContacts"] = std::move(contacts);
     engineState["physics"] = std::move(p);
 }
-
-// ---- The current scene's queries ----------------------------------------------------------
-
-namespace Physics {
-
-namespace {
-PhysicsWorld* currentWorld() {
-    if (!Engine::HasCurrent()) return nullptr;
-    Scene* s = Engine::Current().scene();
-    return s ? &s->System<PhysicsWorld>() : nullptr;
-}
-}  // namespace
-
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-             std::uint32_t layerMask, TriggerInteraction q) {
-    PhysicsWorld* w = currentWorld();
-    return w && w->Raycast(origin, direction, maxDistance, hit, layerMask, q);
-}
-
-std::vector<Collider*> OverlapSphere(Vec3 center, float radius, std::uint32_t layerMask,
-                                     TriggerInteraction q) {
-    PhysicsWorld* w = currentWorld();
-    return w ? w->OverlapSphere(center, radius, layerMask, q) : std::vector<Collider*>{};
-}
-
-}  // namespace Physics
 
 }  // namespace hf

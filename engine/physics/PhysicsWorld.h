@@ -1,5 +1,6 @@
 // The physics of one scene over Bullet: colliders, rigid bodies, trigger contacts, ray casts,
-// overlap tests and the character capsule's moves.
+// overlap tests and the character capsule's moves. For engine code; game components ask their
+// questions through engine/physics/Queries.h.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Queries.h"
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -28,23 +30,8 @@ struct ColliderSlot;
 struct Contact;
 struct RayFilter;
 struct RayFound;
-
-// Project-wide physics settings.
-struct PhysicsSettings {
-    // Whether ray casts and overlap tests that do not say otherwise stop at trigger volumes.
-    // Off by default: trigger volumes are invisible to queries.
-    static inline bool queriesHitTriggers = false;
-};
-
-enum class TriggerInteraction { UseGlobal, Ignore, Collide };
-
-struct RaycastHit {
-    Collider* collider = nullptr;
-    GameObject* gameObject = nullptr;  // the collider's own object, not a parent
-    Vec3 point{0, 0, 0};
-    Vec3 normal{0, 0, 0};
-    float distance = 0;
-};
+struct ShapeFrame;
+struct ShapeKey;
 
 class PhysicsWorld final : public SceneSystem {
 public:
@@ -106,8 +93,12 @@ private:
     void syncBodiesIn();
     void writeBodiesOut();
     void updateSlot(ColliderSlot& s, bool forceRebuild);
+    void keepFeet(ColliderSlot& s, const ShapeKey& key, ShapeFrame& frame);
     void addToWorld(ColliderSlot& s);
-    void removeFromWorld(ColliderSlot& s, LeaveCause cause);
+    // Out of the world as it is switched off or deactivated: a switched-off capsule keeps its
+    // trigger contacts (held), anything else leaves its trigger volumes at once.
+    void takeOut(ColliderSlot& s);
+    void releaseHeld(ColliderSlot& s);
     void rebuildBody(BodySlot& b);
     void destroyBody(BodySlot& b);
     void detectTriggers();
@@ -150,14 +141,5 @@ private:
     bool kindsDirty_ = false;
     bool bodiesDirty_ = false;
 };
-
-namespace Physics {
-// The same queries on the running engine's current scene; false or empty without one.
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-             std::uint32_t layerMask = Layers::kDefaultRaycastMask,
-             TriggerInteraction q = TriggerInteraction::UseGlobal);
-std::vector<Collider*> OverlapSphere(Vec3 center, float radius, std::uint32_t layerMask = ~0u,
-                                     TriggerInteraction q = TriggerInteraction::UseGlobal);
-}  // namespace Physics
 
 }  // namespace hf

@@ -5,7 +5,7 @@
 
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Queries.h"
 
 using namespace hf;
 

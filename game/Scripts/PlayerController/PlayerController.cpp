@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterCapsule.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Queries.h"
 #include "engine/render/Camera.h"
 
 using namespace hf;
@@ -124,12 +124,12 @@ void PlayerController::OnFrame() {
     const Input& input = engine().input();
     const bool grounded = capsule->isGrounded();
 
-    // 1. Landing.
+    // Landing from a jump: jumping is granted again after a delay.
     if (grounded && JumpOnce) {
         JumpOnce = false;
         StartSequence("DelayJump", DelayJump());
     }
-    // 2. Gravity. On the ground the vertical speed is kept: it presses the capsule down and is
+    // Gravity. On the ground the vertical speed is kept: it presses the capsule down and is
     // the starting fall speed when the player walks off an edge.
     if (!grounded) {
         CanCrough = false;
@@ -139,23 +139,19 @@ void PlayerController::OnFrame() {
         CanCrough = true;
         isJumping = false;
     }
-    // 3.
     const Vec3 forward = transform().forward();
     const Vec3 right = transform().right();
-    // 4. The run gate reads the previous frame's isMoving.
+    // The run gate reads the previous frame's isMoving.
     isRunning = !isCroughing && CanRun && isMoving && input.GetKey(KeyCode::LeftShift);
-    // 5.
     const float speed = isRunning ? RunningValue : WalkingValue;
-    // 6.
     if (canMove) {
         vertical = speed * input.GetAxis("Vertical");
         horizontal = speed * input.GetAxis("Horizontal");
     } else {
         vertical = horizontal = 0;
     }
-    // 7. A run starts at the walking speed and rises toward the running speed.
+    // A run starts at the walking speed and rises toward the running speed.
     RunningValue = isRunning ? Blend(RunningValue, RuningSpeed, timeToRunning * dt) : WalkingValue;
-    // 8.
     const Vec3 planar = forward * vertical + right * horizontal;
     moveDirection.x = planar.x;
     moveDirection.z = planar.z;
@@ -165,16 +161,12 @@ void PlayerController::OnFrame() {
         canJump = false;
         isJumping = true;
     }
-    // 9.
     if (!isPause) capsule->Move(moveDirection * dt);
-    // 10.
     isMoving = horizontal != 0 || vertical != 0;
-    // 11 / 12.
     if (canMove)
         look(dt);
     else
         holdLook();
-    // 13 / 14.
     crouchOrStand(*capsule, dt);
 }
 
@@ -205,6 +197,8 @@ void PlayerController::holdLook() {
 void PlayerController::crouchOrStand(CharacterCapsule& capsule, float dt) {
     const Input& input = engine().input();
     if (input.GetKey(CroughKey) && CanCrough) {
+        // On the ground the capsule keeps its feet as it shrinks, so crouching never lifts the
+        // player off the floor (an airborne frame would withdraw CanCrough).
         isCroughing = true;
         capsule.height = Blend(capsule.height, CroughHeight, 5 * dt);
         WalkingValue = Blend(WalkingValue, CroughSpeed, 6 * dt);

@@ -1,7 +1,7 @@
 // The look ray.
 #include "Scripts/PlayerController/RayCaster.h"
 
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Queries.h"
 
 using namespace hf;
 

@@ -1,5 +1,5 @@
 // The character capsule driven like the game's controller: grounded walking, ledges, walls,
-// steps, slopes, crouching under a low ceiling, and a disabled capsule.
+// steps, slopes, height changes, crouching under a low ceiling, and a disabled capsule.
 #include <gtest/gtest.h>
 
 #include "PhysicsTestKit.h"
@@ -151,6 +151,33 @@ TEST_F(Capsule, CrouchesUnderALowCeiling) {
             EXPECT_LT(player->transform().position().x, 2.0f);
         }
     }
+}
+
+// Crouching and standing up change the height a little every frame; on the ground the feet
+// must stay put, or the capsule hangs above the floor and is not grounded for a frame.
+TEST_F(Capsule, OnTheGroundAHeightChangeKeepsTheFeetAndInTheAirTheMiddle) {
+    AddFloor(scene);
+    spawnPlayer();
+    engine.RunFrames(5, kDt);
+    ASSERT_TRUE(capsule->isGrounded());
+    const float rest = player->transform().position().y;  // a skin above the floor
+    for (const float height : {1.9f, 1.2f, 1.0f, 1.6f, 2.0f}) {
+        SCOPED_TRACE(height);
+        capsule->height = height;
+        engine.Frame(kDt);
+        EXPECT_TRUE(capsule->isGrounded());
+        EXPECT_NEAR(player->transform().position().y, rest - 1 + height / 2, 1e-5f);
+        EXPECT_NEAR(capsule->velocity().y, 0, 1e-3f) << "a height change is not motion";
+    }
+
+    walker->verticalSpeed = 0;
+    walker->gravity = 0;
+    player->transform().setPosition({0, 5, 0});
+    engine.RunFrames(2, kDt);
+    ASSERT_FALSE(capsule->isGrounded());
+    capsule->height = 1;
+    engine.RunFrames(2, kDt);
+    EXPECT_EQ(player->transform().position().y, 5) << "in the air it shrinks about its middle";
 }
 
 TEST_F(Capsule, DisabledItNeitherMovesNorCollidesAndCanBePlacedAnywhere) {

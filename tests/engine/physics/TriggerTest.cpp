@@ -1,5 +1,6 @@
 // Trigger volumes: enter / stay / leave on physics steps to both sides, leaves when a collider
-// goes away while inside, the capsule taking part, static pieces and solids staying quiet.
+// goes away while inside, the capsule taking part (and keeping its volumes while switched off),
+// static pieces and solids staying quiet.
 #include <gtest/gtest.h>
 
 #include "PhysicsTestKit.h"
@@ -142,6 +143,114 @@ TEST_F(Triggers, CapsuleCountsStaticsAndSolidsDoNot) {
     player->GetComponent<CharacterCapsule>()->Move({5, 0, -3});
     engine.Frame(kStep);
     EXPECT_EQ(take(), Lines({"Zone enter Player"})) << "the wall touching the zone says nothing";
+}
+
+// Two trigger zones ten apart, and a character capsule standing in the first.
+struct Hall {
+    Engine& engine;
+    Scene& scene;
+    GameObject* player = nullptr;
+    CharacterCapsule* capsule = nullptr;
+    explicit Hall(Engine& e) : engine(e), scene(e.NewScene("T")) {
+        for (const auto& [name, x] : {std::pair{"ZoneA", 0.0f}, std::pair{"ZoneB", 10.0f}}) {
+            BoxCollider* zone = AddBox(scene, name, {x, 0, 0}, {3, 3, 3});
+            zone->isTrigger = true;
+            zone->gameObject().AddComponent<Listener>();
+        }
+        player = scene.Spawn("Player");
+        capsule = player->AddComponent<CharacterCapsule>();
+        player->AddComponent<Listener>();
+        engine.Frame(kStep);
+    }
+};
+
+// Pausing the player switches its capsule off and on again; the volumes it stands in must not
+// hear that as leaving and coming back (an attack volume would strike again).
+TEST_F(Triggers, SwitchingACapsuleOffAndOnWhereItStandsIsNeitherALeaveNorAnEnter) {
+    Hall hall(engine);
+    ASSERT_EQ(take(), Lines({"ZoneA enter Player", "Player enter ZoneA"}));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        hall.capsule->SetEnabled(false);
+        EXPECT_TRUE(take().empty());
+        engine.RunFrames(3, kStep);
+        EXPECT_TRUE(take().empty()) << "a capsule that is off does not stay either";
+        EXPECT_EQ(engine.Dump()["engine"]["physics"]["triggerContacts"].size(), 1u);
+        hall.capsule->SetEnabled(true);
+        EXPECT_TRUE(take().empty());
+        engine.Frame(kStep);
+        EXPECT_EQ(take(), Lines({"ZoneA stay Player", "Player stay ZoneA"}));
+    }
+    EXPECT_EQ(traced(), Lines({"trigger_enter ZoneA Player"}));
+}
+
+// A checkpoint moves the player while its capsule is off: the volumes change hands on the
+// first step after the capsule is back on, not while it is off.
+TEST_F(Triggers, ACapsuleSwitchedOffAndPlacedElsewhereChangesVolumesOnceBackOn) {
+    struct Case {
+        const char* what;
+        Vec3 to;
+        Lines heard;
+    };
+    const std::vector<Case> cases = {
+        {"into the other zone",
+         {10, 0, 0},
+         {"ZoneB enter Player", "Player enter ZoneB", "ZoneA leave Player", "Player leave ZoneA"}},
+        {"out of every zone", {5, 0, 0}, {"ZoneA leave Player", "Player leave ZoneA"}},
+        {"back where it was", {0.5f, 0, 0}, {"ZoneA stay Player", "Player stay ZoneA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hall hall(engine);
+        take();
+        hall.capsule->SetEnabled(false);
+        hall.player->transform().setPosition({-20, 0, 0});
+        engine.RunFrames(2, kStep);
+        hall.player->transform().setPosition(c.to);
+        engine.RunFrames(2, kStep);
+        EXPECT_TRUE(take().empty());
+        hall.capsule->SetEnabled(true);
+        EXPECT_TRUE(take().empty()) << "nothing is decided before the next step";
+        engine.Frame(kStep);
+        EXPECT_EQ(take(), c.heard);
+        engine.Frame(kStep);
+        take();
+    }
+}
+
+TEST_F(Triggers, ASwitchedOffCapsuleStillLeavesWhenEitherSideGoesAway) {
+    struct Case {
+        const char* what;
+        std::function<void(Hall&)> act;
+        Lines heard;
+    };
+    const std::vector<Case> cases = {
+        {"zone removed",
+         [](Hall& h) { h.scene.RemoveNow(*h.scene.FindByPath("ZoneA")); },
+         {"Player leave ZoneA"}},
+        {"zone's collider disabled",
+         [](Hall& h) {
+             h.scene.FindByPath("ZoneA")->GetComponent<BoxCollider>()->SetEnabled(false);
+         },
+         {"ZoneA leave Player", "Player leave ZoneA"}},
+        {"player deactivated", [](Hall& h) { h.player->SetActive(false); }, {"ZoneA leave Player"}},
+        {"player removed", [](Hall& h) { h.scene.RemoveNow(*h.player); }, {"ZoneA leave Player"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hall hall(engine);
+        take();
+        hall.capsule->SetEnabled(false);
+        engine.Frame(kStep);
+        c.act(hall);
+        EXPECT_EQ(take(), c.heard) << "reported at once";
+        if (!hall.player->removed() && hall.player->activeInHierarchy()) {
+            hall.capsule->SetEnabled(true);
+            engine.RunFrames(2, kStep);
+        }
+        EXPECT_TRUE(take().empty()) << "and only once";
+        EXPECT_EQ(engine.Dump()["engine"]["physics"]["triggerContacts"].size(), 0u);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,30 @@
-// The first-person controller on a real capsule: jumping, running, looking, crouching, falling.
+// The first-person controller on a real capsule: jumping, running, looking, crouching, falling,
+// and what freezing the player does to the volumes it stands in.
 #include <gtest/gtest.h>
 
+#include "Scripts/AI/Health.h"
+#include "Scripts/AI/NPCs/NPCAttack.h"
 #include "helpers/PlayerRig.h"
 
 namespace {
 
 using hf::KeyCode;
 using hf::test::PlayerRig;
+
+// Holding the crouch key from standing for `frames` frames of `dt`, every frame crouching: the
+// height and walking speed the controller's blends must reach.
+struct Crouched {
+    float height = 2;
+    float speed = 3;
+};
+Crouched CrouchedAfter(int frames, float dt) {
+    Crouched c;
+    for (int i = 0; i < frames; ++i) {
+        c.height = hf::Blend(c.height, 1.0f, 5 * dt);
+        c.speed = hf::Blend(c.speed, 1.0f, 6 * dt);
+    }
+    return c;
+}
 
 TEST(PlayerController, HeldJumpJumpsAgainHalfASecondAfterEachLanding) {
     PlayerRig rig;
@@ -109,6 +127,104 @@ TEST(PlayerController, StaysCrouchedUnderALowCeilingUntilTheWayUpIsClear) {
     rig.input->SetAxis("Vertical", 1);
     rig.Until([&] { return !PlayerController::isCroughing; });
     EXPECT_GT(rig.player->transform().position().z, 6 - 0.6f) << "stood up once clear of the slab";
+}
+
+// The frame time decides how many physics steps fall between the controller's moves (one or
+// two at 1/30 s, at most one at 1/60 s); crouching must not depend on it. One process per frame
+// time, since the movement flags are class-wide.
+class Crouch : public ::testing::TestWithParam<int> {
+protected:
+    float dt() const { return 1.0f / static_cast<float>(GetParam()); }
+};
+
+TEST_P(Crouch, GoesAllTheWayDownUnderARoofTooLowToStandUpUnder) {
+    PlayerRig rig;
+    // Its underside 2.3 above the floor: room to stand, none for the headroom ray.
+    rig.Box("Roof", {0, 2.8f, 0}, {6, 1, 6});
+    rig.AddPlayer();
+    rig.engine.RunFrames(20, dt());
+    ASSERT_TRUE(rig.capsule->isGrounded());
+    const float feet = rig.player->transform().position().y - rig.capsule->height / 2;
+    rig.input->SetKey(KeyCode::LeftControl, true);
+    const int frames = 2 * GetParam();
+    for (int f = 1; f <= frames; ++f) {
+        rig.engine.Frame(dt());
+        ASSERT_TRUE(PlayerController::isCroughing) << "frame " << f;
+        ASSERT_TRUE(rig.capsule->isGrounded()) << "frame " << f;
+    }
+    const Crouched want = CrouchedAfter(frames, dt());
+    EXPECT_EQ(rig.capsule->height, want.height);
+    EXPECT_EQ(rig.controller->WalkingValue, want.speed);
+    EXPECT_NEAR(rig.capsule->height, 1, 1e-3);
+    EXPECT_NEAR(rig.player->transform().position().y - rig.capsule->height / 2, feet, 1e-4f)
+        << "the feet stay on the floor";
+
+    rig.input->SetKey(KeyCode::LeftControl, false);
+    rig.engine.RunFrames(30, dt());
+    EXPECT_TRUE(PlayerController::isCroughing) << "the roof blocks the headroom ray";
+    EXPECT_EQ(rig.capsule->height, want.height);
+    EXPECT_EQ(rig.controller->WalkingValue, want.speed);
+}
+
+TEST_P(Crouch, AHeldKeyKeepsThePlayerCrouchedEveryFrameInTheOpen) {
+    PlayerRig rig;
+    rig.AddPlayer();
+    rig.engine.RunFrames(20, dt());
+    const float feet = rig.player->transform().position().y - rig.capsule->height / 2;
+    const float eye = rig.camera->transform().position().y;
+    rig.input->SetKey(KeyCode::LeftControl, true);
+    for (int f = 1; f <= 3 * GetParam() / 2; ++f) {
+        // Standing still while going down, then walking to and fro.
+        rig.input->SetAxis("Vertical", f <= GetParam() ? 0.0f : f % 20 < 10 ? 1.0f : -1.0f);
+        // The object follows a height change when physics next picks it up (early in the
+        // next frame), so the position after a frame goes with the height it started with.
+        const float height = rig.capsule->height;
+        rig.engine.Frame(dt());
+        ASSERT_TRUE(PlayerController::isCroughing) << "frame " << f;
+        ASSERT_TRUE(PlayerController::CanCrough) << "frame " << f;
+        EXPECT_NEAR(rig.player->transform().position().y - height / 2, feet, 1e-4f)
+            << "frame " << f;
+    }
+    EXPECT_LT(rig.camera->transform().position().y, eye - 0.45f) << "the top came down";
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, Crouch, ::testing::Values(60, 30));
+
+// Menus, cutscenes and checkpoints freeze the player where it stands: an enemy's attack volume
+// strikes once per entry, not once per pause.
+TEST(PlayerController, PausingInsideAnAttackVolumeDoesNotStrikeAgain) {
+    PlayerRig rig;
+    hf::GameObject* meterObject = rig.scene.CreateObject("PlayerHealth");
+    meterObject->tag = "Health";
+    Health* meter = meterObject->AddComponent<Health>();
+    meter->maxHealth = meter->currentHealth = 100;
+    rig.scene.Enter(*meterObject);
+    for (const float x : {0.0f, 10.0f}) {
+        hf::GameObject* attack = rig.Box("Attack", {x, 1, 0}, {3, 3, 3});
+        attack->GetComponent<hf::BoxCollider>()->isTrigger = true;
+        attack->AddComponent<NPCAttack>()->AttackSize = 10;
+    }
+    rig.AddPlayer();
+    rig.Settle();
+    ASSERT_EQ(meter->currentHealth, 90);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        PlayerController::Pause();
+        rig.Frames(10);
+        PlayerController::UnPause();
+        rig.Frames(10);
+    }
+    EXPECT_EQ(meter->currentHealth, 90) << "standing inside does no further damage";
+
+    // A checkpoint puts the frozen player into the other volume: one strike, once released.
+    PlayerController::Pause();
+    rig.player->transform().setPosition({10, 1, 0});
+    rig.Frames(10);
+    EXPECT_EQ(meter->currentHealth, 90);
+    PlayerController::UnPause();
+    rig.Frames(2);
+    EXPECT_EQ(meter->currentHealth, 80);
+    rig.Frames(30);
+    EXPECT_EQ(meter->currentHealth, 80);
 }
 
 TEST(PlayerController, WalkingOffALedgeFallsFromTheLandingsVerticalSpeed) {
