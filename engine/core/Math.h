@@ -17,7 +17,15 @@ inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kUp{0, 1, 0};
 inline constexpr Vec3 kForward{0, 0, 1};
 
-inline Quat IdentityQuat() { return Quat(1, 0, 0, 0); }
+// How far from the origin, and how large, anything in a level may be, in metres. Beyond this a
+// float can no longer tell centimetres apart, and sizes that large overflow the physics and
+// navigation grids: scene values outside it are refused at load.
+inline constexpr float kWorldLimit = 1e6f;
+inline constexpr float kSizeLimit = 1e5f;
+
+inline Quat IdentityQuat() {
+    return Quat(1, 0, 0, 0);
+}
 
 // Euler angles in degrees: pitch about x (positive looks down), yaw about y, roll about z,
 // composed roll first, then pitch, then yaw: q = yaw * pitch * roll.

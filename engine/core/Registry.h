@@ -416,6 +416,12 @@ public:
             if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
                 if (auto e = codec_detail::checkLimits(static_cast<double>(value), limits))
                     return e;
+            } else if constexpr (std::is_same_v<M, Vec2> || std::is_same_v<M, Vec3> ||
+                                 std::is_same_v<M, Vec4>) {
+                // A vector's limits hold for each of its components.
+                for (int i = 0; i < M::length(); ++i)
+                    if (auto e = codec_detail::checkLimits(static_cast<double>(value[i]), limits))
+                        return e;
             }
             static_cast<C&>(c).*member = std::move(value);
             if constexpr (std::is_same_v<M, EventHook>) (static_cast<C&>(c).*member).bind(&c, name);

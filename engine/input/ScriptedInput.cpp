@@ -26,6 +26,7 @@ const std::set<std::string, std::less<>> kEntryKeys = {
     "frame", "time", "realTime", "comment",   "axis", "value", "frames",   "button", "key",
     "held",  "tap",  "target",   "component", "call", "arg",   "activate", "quit"};
 const std::set<std::string, std::less<>> kTriggerKeys = {"frame", "time", "realTime"};
+constexpr float kMaxLookChange = 10000;
 const std::set<std::string, std::less<>> kAxes = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
 
 // Gives the field readers an owner while an entry's values are read.
@@ -173,6 +174,11 @@ private:
         out.value = read<float>("value");
         if ((out.name == "Horizontal" || out.name == "Vertical") && std::abs(out.value) > 1)
             fail("value", "\"" + out.name + "\" runs from -1 to 1");
+        // A look change is degrees of turn per frame before the look speed: a few thousand
+        // already spin the view many times over, and larger ones overflow the angles.
+        if (std::abs(out.value) > kMaxLookChange)
+            fail("value", "\"" + out.name + "\" changes by at most " +
+                              std::to_string(static_cast<int>(kMaxLookChange)) + " a frame");
         if (e_.contains("frames")) {
             out.frames = read<int>("frames");
             if (out.frames < 1) fail("frames", "expected 1 or more frames");

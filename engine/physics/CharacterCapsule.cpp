@@ -9,13 +9,13 @@ namespace hf {
 HF_DEFINE_COMPONENT(CharacterCapsule, ::hf::Collider)
 
 void CharacterCapsule::Describe(TypeBuilder<CharacterCapsule>& t) {
-    constexpr double kInf = FieldLimits{}.max;
-    t.HF_FIELD(height, {0, kInf})
-        .HF_FIELD(radius, {0, kInf})
-        .HF_FIELD(center)
-        .HF_FIELD(stepOffset, {0, kInf})
+    // A character is at most a building's size: beyond that its sweeps overflow.
+    t.HF_FIELD(height, {0, 1000})
+        .HF_FIELD(radius, {0, 1000})
+        .HF_FIELD(center, {-1000, 1000})
+        .HF_FIELD(stepOffset, {0, 1000})
         .HF_FIELD(slopeLimit, {0, 90})
-        .HF_FIELD(skinWidth, {0, kInf})
+        .HF_FIELD(skinWidth, {0, 1000})
         .Field("isGrounded", &CharacterCapsule::grounded_)
         .Field("velocity", &CharacterCapsule::velocity_);
 }

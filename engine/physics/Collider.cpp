@@ -61,7 +61,7 @@ void Collider::EngineActiveChanged() {
 }
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
-    t.HF_FIELD(size).HF_FIELD(center);
+    t.HF_FIELD(size, {0, kSizeLimit}).HF_FIELD(center, {-kSizeLimit, kSizeLimit});
 }
 
 ColliderShape BoxCollider::shape() const {
@@ -73,7 +73,7 @@ ColliderShape BoxCollider::shape() const {
 }
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
-    t.HF_FIELD(radius, {0, FieldLimits{}.max}).HF_FIELD(center);
+    t.HF_FIELD(radius, {0, kSizeLimit}).HF_FIELD(center, {-kSizeLimit, kSizeLimit});
 }
 
 ColliderShape SphereCollider::shape() const {
@@ -85,9 +85,9 @@ ColliderShape SphereCollider::shape() const {
 }
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
-    t.HF_FIELD(radius, {0, FieldLimits{}.max})
-        .HF_FIELD(height, {0, FieldLimits{}.max})
-        .HF_FIELD(center);
+    t.HF_FIELD(radius, {0, kSizeLimit})
+        .HF_FIELD(height, {0, kSizeLimit})
+        .HF_FIELD(center, {-kSizeLimit, kSizeLimit});
 }
 
 ColliderShape CapsuleCollider::shape() const {

@@ -1,6 +1,7 @@
 // Reading scene files into scenes: structure first, then every field, reference and hook.
 #include "engine/scene/SceneLoader.h"
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -94,14 +95,24 @@ private:
             if (l < 0) fail(path, "", "layer", err);
             obj->layer = l;
         }
+        // Positions and scales stay within the world's limits; rotations are any finite angles.
+        auto withinWorld = [&](const char* key, const Vec3& v, float limit) {
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(v[i]) > limit)
+                    fail(path, "", key,
+                         "value " + json(v[i]).dump() + " is beyond the level's limit of " +
+                             json(limit).dump());
+        };
         Vec3 v(0);
         readField("position", v);
+        withinWorld("position", v, kWorldLimit);
         obj->transform().localPosition = v;
         v = Vec3(0);
         readField("rotation", v);
         obj->transform().localRotation = EulerToQuat(v);
         v = Vec3(1);
         readField("scale", v);
+        withinWorld("scale", v, kSizeLimit);
         obj->transform().localScale = v;
 
         if (o.contains("components")) {

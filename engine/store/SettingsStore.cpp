@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -574,6 +575,15 @@ void SettingsStore::SetInt(std::string_view key, int value) {
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
+    // SQLite keeps NaN as NULL and the file cannot hold infinity: a value that could not come
+    // back is refused, and the key keeps what it had.
+    if (!std::isfinite(value)) {
+        if (log_)
+            log_("settings store: not storing " +
+                 std::string(std::isnan(value) ? "NaN" : "infinity") + " under \"" +
+                 std::string(key) + "\"; the key keeps its value");
+        return;
+    }
     const auto* entry = Update(impl_->values, key, value);
     if (!entry) return;
     if (impl_->worker.joinable()) impl_->MarkDirty(key, value);

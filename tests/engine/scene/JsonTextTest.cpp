@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "app/Services.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Registry.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/JsonText.h"
 #include "engine/scene/SceneLoader.h"
@@ -77,14 +79,46 @@ TEST(JsonText, InputFilesRefuseNumbersBeyondADoubleAndDeepArguments) {
         {R"({"events": [{"time": 1e400, "key": "E", "frames": 1}]})", "a number is not finite"},
         {R"({"events": [{"frame": 1, "call": "X.Y", "arg": )" + Nested(300) + "}]}",
          "nested deeper than"},
+        {R"({"events": [{"frame": 1, "axis": "Mouse X", "value": 3.4e38, "frames": 1}]})",
+         "\"Mouse X\" changes by at most 10000 a frame"},
     };
     for (const Case& c : cases) {
         const auto path = (dir / "in.json").string();
         std::ofstream(path) << c.text;
         std::string error;
         EXPECT_EQ(ScriptedInput::FromFile(path, error), nullptr);
-        EXPECT_EQ(error.rfind(path + ": line 1, column ", 0), 0u) << error;
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.names), std::string::npos) << error;
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(JsonText, SceneValuesBeyondWhatALevelCanHoldNameTheirField) {
+    RegisterEngineTypes(Registry::Get());
+    AppEngine engine{EngineConfig{}};
+    struct Case {
+        std::string object, names;
+    };
+    const Case cases[] = {
+        {R"({"name": "Wall", "position": [2147483647, 0, 0]})", "field \"position\""},
+        {R"({"name": "Wall", "scale": [1, 1e7, 1]})", "field \"scale\""},
+        {R"({"name": "Wall", "components": [{"type": "BoxCollider", "size": [1, 2e5, 1]}]})",
+         "component BoxCollider, field \"size\""},
+        {R"({"name": "P", "components": [{"type": "CharacterCapsule", "radius": 3.4e38}]})",
+         "component CharacterCapsule, field \"radius\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        std::string error;
+        EXPECT_FALSE(
+            LoadSceneFromText(engine, "S", "S.json", R"({"objects": [)" + c.object + "]}", error));
+        EXPECT_NE(error.find(c.names), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(LoadSceneFromText(
+        engine, "S", "S.json",
+        R"({"objects": [{"name": "Plain", "position": [-400, 0, 400], "components": [)"
+        R"({"type": "BoxCollider", "size": [800, 1, 800]}]}]})",
+        error))
+        << error;
 }

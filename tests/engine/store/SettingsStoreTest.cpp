@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -182,12 +183,14 @@ TEST(SettingsStoreTest, ObserverSeesOnlyChanges) {
         {"other int", [](SettingsStore& s) { s.SetInt("k", 2); }, {"k=2"}},
         {"same number as a float", [](SettingsStore& s) { s.SetFloat("k", 2.0f); }, {"k=2.0f"}},
         {"same float", [](SettingsStore& s) { s.SetFloat("k", 2.0f); }, {}},
-        {"NaN twice",
+        // The file could not give NaN or infinity back: both are refused, the key unchanged.
+        {"NaN and infinity",
          [nan](SettingsStore& s) {
              s.SetFloat("k", nan);
-             s.SetFloat("k", nan);
+             s.SetFloat("k", std::numeric_limits<float>::infinity());
+             EXPECT_EQ(s.GetFloat("k"), 2.0f);
          },
-         {"k=nanf"}},
+         {}},
         {"string", [](SettingsStore& s) { s.SetString("k", "2"); }, {"k='2'"}},
         {"same string", [](SettingsStore& s) { s.SetString("k", "2"); }, {}},
         {"delete all", [](SettingsStore& s) { s.DeleteAll(); }, {"erase all"}},
