@@ -16,7 +16,10 @@
 #include "Scripts/AI/SpawnEnemys.h"
 #include "Scripts/AI/TimeDestroyer.h"
 #include "Scripts/Audio/AiFoot.h"
+#include "Scripts/Audio/TvWoman.h"
+#include "Scripts/Bank/CoinCatcher.h"
 #include "Scripts/Bank/CoinManager.h"
+#include "Scripts/Bank/ItemReciver.h"
 #include "Scripts/CustomEnums.h"
 #include "Scripts/DEBUGMANAGER.h"
 #include "Scripts/Pause/PauseGame.h"
@@ -77,8 +80,11 @@ void RegisterAll(hf::Registry& r) {
     r.Add<TvAttack>();
     // Audio/
     r.Add<AiFoot>();
+    r.Add<TvWoman>();
     // Bank/, Pause/
     r.Add<CoinManager>();
+    r.Add<CoinCatcher>();
+    r.Add<ItemReciver>();
     r.Add<PauseGame>();
 }
 
