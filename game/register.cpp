@@ -16,6 +16,7 @@
 #include "Scripts/AI/SpawnEnemys.h"
 #include "Scripts/AI/TimeDestroyer.h"
 #include "Scripts/Audio/AiFoot.h"
+#include "Scripts/Audio/AmbientMusicManager.h"
 #include "Scripts/Audio/TvWoman.h"
 #include "Scripts/Bank/CoinCatcher.h"
 #include "Scripts/Bank/CoinManager.h"
@@ -80,6 +81,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<TvAttack>();
     // Audio/
     r.Add<AiFoot>();
+    r.Add<AmbientMusicManager>();
     r.Add<TvWoman>();
     // Bank/, Pause/
     r.Add<CoinManager>();
