@@ -36,6 +36,8 @@
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
 #include "Scripts/PlayerController/StepManager.h"
 #include "Scripts/PlayerController/TriggerDetector.h"
+#include "Scripts/Radio Voice/RadioVoiceLine.h"
+#include "Scripts/Radio Voice/TESSST.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/CharacterCapsule.h"
@@ -83,6 +85,9 @@ void RegisterAll(hf::Registry& r) {
     r.Add<AiFoot>();
     r.Add<AmbientMusicManager>();
     r.Add<TvWoman>();
+    // Radio Voice/
+    r.Add<RadioVoiceLine>();
+    r.Add<TESSST>();
     // Bank/, Pause/
     r.Add<CoinManager>();
     r.Add<CoinCatcher>();
