@@ -17,6 +17,10 @@
 #include "Scripts/AI/TimeDestroyer.h"
 #include "Scripts/Audio/AiFoot.h"
 #include "Scripts/Audio/AmbientMusicManager.h"
+#include "Scripts/Audio/Casset.h"
+#include "Scripts/Audio/CassetPlayer.h"
+#include "Scripts/Audio/CheckMusicAvailable.h"
+#include "Scripts/Audio/TapePlaying.h"
 #include "Scripts/Audio/TvWoman.h"
 #include "Scripts/Bank/CoinCatcher.h"
 #include "Scripts/Bank/CoinManager.h"
@@ -84,6 +88,10 @@ void RegisterAll(hf::Registry& r) {
     // Audio/
     r.Add<AiFoot>();
     r.Add<AmbientMusicManager>();
+    r.Add<Casset>();
+    r.Add<CassetPlayer>();
+    r.Add<CheckMusicAvailable>();
+    r.Add<TapePlaying>();
     r.Add<TvWoman>();
     // Radio Voice/
     r.Add<RadioVoiceLine>();
