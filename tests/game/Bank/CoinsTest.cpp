@@ -1,6 +1,7 @@
 // Coins: the balance on screen and in the store every frame, its reload at each scene start,
 // the scripted coin find, and the vendor's till with its screen, voice and remembered sale.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -225,7 +226,8 @@ TEST(ItemReciver, TwoSalesInOneVisitBothChargeAndBothHandOver) {
     stage.Frames(1);
     EXPECT_EQ(CoinManager::Coinbalance, 400);
     EXPECT_EQ(stage.Events("hook", "hook", "IfSucces").size(), 2u);
-    // A third try is one sale too many: refused, and the flag stays as the first sale left it.
+    // A third sale still goes through; a fourth finds too few coins and is refused, and the
+    // flag stays as the sales left it.
     stage.Buy();
     EXPECT_EQ(CoinManager::Coinbalance, 100);
     stage.Buy();
