@@ -16,7 +16,15 @@
 #include "Scripts/AI/SpawnEnemys.h"
 #include "Scripts/AI/TimeDestroyer.h"
 #include "Scripts/Audio/AiFoot.h"
+#include "Scripts/Audio/AmbientMusicManager.h"
+#include "Scripts/Audio/Casset.h"
+#include "Scripts/Audio/CassetPlayer.h"
+#include "Scripts/Audio/CheckMusicAvailable.h"
+#include "Scripts/Audio/TapePlaying.h"
+#include "Scripts/Audio/TvWoman.h"
+#include "Scripts/Bank/CoinCatcher.h"
 #include "Scripts/Bank/CoinManager.h"
+#include "Scripts/Bank/ItemReciver.h"
 #include "Scripts/CustomEnums.h"
 #include "Scripts/DEBUGMANAGER.h"
 #include "Scripts/Pause/PauseGame.h"
@@ -32,6 +40,8 @@
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
 #include "Scripts/PlayerController/StepManager.h"
 #include "Scripts/PlayerController/TriggerDetector.h"
+#include "Scripts/Radio Voice/RadioVoiceLine.h"
+#include "Scripts/Radio Voice/TESSST.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Widgets.h"
@@ -76,8 +86,19 @@ void RegisterAll(hf::Registry& r) {
     r.Add<TvAttack>();
     // Audio/
     r.Add<AiFoot>();
+    r.Add<AmbientMusicManager>();
+    r.Add<Casset>();
+    r.Add<CassetPlayer>();
+    r.Add<CheckMusicAvailable>();
+    r.Add<TapePlaying>();
+    r.Add<TvWoman>();
+    // Radio Voice/
+    r.Add<RadioVoiceLine>();
+    r.Add<TESSST>();
     // Bank/, Pause/
     r.Add<CoinManager>();
+    r.Add<CoinCatcher>();
+    r.Add<ItemReciver>();
     r.Add<PauseGame>();
 }
 

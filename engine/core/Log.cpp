@@ -35,6 +35,9 @@ void write(std::string_view level, std::string_view line) {
 void Info(std::string_view line) {
     write("info", line);
 }
+void Warning(std::string_view line) {
+    write("warning", line);
+}
 void Error(std::string_view line) {
     write("error", line);
 }

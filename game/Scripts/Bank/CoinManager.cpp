@@ -1,11 +1,38 @@
 // The coin balance.
 #include "Scripts/Bank/CoinManager.h"
 
-#include "engine/core/Registry.h"
+#include <string>
 
-HF_DEFINE_COMPONENT(CoinManager, hf::Component)
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Store.h"
+#include "engine/ui/Widgets.h"
 
-void CoinManager::Describe(hf::TypeBuilder<CoinManager>& t) {
+using namespace hf;
+
+HF_DEFINE_COMPONENT(CoinManager, Component)
+
+void CoinManager::Describe(TypeBuilder<CoinManager>& t) {
     // Class-wide values, in declared order.
     t.HF_STATIC(Coinbalance);
+    t.HF_FIELD(CoinText);
+}
+
+void CoinManager::OnStart() {
+    // The balance left behind by the previous scene is not trusted: the store has the last
+    // value any scene wrote, and a new game that erased it starts from 0.
+    Coinbalance = engine().store().GetInt("Coins");
+}
+
+void CoinManager::OnFrame() {
+    if (Text* text = CoinText.get()) {
+        text->SetText(std::to_string(Coinbalance));
+    } else if (!reportedText_) {
+        reportedText_ = true;
+        Log::Content("CoinManager on \"" + gameObject().path() +
+                     "\" has no CoinText: the balance is kept but not shown");
+    }
+    // Every frame, so coins earned after the last checkpoint survive a death or a crash. The
+    // store's set is an in-memory update that writes nothing when the value is unchanged.
+    engine().store().SetInt("Coins", Coinbalance);
 }

@@ -1,13 +1,28 @@
-// The coin balance. Until the coin display is built it holds the balance the game shares.
+// The coin balance: shown on screen and kept in the settings store under "Coins" every frame,
+// reloaded from there whenever a scene with a coin manager starts.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Registry.h"
+
+namespace hf {
+class Text;
+}
 
 class CoinManager : public hf::Component {
     HF_COMPONENT(CoinManager)
 public:
     static void Describe(hf::TypeBuilder<CoinManager>& t);
 
-    // The player's coins.
+    // The player's coins, shared by everything that earns or spends them.
     static inline int Coinbalance = 0;
+
+    hf::Ref<hf::Text> CoinText;  // shows the balance
+
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    bool reportedText_ = false;
 };

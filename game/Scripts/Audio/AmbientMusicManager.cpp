@@ -1,0 +1,122 @@
+// The level's ambient and chase music.
+#include "Scripts/Audio/AmbientMusicManager.h"
+
+#include "Scripts/AI/AIController.h"
+#include "Scripts/PlayerController/PlayerController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(AmbientMusicManager, Component)
+
+void AmbientMusicManager::Describe(TypeBuilder<AmbientMusicManager>& t) {
+    t.HF_FIELD(Action_Tv)
+        .HF_FIELD(Action_Radio)
+        .HF_FIELD(Action_Stalker)
+        .HF_FIELD(audioSources)
+        .HF_FIELD(currentAudioSource)
+        .HF_FIELD(newAudioSource)
+        .HF_FIELD(LastAudio)
+        .HF_FIELD(Ai_Tv)
+        .HF_FIELD(Ai_Radio)
+        .HF_FIELD(Ai_Stalker)
+        .HF_OP(ChangeMusic)
+        .HF_OP(ActionStart)
+        .HF_OP(ActionStop);
+}
+
+void AmbientMusicManager::OnStart() {
+    // An empty list leaves the scene silent, and since a change of music needs a current
+    // source, no chase track starts either.
+    if (audioSources.empty()) return;
+    currentAudioSource = audioSources.front();
+    if (AudioSource* first = currentAudioSource.get()) {
+        first->Play();
+    } else {
+        Log::Content("AmbientMusicManager on \"" + gameObject().path() +
+                     "\": the first of audioSources is empty; the scene stays silent");
+    }
+}
+
+void AmbientMusicManager::ChangeMusic(AudioSource* audioSource) {
+    newAudioSource = audioSource;
+    if (!audioSource) return;
+    AudioSource* current = currentAudioSource.get();
+    if (!current || current == audioSource) return;
+    current->Stop();
+    audioSource->Play();
+    currentAudioSource = audioSource;
+}
+
+void AmbientMusicManager::ActionStart(AudioSource* audioSource) {
+    setAmbientColliders(false);
+    // The current source is remembered only when it is not a chase track: when two watched
+    // enemies start chasing in one frame the second track takes over from the first, and the
+    // chase must still end on the ambient track, not return to the first chase track, which
+    // loops and would then count as a chase that never ends.
+    if (!isChaseTrack(currentAudioSource.get())) LastAudio = currentAudioSource;
+    ChangeMusic(audioSource);
+}
+
+void AmbientMusicManager::ActionStop() {
+    if (PlayerController::playerState == PlayerStates::GettingChased) return;
+    setAmbientColliders(true);
+    ChangeMusic(LastAudio.get());
+}
+
+void AmbientMusicManager::OnFrame() {
+    const bool chased = PlayerController::playerState == PlayerStates::GettingChased;
+    if (chased && !chasePlaying()) {
+        // All three run in the same frame; a later match takes over from an earlier one.
+        startChaseFor(Ai_Tv, Action_Tv, "Action_Tv", reportedTrack_[0]);
+        startChaseFor(Ai_Radio, Action_Radio, "Action_Radio", reportedTrack_[1]);
+        startChaseFor(Ai_Stalker, Action_Stalker, "Action_Stalker", reportedTrack_[2]);
+    }
+    // One new sequence in every frame this holds; they run side by side, and the first that
+    // finds the chase still over stops the track, so the others find nothing left to stop.
+    if (!chased && chasePlaying()) StartSequence("EndActionTimer", EndActionTimer());
+}
+
+Sequence AmbientMusicManager::EndActionTimer() {
+    co_await Seconds(0.2f);
+    if (PlayerController::playerState != PlayerStates::GettingChased && chasePlaying())
+        ActionStop();
+}
+
+void AmbientMusicManager::startChaseFor(const Ref<AIController>& enemy,
+                                        const Ref<AudioSource>& track, const char* trackField,
+                                        bool& reported) {
+    const AIController* ai = enemy.get();
+    if (!ai || ai->states != AIStates::ChasingPlayer) return;
+    if (AudioSource* source = track.get()) {
+        ActionStart(source);
+        return;
+    }
+    // Without its track the chase leaves the music and the ambient colliders as they are:
+    // switching the colliders off with nothing to mark the chase would leave them off for good.
+    if (!reported) {
+        reported = true;
+        Log::Content("AmbientMusicManager on \"" + gameObject().path() + "\" has no " + trackField +
+                     " for " + ai->gameObject().path() + ": its chase keeps the ambient music");
+    }
+}
+
+bool AmbientMusicManager::chasePlaying() const {
+    for (const Ref<AudioSource>* track : {&Action_Tv, &Action_Radio, &Action_Stalker})
+        if (const AudioSource* s = track->get(); s && s->isPlaying()) return true;
+    return false;
+}
+
+bool AmbientMusicManager::isChaseTrack(const AudioSource* source) const {
+    return source && (source == Action_Tv.get() || source == Action_Radio.get() ||
+                      source == Action_Stalker.get());
+}
+
+void AmbientMusicManager::setAmbientColliders(bool on) {
+    // A source without a collider on its object, or an empty entry, is skipped.
+    for (const Ref<AudioSource>& entry : audioSources)
+        if (AudioSource* source = entry.get())
+            if (Collider* c = source->gameObject().GetComponent<Collider>()) c->SetEnabled(on);
+}

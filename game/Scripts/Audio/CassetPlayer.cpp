@@ -1,0 +1,61 @@
+// The tape player and its menu.
+#include "Scripts/Audio/CassetPlayer.h"
+
+#include "Scripts/PlayerController/PlayerController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Input.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(CassetPlayer, Component)
+
+void CassetPlayer::Describe(TypeBuilder<CassetPlayer>& t) {
+    t.HF_FIELD(Speaker)
+        .HF_FIELD(MenuCanvas)
+        .HF_OP(Play)
+        .HF_OP(PauseAndShowMouse)
+        .HF_OP(UnPauseAndHideMenu);
+}
+
+void CassetPlayer::Play(std::string Music) {
+    AudioSource* speaker = Speaker.get();
+    if (!speaker) {
+        if (!reportedSpeaker_) {
+            reportedSpeaker_ = true;
+            Log::Content("CassetPlayer on \"" + gameObject().path() +
+                         "\" has no Speaker: tapes are not played");
+        }
+        return;
+    }
+    speaker->SetClip(Music);
+    speaker->Play();
+}
+
+void CassetPlayer::PauseAndShowMouse() {
+    showMenu(true);
+    PlayerController::Pause();
+    Input& input = engine().input();
+    input.SetLockMode(CursorLockMode::None);
+    input.SetCursorVisible(true);
+}
+
+void CassetPlayer::UnPauseAndHideMenu() {
+    showMenu(false);
+    PlayerController::UnPause();
+    Input& input = engine().input();
+    input.SetLockMode(CursorLockMode::Locked);
+    input.SetCursorVisible(false);
+}
+
+void CassetPlayer::showMenu(bool show) {
+    // Without its menu the player is still frozen and freed, so the pair stays balanced.
+    if (GameObject* menu = MenuCanvas.get()) {
+        menu->SetActive(show);
+    } else if (!reportedMenu_) {
+        reportedMenu_ = true;
+        Log::Content("CassetPlayer on \"" + gameObject().path() +
+                     "\" has no MenuCanvas: the tape menu cannot be shown");
+    }
+}

@@ -1,0 +1,29 @@
+// The tape deck's animation.
+#include "Scripts/Audio/TapePlaying.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(TapePlaying, Component)
+
+void TapePlaying::Describe(TypeBuilder<TapePlaying>& t) {
+    t.HF_FIELD(TapeAnimator).HF_FIELD(TapeSound);
+}
+
+void TapePlaying::OnFrame() {
+    Animator* deck = TapeAnimator.get();
+    const AudioSource* sound = TapeSound.get();
+    if (!deck || !sound) {
+        // The deck holds whatever it showed last.
+        if (!reported_) {
+            reported_ = true;
+            Log::Content("TapePlaying on \"" + gameObject().path() + "\" has no " +
+                         (deck ? "TapeSound" : "TapeAnimator") + ": the deck does not animate");
+        }
+        return;
+    }
+    deck->SetBool("IsTaping", sound->isPlaying());
+}

@@ -1,0 +1,42 @@
+// A vendor's voice.
+#include "Scripts/Audio/TvWoman.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(TvWoman, Component)
+
+void TvWoman::Describe(TypeBuilder<TvWoman>& t) {
+    t.HF_FIELD(audioSource)
+        .HF_FIELD(SuccesClips)
+        .HF_FIELD(FailedClips)
+        .HF_OP(SuccesBuy)
+        .HF_OP(FailBuy);
+}
+
+void TvWoman::SuccesBuy() {
+    say(SuccesClips);
+}
+
+void TvWoman::FailBuy() {
+    say(FailedClips);
+}
+
+void TvWoman::say(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    const int pick = engine().random().Range(0, static_cast<int>(lines.size()));
+    AudioSource* source = audioSource.get();
+    if (!source) {
+        if (!reportedSource_) {
+            reportedSource_ = true;
+            Log::Content("TvWoman on \"" + gameObject().path() +
+                         "\" has no audioSource: the vendor's lines are not heard");
+        }
+        return;
+    }
+    source->SetClip(lines[pick]);
+    source->Play();
+}

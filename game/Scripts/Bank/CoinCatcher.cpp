@@ -1,0 +1,21 @@
+// A scripted coin find.
+#include "Scripts/Bank/CoinCatcher.h"
+
+#include <limits>
+
+#include "Scripts/Bank/CoinManager.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(CoinCatcher, Component)
+
+void CoinCatcher::Describe(TypeBuilder<CoinCatcher>& t) {
+    t.HF_OP(CatchCoins);
+}
+
+void CoinCatcher::CatchCoins() {
+    // A balance already near the top stays at the largest int instead of wrapping negative.
+    constexpr int kMost = std::numeric_limits<int>::max();
+    int& balance = CoinManager::Coinbalance;
+    balance = balance > kMost - kFind ? kMost : balance + kFind;
+}

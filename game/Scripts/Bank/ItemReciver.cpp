@@ -1,0 +1,52 @@
+// A vendor's till.
+#include "Scripts/Bank/ItemReciver.h"
+
+#include "Scripts/Audio/TvWoman.h"
+#include "Scripts/Bank/CoinManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Store.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(ItemReciver, Component)
+
+void ItemReciver::Describe(TypeBuilder<ItemReciver>& t) {
+    t.HF_FIELD(CoinTv)
+        .HF_FIELD(IfSucces)
+        .HF_FIELD(SaveLoaded)
+        .HF_FIELD(TvWomanComponent)
+        .HF_OP(CoinLess);
+}
+
+void ItemReciver::OnStart() {
+    // Only exactly 1 is a finished sale; any other stored value leaves the vendor open.
+    if (engine().store().GetInt(gameObject().name) == 1) SaveLoaded.Invoke();
+}
+
+void ItemReciver::CoinLess(int CoinNum) {
+    if (CoinManager::Coinbalance < CoinNum) {
+        // Refused: the balance stays and nothing is stored. A missing screen or voice only
+        // leaves its part of the answer out.
+        if (Animator* screen = CoinTv.get()) {
+            screen->Play("NotEnoughCoins");
+        } else if (!reportedScreen_) {
+            reportedScreen_ = true;
+            Log::Content("ItemReciver on \"" + gameObject().path() +
+                         "\" has no CoinTv: a refused sale shows nothing");
+        }
+        if (TvWoman* voice = TvWomanComponent.get()) {
+            voice->FailBuy();
+        } else if (!reportedVoice_) {
+            reportedVoice_ = true;
+            Log::Content("ItemReciver on \"" + gameObject().path() +
+                         "\" has no TvWomanComponent: a refused sale says nothing");
+        }
+        return;
+    }
+    CoinManager::Coinbalance -= CoinNum;
+    IfSucces.Invoke();
+    // Right after the goods were handed over, so a sale is never remembered without them.
+    engine().store().SetInt(gameObject().name, 1);
+}

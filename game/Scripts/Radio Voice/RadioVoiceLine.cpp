@@ -1,0 +1,74 @@
+// A radio that speaks.
+#include "Scripts/Radio Voice/RadioVoiceLine.h"
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(RadioVoiceLine, Component)
+
+void RadioVoiceLine::Describe(TypeBuilder<RadioVoiceLine>& t) {
+    t.HF_FIELD(Time)
+        .HF_FIELD(audioSource)
+        .HF_FIELD(Voice1)
+        .HF_FIELD(Voice2)
+        .HF_FIELD(Voice3)
+        .HF_FIELD(Voice4)
+        .HF_FIELD(Voice5)
+        .HF_FIELD(Voice6)
+        .HF_FIELD(Voice7)
+        .HF_FIELD(Voice8)
+        .HF_FIELD(Voice9)
+        .HF_FIELD(Voice10)
+        .HF_FIELD(random);
+}
+
+void RadioVoiceLine::OnStart() {
+    StartSequence("TimeReset", TimeReset());
+}
+
+Sequence RadioVoiceLine::TimeReset() {
+    // Each round draws the next line before it waits, so `random` always shows the line that
+    // comes next. The spacing runs from start to start, whatever a line's length. The cycle
+    // ends only with the radio's object (deactivated or removed), and never starts again.
+    for (;;) {
+        random = engine().random().Range(1, kLines + 1);
+        co_await Seconds(static_cast<float>(Time));
+        play(random);
+    }
+}
+
+const std::string& RadioVoiceLine::line(int number) const {
+    const std::string* lines[kLines] = {&Voice1, &Voice2, &Voice3, &Voice4, &Voice5,
+                                        &Voice6, &Voice7, &Voice8, &Voice9, &Voice10};
+    return *lines[number - 1];
+}
+
+void RadioVoiceLine::play(int number) {
+    const std::string where = "RadioVoiceLine on \"" + gameObject().path() + "\"";
+    AudioSource* source = audioSource.get();
+    if (!source) {
+        if (!reportedSource_) {
+            reportedSource_ = true;
+            Log::Content(where + " has no audioSource: the radio stays silent");
+        }
+        return;
+    }
+    // The draw may be changed by hand in the scene or the dump; only 1 to 10 name a line.
+    if (number < 1 || number > kLines) return;
+    const std::string& clip = line(number);
+    if (clip.empty()) {
+        // An empty slot is a silent turn; the cycle goes on.
+        if (!reportedLine_[number - 1]) {
+            reportedLine_[number - 1] = true;
+            Log::Content(where + " has no clip in Voice" + std::to_string(number) +
+                         ": that turn is silent");
+        }
+        return;
+    }
+    source->PlayOneShot(clip);
+}

@@ -1,0 +1,371 @@
+// Coins: the balance on screen and in the store every frame, its reload at each scene start,
+// the scripted coin find, and the vendor's till with its screen, voice and remembered sale.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "Scripts/Audio/TvWoman.h"
+#include "Scripts/Bank/CoinCatcher.h"
+#include "Scripts/Bank/CoinManager.h"
+#include "Scripts/Bank/ItemReciver.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Widgets.h"
+#include "game/Audio/Stage.h"
+
+namespace {
+
+using hf::test::Stage;
+using json = nlohmann::json;
+using Lines = std::vector<std::string>;
+
+// A level with the coin display, a coin find behind a button, and a vendor: its screen, its
+// voice, a buy button at `price`, and an object for each of its hooks to show.
+json Level(int price = 500) {
+    json level = json::parse(R"({"objects": [
+      { "name": "Sounds", "components": [ { "type": "AudioClips", "clips": [
+          { "name": "Thanks", "silence": 1 }, { "name": "Sorry1", "silence": 1 },
+          { "name": "Sorry2", "silence": 2 } ] } ] },
+      { "name": "HUD", "children": [
+          { "name": "Coins", "components": [ { "type": "Text", "text": "?" } ] } ] },
+      { "name": "Bank", "components": [ { "type": "CoinManager", "CoinText": "HUD/Coins" } ] },
+      { "name": "Chest", "components": [
+          { "type": "CoinCatcher" },
+          { "type": "Button",
+            "OnClick": [ { "target": "Chest", "component": "CoinCatcher", "call": "CatchCoins" } ] } ] },
+      { "name": "Screen", "components": [
+          { "type": "Animator", "states": [ { "name": "Idle", "loop": true },
+                                            { "name": "NotEnoughCoins" } ] } ] },
+      { "name": "Woman", "components": [
+          { "type": "AudioSource" },
+          { "type": "TvWoman", "audioSource": "Woman", "SuccesClips": ["Thanks"],
+            "FailedClips": ["Sorry1", "Sorry2"] } ] },
+      { "name": "Goods", "active": false },
+      { "name": "SoldSign", "active": false },
+      { "name": "Vendor", "components": [
+          { "type": "ItemReciver", "CoinTv": "Screen", "TvWomanComponent": "Woman",
+            "IfSucces": [ { "target": "Goods", "call": "SetActive", "arg": true },
+                          { "target": "Woman", "component": "TvWoman", "call": "SuccesBuy" } ],
+            "SaveLoaded": [ { "target": "SoldSign", "call": "SetActive", "arg": true } ] } ] },
+      { "name": "BuyButton", "components": [
+          { "type": "Button",
+            "OnClick": [ { "target": "Vendor", "component": "ItemReciver", "call": "CoinLess",
+                           "arg": 0 } ] } ] }
+    ]})");
+    level["objects"][9]["components"][0]["OnClick"][0]["arg"] = price;
+    return level;
+}
+
+struct CoinStage : Stage {
+    using Stage::Stage;
+    void Buy() { Get<hf::Button>("BuyButton")->Click(); }
+    std::string shown() const { return Get<hf::Text>("HUD/Coins")->text; }
+    std::string screen() const { return Get<hf::Animator>("Screen")->currentState(); }
+    std::string voice() const {
+        auto* s = Get<hf::AudioSource>("Woman");
+        return s->isPlaying() ? s->clip : "";
+    }
+};
+
+TEST(CoinManager, EachSceneStartReloadsTheStoredBalanceWhateverThePreviousSceneLeft) {
+    struct Case {
+        const char* what;
+        bool stored;
+        int coins;
+        int expected;
+    };
+    const Case cases[] = {
+        {"no key yet (a fresh install or a new game)", false, 0, 0},
+        {"a stored balance", true, 750, 750},
+        {"a stored 0", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoinStage stage;
+        if (c.stored) stage.store().SetInt("Coins", c.coins);
+        CoinManager::Coinbalance = 999;  // left behind by the scene before
+        stage.Load("Level", Level());
+        stage.Frames(1);
+        EXPECT_EQ(CoinManager::Coinbalance, c.expected);
+        EXPECT_EQ(stage.shown(), std::to_string(c.expected));
+        EXPECT_EQ(stage.store().GetInt("Coins"), c.expected);
+    }
+}
+
+TEST(CoinManager, ShowsAndStoresTheBalanceInEveryFrame) {
+    CoinStage stage;
+    stage.Load("Level", Level());
+    stage.Frames(1);
+    // A reward paid by a dying enemy lands on the shared balance; the next frame shows it as
+    // plain digits and stores it.
+    CoinManager::Coinbalance += 1234567;
+    EXPECT_EQ(stage.store().GetInt("Coins"), 0);
+    stage.Frames(1);
+    EXPECT_EQ(stage.shown(), "1234567");
+    EXPECT_EQ(stage.store().GetInt("Coins"), 1234567);
+    EXPECT_EQ(stage.FramesOf("store_write", "key", "Coins"), (std::vector<int>{1, 2}))
+        << "the first frame creates the key; after that only a change is written";
+    CoinManager::Coinbalance = -5;
+    stage.Frames(1);
+    EXPECT_EQ(stage.shown(), "-5");
+}
+
+TEST(CoinManager, CoinsEarnedAfterTheCheckpointSurviveDeathAQuitAndResume) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("hf-coins-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(file);
+    {
+        CoinStage stage(file.string());
+        stage.Load("Level", Level());
+        stage.Frames(1);
+        stage.Get<hf::Button>("Chest")->Click();
+        stage.Frames(1);
+        // Death: the game-over scene holds no coin manager and erases nothing.
+        stage.Load("GameOver", {{"objects", json::array()}});
+        stage.Frames(5);
+    }
+    // A new run of the game: the shared balance starts from its default again.
+    CoinManager::Coinbalance = 0;
+    {
+        CoinStage stage(file.string());
+        stage.Load("Level", Level());
+        stage.Frames(1);
+        EXPECT_EQ(CoinManager::Coinbalance, 2000);
+        EXPECT_EQ(stage.shown(), "2000");
+
+        // A new game erases the store: the first game scene starts from 0 again.
+        stage.store().DeleteAll();
+        stage.Reload("Level");
+        stage.Frames(1);
+        EXPECT_EQ(CoinManager::Coinbalance, 0);
+    }
+    std::filesystem::remove(file);
+    std::filesystem::remove(file.string() + "-wal");
+    std::filesystem::remove(file.string() + "-shm");
+}
+
+TEST(CoinManager, WithoutItsTextTheBalanceIsStillStoredAndTheGapReportedOnce) {
+    CoinStage stage;
+    json level = Level();
+    level["objects"][2]["components"][0].erase("CoinText");
+    stage.Load("Level", level);
+    CoinManager::Coinbalance = 0;
+    stage.Frames(3);
+    CoinManager::Coinbalance = 40;
+    stage.Frames(3);
+    EXPECT_EQ(stage.store().GetInt("Coins"), 40);
+    EXPECT_EQ(stage.Reported(), Lines{"CoinManager on \"Bank\" has no CoinText: the balance is "
+                                      "kept but not shown"});
+}
+
+TEST(CoinCatcher, EachFindAddsTwoThousandAndTheBalanceNeverWraps) {
+    struct Case {
+        int before;
+        int after;
+    };
+    constexpr int kMost = std::numeric_limits<int>::max();
+    const Case cases[] = {{0, 2000}, {-300, 1700}, {kMost - 2000, kMost}, {kMost - 1999, kMost}};
+    CoinStage stage;
+    stage.Load("Level", Level());
+    auto* find = stage.Get<CoinCatcher>("Chest");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        CoinManager::Coinbalance = c.before;
+        find->CatchCoins();
+        EXPECT_EQ(CoinManager::Coinbalance, c.after);
+    }
+}
+
+TEST(ItemReciver, SellsWhenTheBalanceCoversThePriceAndRefusesOneCoinShort) {
+    struct Case {
+        const char* what;
+        int balance;
+        int price;
+        bool sells;
+        int after;
+    };
+    const Case cases[] = {
+        {"exact price", 500, 500, true, 0},
+        {"one coin short", 499, 500, false, 499},
+        {"more than enough", 2250, 500, true, 1750},
+        {"free, with nothing", 0, 0, true, 0},
+        {"in debt", -1, 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoinStage stage;
+        stage.store().SetInt("Coins", c.balance);
+        stage.Load("Level", Level(c.price));
+        stage.Frames(1);
+        ASSERT_EQ(CoinManager::Coinbalance, c.balance);
+        stage.Buy();
+        stage.Frames(1);
+        EXPECT_EQ(CoinManager::Coinbalance, c.after);
+        EXPECT_EQ(stage.store().GetInt("Coins"), c.after);
+        EXPECT_EQ(stage.Find("Goods")->activeSelf(), c.sells);
+        EXPECT_EQ(stage.store().GetInt("Vendor"), c.sells ? 1 : 0);
+        EXPECT_EQ(stage.screen(), c.sells ? "Idle" : "NotEnoughCoins");
+        if (c.sells)
+            EXPECT_EQ(stage.voice(), "Thanks");
+        else
+            EXPECT_TRUE(stage.voice() == "Sorry1" || stage.voice() == "Sorry2") << stage.voice();
+        EXPECT_TRUE(stage.Events("store_write", "key", "Vendor").size() == (c.sells ? 1u : 0u));
+    }
+}
+
+TEST(ItemReciver, TwoSalesInOneVisitBothChargeAndBothHandOver) {
+    CoinStage stage;
+    stage.store().SetInt("Coins", 1000);
+    stage.Load("Level", Level(300));
+    stage.Frames(1);
+    stage.Buy();
+    stage.Frames(1);
+    stage.Buy();
+    stage.Frames(1);
+    EXPECT_EQ(CoinManager::Coinbalance, 400);
+    EXPECT_EQ(stage.Events("hook", "hook", "IfSucces").size(), 2u);
+    // A third sale still goes through; a fourth finds too few coins and is refused, and the
+    // flag stays as the sales left it.
+    stage.Buy();
+    EXPECT_EQ(CoinManager::Coinbalance, 100);
+    stage.Buy();
+    EXPECT_EQ(CoinManager::Coinbalance, 100);
+    EXPECT_EQ(stage.screen(), "NotEnoughCoins");
+    EXPECT_EQ(stage.Events("hook", "hook", "IfSucces").size(), 3u);
+    EXPECT_EQ(stage.store().GetInt("Vendor"), 1);
+}
+
+TEST(ItemReciver, TheSaleIsStoredUnderTheVendorsNameRightAfterTheGoodsAreHandedOver) {
+    CoinStage stage;
+    stage.store().SetInt("Coins", 500);
+    stage.Load("Level", Level());
+    stage.Frames(1);
+    const std::size_t before = stage.engine.trace().lines().size();
+    stage.Buy();
+    std::vector<std::string> seen;
+    const auto& lines = stage.engine.trace().lines();
+    for (std::size_t i = before; i < lines.size(); ++i) {
+        const json& l = lines[i];
+        if (l["event"] == "hook") seen.push_back("hook " + l["hook"].get<std::string>());
+        if (l["event"] == "object_activated")
+            seen.push_back("show " + l["object"].get<std::string>());
+        if (l["event"] == "store_write") seen.push_back("store " + l["key"].get<std::string>());
+    }
+    const std::vector<std::string> expected = {"hook OnClick", "hook IfSucces", "show Goods",
+                                               "store Vendor"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(stage.store().GetInt("Vendor"), 1);
+    EXPECT_EQ(stage.Events("store_write", "key", "Vendor")[0]["value"], 1);
+}
+
+TEST(ItemReciver, ASceneStartReplaysASaleStoredAsExactlyOne) {
+    struct Case {
+        const char* what;
+        bool stored;
+        int flag;
+        bool replays;
+    };
+    const Case cases[] = {
+        {"never sold", false, 0, false},
+        {"sold", true, 1, true},
+        {"a stored 2 is not a sale", true, 2, false},
+        {"a stored 0", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoinStage stage;
+        if (c.stored) stage.store().SetInt("Vendor", c.flag);
+        stage.Load("Level", Level());
+        stage.Frames(1);
+        EXPECT_EQ(stage.Find("SoldSign")->activeSelf(), c.replays);
+        EXPECT_EQ(stage.Events("hook", "hook", "SaveLoaded").size(), c.replays ? 1u : 0u);
+        EXPECT_FALSE(stage.Find("Goods")->activeSelf()) << "a replay hands nothing over";
+    }
+}
+
+TEST(ItemReciver, ASaleBoughtInOneRunIsShownAsSoldWhenTheSceneStartsAgain) {
+    CoinStage stage;
+    stage.store().SetInt("Coins", 800);
+    stage.Load("Level", Level());
+    stage.Frames(1);
+    stage.Buy();
+    stage.Frames(1);
+    ASSERT_FALSE(stage.Find("SoldSign")->activeSelf());
+    stage.Reload("Level");
+    stage.Frames(1);
+    EXPECT_TRUE(stage.Find("SoldSign")->activeSelf());
+    EXPECT_EQ(CoinManager::Coinbalance, 300);
+}
+
+TEST(ItemReciver, AVendorWithoutItsScreenOrVoiceStillSellsAndReportsEachGapOnce) {
+    struct Case {
+        const char* what;
+        const char* field;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no screen", "CoinTv",
+         "ItemReciver on \"Vendor\" has no CoinTv: a refused sale shows nothing"},
+        {"no voice", "TvWomanComponent",
+         "ItemReciver on \"Vendor\" has no TvWomanComponent: a refused sale says nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoinStage stage;
+        json level = Level(100);
+        level["objects"][8]["components"][0].erase(c.field);
+        stage.store().SetInt("Coins", 150);
+        stage.Load("Level", level);
+        stage.Frames(1);
+        stage.Buy();
+        EXPECT_EQ(CoinManager::Coinbalance, 50);
+        EXPECT_TRUE(stage.Find("Goods")->activeSelf());
+        stage.Buy();
+        stage.Buy();
+        EXPECT_EQ(CoinManager::Coinbalance, 50) << "refused twice";
+        EXPECT_EQ(stage.Reported(), Lines{c.message});
+    }
+}
+
+TEST(TvWoman, SaysALineDrawnFromItsListFromTheStartCuttingOffTheLastOne) {
+    CoinStage stage(/*storePath=*/"", /*seed=*/11);
+    stage.Load("Level", Level());
+    stage.Frames(1);
+    auto* woman = stage.Get<TvWoman>("Woman");
+    auto* voice = stage.Get<hf::AudioSource>("Woman");
+    // The same draws the vendor makes, from a generator seeded alike and used by nothing else.
+    hf::Random expected(11);
+    for (int i = 0; i < 12; ++i) {
+        woman->FailBuy();
+        const int pick = expected.Range(0, 2);
+        EXPECT_EQ(voice->clip, pick == 0 ? "Sorry1" : "Sorry2") << "line " << i;
+        EXPECT_TRUE(voice->isPlaying());
+        EXPECT_EQ(voice->time(), 0) << "from its start";
+        stage.Frames(20);  // a third of a second: still playing when the next one comes
+    }
+    EXPECT_EQ(voice->oneShotsPlaying(), 0) << "replaced, never layered";
+    woman->SuccesBuy();
+    EXPECT_EQ(voice->clip, "Thanks");
+}
+
+TEST(TvWoman, AnEmptyListOrAMissingSourceStaysSilent) {
+    CoinStage stage;
+    json level = Level();
+    level["objects"][5]["components"][1]["FailedClips"] = json::array();
+    stage.Load("Level", level);
+    stage.Frames(1);
+    auto* woman = stage.Get<TvWoman>("Woman");
+    woman->FailBuy();
+    EXPECT_FALSE(stage.Get<hf::AudioSource>("Woman")->isPlaying());
+    EXPECT_TRUE(stage.Reported().empty()) << "an empty list is a silent vendor, not a gap";
+
+    woman->audioSource = nullptr;
+    woman->SuccesBuy();
+    woman->SuccesBuy();
+    EXPECT_EQ(stage.Reported(), Lines{"TvWoman on \"Woman\" has no audioSource: the vendor's "
+                                      "lines are not heard"});
+}
+
+}  // namespace
