@@ -5,6 +5,7 @@
 #include "Scripts/PlayerController/MovementEffects.h"
 #include "Scripts/PlayerController/StepManager.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "helpers/PlayerRig.h"
 
 namespace {
@@ -14,51 +15,48 @@ using hf::test::PlayerRig;
 struct Cadence {
     const char* what;
     bool moving, jumping, running, crouching;
-    float interval;  // seconds between steps; 0 for none
+    int frames;  // frames between steps at 60 fps; 0 for none
 };
 
-TEST(Footsteps, FollowTheWalkingRunningAndCrouchingCadence) {
+TEST(Footsteps, FollowTheWalkingRunningAndCrouchingCadenceToTheFrame) {
+    // 0.35 s, 0.7 s and 0.9 s are 21, 42 and 54 frames of 1/60 s. The timer sums frame times,
+    // which land a hair short of round numbers, so each step must still come on the frame
+    // that completes its interval, never the one after.
     const Cadence cases[] = {
-        {"walking", true, false, false, false, 0.7f},
-        {"running", true, false, true, false, 0.35f},
-        {"crouching", true, false, false, true, 0.9f},
+        {"walking", true, false, false, false, 42},
+        {"running", true, false, true, false, 21},
+        {"crouching", true, false, false, true, 54},
+        {"running while crouching", true, false, true, true, 21},
         {"airborne", true, true, false, false, 0},
         {"standing", false, false, false, false, 0},
     };
     for (const Cadence& c : cases) {
+        SCOPED_TRACE(c.what);
         PlayerRig rig;
         rig.engine.trace().KeepInMemory(true);
+        hf::GameObject* sounds = rig.scene.CreateObject("Sounds");
+        sounds->AddComponent<hf::AudioClips>()->clips = {
+            {"step1", hf::AudioClipKind::Silence, "", 0, 0.2f},
+            {"step2", hf::AudioClipKind::Silence, "", 0, 0.2f}};
+        rig.scene.Enter(*sounds);
         hf::GameObject* feet = rig.scene.Spawn("Feet");
-        auto* source = feet->AddComponent<hf::AudioSource>();
-        (void)source;
-        auto* steps = feet->AddComponent<StepManager>();
-        steps->Steps = {"step1", "step2"};
+        feet->AddComponent<hf::AudioSource>();
+        feet->AddComponent<StepManager>()->Steps = {"step1", "step2"};
         PlayerController::isMoving = c.moving;
         PlayerController::isJumping = c.jumping;
         PlayerController::isRunning = c.running;
         PlayerController::isCroughing = c.crouching;
-        std::vector<int> at;
-        for (int f = 1; f <= 600; ++f) {
-            const float before = steps->stepTimer;
-            rig.Frames(1);
-            if (steps->stepTimer < before) at.push_back(f);
+        rig.Frames(600);
+
+        std::vector<int> heard;
+        for (const nlohmann::json& line : rig.engine.trace().lines()) {
+            if (line["event"] != "sound_play" || line["object"] != "Feet") continue;
+            heard.push_back(line["frame"].get<int>());
+            EXPECT_TRUE(line["clip"] == "step1" || line["clip"] == "step2") << line.dump();
         }
-        if (c.interval == 0) {
-            EXPECT_TRUE(at.empty()) << c.what;
-            continue;
-        }
-        ASSERT_GE(at.size(), 5u) << c.what;
-        // The timer sums frame times, so a step lands on the frame that reaches the interval
-        // or, with rounding, the one after.
-        const int frames = static_cast<int>(std::lround(c.interval * 60));
-        for (std::size_t i = 1; i < at.size(); ++i) {
-            EXPECT_GE(at[i] - at[i - 1], frames) << c.what;
-            EXPECT_LE(at[i] - at[i - 1], frames + 1) << c.what;
-        }
-        {
-            const std::string clip = source->clip;
-            EXPECT_TRUE(clip == "step1" || clip == "step2") << c.what;
-        }
+        std::vector<int> expected;
+        for (int f = c.frames; c.frames > 0 && f <= 600; f += c.frames) expected.push_back(f);
+        EXPECT_EQ(heard, expected);
     }
 }
 
@@ -76,8 +74,8 @@ TEST(Footsteps, TheTimerSurvivesStopsSoTheNextStepComesWhenTheIntervalRunsOut) {
     PlayerController::isMoving = true;
     rig.Frames(11);
     EXPECT_NEAR(steps->stepTimer, 0.5f + 11 * hf::test::kFrame, 0.02f);
-    rig.Frames(2);
-    EXPECT_LT(steps->stepTimer, 0.05f) << "stepped once the rest of the interval ran";
+    rig.Frames(1);
+    EXPECT_EQ(steps->stepTimer, 0) << "steps on the 42nd moving frame, when 0.7 s have run";
 }
 
 TEST(CameraSway, PitchesWithTheFallAndTiltsWithTheWalk) {
