@@ -24,15 +24,13 @@ void ShakeManager::OnFrame() {
     // Without a template or a parent the period still runs; only the copy is left out.
     if (!original || !place) {
         if (!reported_)
-            Log::Error("ShakeManager on \"" + gameObject().path() +
-                       "\": ShakeTemplate or ShakeSpawnPlace is not set; nothing is spawned");
+            Log::Content("ShakeManager on \"" + gameObject().path() +
+                         "\": ShakeTemplate or ShakeSpawnPlace is not set; nothing is spawned");
         reported_ = true;
         return;
     }
-    GameObject* copy = scene().Instantiate(*original);
-    copy->SetParent(place, false);
-    // The template's own local placement, now relative to the spawn place.
-    copy->transform().localPosition = original->transform().localPosition;
-    copy->transform().localRotation = original->transform().localRotation;
-    scene().Remove(*copy, kCopyLifetime);
+    // Made under the spawn place, keeping the template's own local placement, so the copy's
+    // creation steps and colliders start where it shakes.
+    if (GameObject* copy = scene().Instantiate(*original, place))
+        scene().Remove(*copy, kCopyLifetime);
 }
