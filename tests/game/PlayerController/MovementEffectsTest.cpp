@@ -3,6 +3,7 @@
 
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/MovementEffects.h"
+#include "Scripts/PlayerController/Shake/StressReceiver.h"
 #include "Scripts/PlayerController/StepManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -134,6 +135,64 @@ TEST(CameraBob, LeavesTheCameraAloneWhileSwitchedOff) {
     rig.input->SetAxis("Vertical", 0);
     rig.Frames(120);
     EXPECT_LT(glm::length(rig.cameraObject->transform().localPosition), 1e-3f) << "eases back";
+}
+
+// The camera's pose every frame of a walk during which a full shake hits it: the bob and the
+// shake each switched on or off.
+struct CameraPath {
+    std::vector<hf::Vec3> positions;
+    std::vector<hf::Quat> rotations;
+};
+
+CameraPath WalkThroughAShake(bool bob, bool shake) {
+    PlayerRig rig;
+    rig.AddPlayer();
+    rig.bob->Enabled = bob;
+    auto* receiver = rig.cameraObject->AddComponent<StressReceiver>();
+    rig.Frames(10);
+    rig.input->SetAxis("Vertical", 1);
+    rig.Frames(20);
+    if (shake) receiver->InduceStress(1);
+    CameraPath path;
+    for (int f = 0; f < 90; ++f) {
+        rig.Frames(1);
+        path.positions.push_back(rig.cameraObject->transform().localPosition);
+        path.rotations.push_back(rig.cameraObject->transform().localRotation);
+    }
+    return path;
+}
+
+TEST(CameraBob, AddsUpWithTheShake) {
+    // The receiver draws its noise channels the same way in every run, so each run shakes
+    // alike; the walk is the same physics each time.
+    const CameraPath bobOnly = WalkThroughAShake(true, false);
+    const CameraPath shakeOnly = WalkThroughAShake(false, true);
+    const CameraPath both = WalkThroughAShake(true, true);
+    float largestBob = 0;
+    for (std::size_t f = 0; f < both.positions.size(); ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f + 1 << " of the shake");
+        largestBob = std::max(largestBob, glm::length(bobOnly.positions[f]));
+        const hf::Vec3 sum = bobOnly.positions[f] + shakeOnly.positions[f];
+        ASSERT_LT(glm::distance(both.positions[f], sum), 1e-5f);
+        ASSERT_GT(std::abs(glm::dot(both.rotations[f], shakeOnly.rotations[f])), 1 - 1e-6f);
+    }
+    EXPECT_GT(largestBob, 0.01f) << "it did bob";
+}
+
+TEST(CameraBob, TheCameraStandsStillTheFrameAShakeEnds) {
+    PlayerRig rig;
+    rig.AddPlayer();
+    auto* receiver = rig.cameraObject->AddComponent<StressReceiver>();
+    rig.Frames(10);
+    const hf::Vec3 rest = rig.cameraObject->transform().localPosition;
+    receiver->InduceStress(1);
+    ASSERT_GT(rig.Until([&] { return receiver->trauma() == 0; }, 70), 0);
+    rig.Frames(1);  // the shake takes its last offset off
+    for (int f = 0; f < 30; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f << " after the shake");
+        ASSERT_LT(glm::distance(rig.cameraObject->transform().localPosition, rest), 1e-6f);
+        rig.Frames(1);
+    }
 }
 
 }  // namespace
