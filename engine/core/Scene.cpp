@@ -139,6 +139,13 @@ void Scene::activeChanged(const std::vector<GameObject*>& roots) {
 
 GameObject* Scene::Instantiate(const GameObject& original, const Vec3* position,
                                const Quat* rotation) {
+    return Instantiate(original, nullptr, position, rotation);
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent, const Vec3* position,
+                               const Quat* rotation) {
+    // A removed parent is freed at the frame's end and would take the copy with it unseen.
+    if (parent && parent->removed_) return nullptr;
     struct CopyTable final : CopyMap {
         std::vector<std::pair<const GameObject*, GameObject*>> objects;
         std::vector<std::pair<const Component*, Component*>> comps;
@@ -153,10 +160,12 @@ GameObject* Scene::Instantiate(const GameObject& original, const Vec3* position,
             return c;
         }
     } map;
+    // A copy made inside a template is part of that template.
+    const bool inTemplate = parent && parent->template_;
     std::function<GameObject*(const GameObject&, GameObject*)> copyTree =
         [&](const GameObject& from, GameObject* parent) {
             GameObject* to = CreateObject(from.name, parent);
-            to->template_ = false;
+            to->template_ = inTemplate;
             to->tag = from.tag;
             to->layer = from.layer;
             to->activeSelf_ = from.activeSelf_;
@@ -172,14 +181,29 @@ GameObject* Scene::Instantiate(const GameObject& original, const Vec3* position,
             for (GameObject* child : from.children_) copyTree(*child, to);
             return to;
         };
+    // Built apart and hung under the parent afterwards, so a parent inside the original (a
+    // copy of an object under itself) is not copied along. Nothing runs before Enter.
     GameObject* root = copyTree(original, nullptr);
+    if (parent) {
+        std::erase(roots_, root);
+        root->parent_ = parent;
+        parent->children_.push_back(root);
+    }
     for (auto& [from, to] : map.comps) {
         to->enabled = from->enabled;
         from->typeInfo().ForEachField([&](const FieldInfo& f) { f.copy(*from, *to, map); });
     }
-    root->transform_.setPosition(position ? *position : original.transform().position());
-    root->transform_.setRotation(rotation ? *rotation : original.transform().rotation());
-    Enter(*root);
+    // Under a parent the local placement copied above already holds; at the root the copy
+    // takes the original's world placement.
+    if (position)
+        root->transform_.setPosition(*position);
+    else if (!parent)
+        root->transform_.setPosition(original.transform().position());
+    if (rotation)
+        root->transform_.setRotation(*rotation);
+    else if (!parent)
+        root->transform_.setRotation(original.transform().rotation());
+    if (!parent || parent->entered_) Enter(*root);
     return root;
 }
 

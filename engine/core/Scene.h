@@ -65,6 +65,14 @@ public:
     // is placed at the root, at the original's world position unless one is given.
     GameObject* Instantiate(const GameObject& original, const Vec3* position = nullptr,
                             const Quat* rotation = nullptr);
+    // The same, with the copy a child of `parent` (nullptr: the root) before it enters, so
+    // its creation callbacks and engine pieces (colliders, agents) start where it stays. A
+    // given position and rotation are in world space; without them a copy under a parent
+    // keeps the original's local position and rotation, now relative to that parent. It
+    // enters with its parent: at once when the parent has entered, else when the parent does.
+    // Returns nullptr, copying nothing, for a removed parent.
+    GameObject* Instantiate(const GameObject& original, GameObject* parent,
+                            const Vec3* position = nullptr, const Quat* rotation = nullptr);
 
     // ---- Removal ----
     // Gone at once from the hierarchy and every query; memory is released at the frame's end.

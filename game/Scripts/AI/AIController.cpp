@@ -139,12 +139,14 @@ void AIController::Patrol() {
     // An enemy never blocks itself: the point it still holds (it was walking there when a
     // sighting took over, so no stop timer released it) is free to it, and claiming another
     // point lets go of the old one. Otherwise a chase leaves points held for good, and an
-    // enemy with one point would stand at its search spot forever.
-    PatrolPoint* held = ChosenPatrolPoint.get();
+    // enemy with one point would stand at its search spot forever. Once a stop timer has let
+    // go, ChosenPatrolPoint still names the point, which another enemy may hold by now.
+    PatrolPoint* held = holdsChosenPoint_ ? ChosenPatrolPoint.get() : nullptr;
     if (PatrolPoint* point = candidate.get(); point && (!point->isChosen || point == held)) {
         if (held && held != point) held->isChosen = false;
         ChosenPatrolPoint = point;
         point->isChosen = true;
+        holdsChosenPoint_ = true;
         if (NavAgent* agent = navMeshAgent.get()) {
             agent->isStopped = false;
             agent->SetDestination(point->transform().position());
@@ -197,8 +199,11 @@ Sequence AIController::RotateToMatchAndPlayAnimation(Ref<GameObject> objectToRot
 
 Sequence AIController::FinishDoingSomethingAfter(float seconds) {
     co_await Seconds(seconds);
-    // Released before the draw, so the enemy may draw the point it stands at.
-    if (PatrolPoint* point = ChosenPatrolPoint.get()) point->isChosen = false;
+    // Released before the draw, so the enemy may draw the point it stands at. A point this
+    // enemy let go of already (an earlier stop timer) is left to whoever holds it now.
+    if (PatrolPoint* point = ChosenPatrolPoint.get(); point && holdsChosenPoint_)
+        point->isChosen = false;
+    holdsChosenPoint_ = false;
     Patrol();
 }
 

@@ -66,4 +66,9 @@ private:
     hf::Sequence GoToAfterChase();
 
     bool seen() const;
+
+    // Whether this enemy holds ChosenPatrolPoint: set by its claim, cleared when a stop timer
+    // lets go. The point's own flag cannot tell, since every enemy that uses the point
+    // shares it.
+    bool holdsChosenPoint_ = false;
 };

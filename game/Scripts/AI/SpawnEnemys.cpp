@@ -55,7 +55,8 @@ void SpawnEnemy::SpawnEnemys() {
     const GameObject* original = enemyTemplates[static_cast<std::size_t>(index)].get();
     if (!original) return;  // an emptied slot: another draw next frame
     const Quat identity = IdentityQuat();
-    GameObject* copy = scene().Instantiate(*original, &point, &identity);
+    // At the root: a wanderer roams the level on its own.
+    GameObject* copy = scene().Instantiate(*original, nullptr, &point, &identity);
     if (auto* agent = copy->GetComponent<NavAgent>()) agent->SetDestination(center);
 }
 

@@ -18,12 +18,7 @@ void HeadBob::Describe(TypeBuilder<HeadBob>& t) {
         .HF_FIELD(BobSway, {0, 1})
         .HF_FIELD(RestSpeed, {0, 10})
         .HF_FIELD(ReturnSmooth, {0, 100})
-        .HF_FIELD(RestPosition)
         .HF_FIELD(Phase);
-}
-
-void HeadBob::OnStart() {
-    RestPosition = transform().localPosition;
 }
 
 void HeadBob::OnFrame() {
@@ -35,15 +30,18 @@ void HeadBob::OnFrame() {
         const Vec3 v = capsule->velocity();
         speed = std::sqrt(v.x * v.x + v.z * v.z);
     }
-    Transform& t = transform();
+    Vec3 target{0, 0, 0};
     if (speed < RestSpeed) {
-        t.localPosition = Blend(t.localPosition, RestPosition, ReturnSmooth * dt);
         Phase = 0;
-        return;
+    } else {
+        // The phase follows the distance walked, so running bobs faster than walking.
+        Phase = std::fmod(Phase + speed * dt * BobFrequency * 2 * glm::pi<float>(),
+                          4 * glm::pi<float>());
+        target = {std::sin(Phase * 0.5f) * BobSway, std::abs(std::sin(Phase)) * BobHeight, 0};
     }
-    // The phase follows the distance walked, so running bobs faster than walking.
-    Phase =
-        std::fmod(Phase + speed * dt * BobFrequency * 2 * glm::pi<float>(), 4 * glm::pi<float>());
-    const Vec3 offset{std::sin(Phase * 0.5f) * BobSway, std::abs(std::sin(Phase)) * BobHeight, 0};
-    t.localPosition = Blend(t.localPosition, RestPosition + offset, ReturnSmooth * dt);
+    // Only the change of the bob's own offset moves the camera; a shake or anything else that
+    // moved it this frame stays as it is.
+    const Vec3 offset = Blend(applied_, target, ReturnSmooth * dt);
+    transform().localPosition += offset - applied_;
+    applied_ = offset;
 }

@@ -1,6 +1,7 @@
 // The camera bob: while the player walks on the ground, the camera it sits on bobs up and
 // down and sways a little; when the player stops it eases back to rest. Pause switches it off
-// (Enabled false), and while off it leaves the camera alone.
+// (Enabled false), and while off it leaves the camera alone. The bob moves the camera only by
+// the change of its own offset, so it adds up with whatever else moves the camera (the shake).
 #pragma once
 
 #include "engine/core/Registry.h"
@@ -17,9 +18,10 @@ public:
     float RestSpeed = 0.2f;     // below this ground speed the camera rests
     float ReturnSmooth = 8;     // blend rate back to rest, per second
 
-    hf::Vec3 RestPosition{0, 0, 0};
     float Phase = 0;  // radians along the bob cycle
 
-    void OnStart() override;
     void OnFrame() override;
+
+private:
+    hf::Vec3 applied_{0, 0, 0};  // the offset this bob has put on the camera's local position
 };

@@ -21,7 +21,9 @@ void StepManager::OnFrame() {
     if (!PlayerController::isMoving || PlayerController::isJumping) return;
     stepSpeed = PlayerController::isRunning ? 0.35f : PlayerController::isCroughing ? 0.9f : 0.7f;
     stepTimer += engine().time().deltaTime;
-    if (stepTimer < stepSpeed) return;
+    // The sum of frame times falls a hair short of round numbers (fifty-four 1/60 s frames add
+    // up to just under 0.9 s): a step due by game time must not slip to the next frame.
+    if (stepTimer + kTimerSlack < stepSpeed) return;
     AudioSource* source = audioSource.get();
     if (Steps.empty() || !source) return;  // nothing to play: the timer waits, full
     source->SetClip(Steps[engine().random().Range(0, static_cast<int>(Steps.size()))]);

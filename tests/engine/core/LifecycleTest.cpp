@@ -1,6 +1,8 @@
 // The order in which the engine calls components, and when it does not call them.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "helpers/Probe.h"
 
@@ -194,6 +196,113 @@ TEST_F(Lifecycle, TemplateCopiesBringComponentsChildrenAndInnerReferences) {
     EXPECT_EQ(cf->points[0].get(), outside);
     EXPECT_FLOAT_EQ(copy->FindChild("Eye")->transform().position().y, 1.5f);
     EXPECT_FLOAT_EQ(copy->transform().position().x, 5);
+}
+
+// Notes where its object stands when its creation callback runs.
+class Placement : public Component {
+    HF_COMPONENT(Placement)
+public:
+    static void Describe(TypeBuilder<Placement>&) {}
+    void OnCreate() override {
+        created = true;
+        parent = gameObject().parent();
+        position = transform().position();
+        rotation = transform().rotation();
+    }
+    bool created = false;
+    GameObject* parent = nullptr;
+    Vec3 position{0, 0, 0};
+    Quat rotation = IdentityQuat();
+};
+HF_DEFINE_COMPONENT(Placement, Component)
+
+bool Near(Vec3 a, Vec3 b) {
+    return glm::distance(a, b) < 1e-5f;
+}
+bool SameTurn(Quat a, Quat b) {
+    return std::abs(std::abs(glm::dot(a, b)) - 1) < 1e-6f;
+}
+
+TEST_F(Lifecycle, ACopyUnderAParentIsCreatedThereAlready) {
+    // A crate template with a lid, and a moved, turned shelf to put copies on.
+    GameObject* tpl = scene.CreateTemplate("Crate");
+    tpl->transform().localPosition = {1, 2, 3};
+    tpl->transform().localRotation = EulerToQuat({0, 90, 0});
+    tpl->AddComponent<Placement>();
+    GameObject* lid = scene.CreateObject("Lid", tpl);
+    lid->transform().localPosition = {0, 1, 0};
+    lid->AddComponent<Placement>();
+    GameObject* shelf = scene.Spawn("Shelf");
+    shelf->transform().localPosition = {10, 0, 0};
+    shelf->transform().localRotation = EulerToQuat({0, 180, 0});
+
+    struct Case {
+        const char* what;
+        std::optional<Vec3> position;
+        std::optional<Quat> rotation;
+        Vec3 world;
+        Quat turn;
+        Vec3 lidWorld;
+    };
+    const Case cases[] = {
+        // (1, 2, 3) turned half round about the shelf's up, then moved by it.
+        {"keeping the template's local placement",
+         std::nullopt,
+         std::nullopt,
+         {9, 2, -3},
+         EulerToQuat({0, 270, 0}),
+         {9, 3, -3}},
+        {"at a world placement",
+         Vec3{4, 0, 4},
+         EulerToQuat({0, 0, 0}),
+         {4, 0, 4},
+         IdentityQuat(),
+         {4, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t roots = scene.roots().size();
+        GameObject* copy = scene.Instantiate(*tpl, shelf, c.position ? &*c.position : nullptr,
+                                             c.rotation ? &*c.rotation : nullptr);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->parent(), shelf);
+        EXPECT_EQ(scene.roots().size(), roots) << "not at the root";
+        auto* seen = copy->GetComponent<Placement>();
+        ASSERT_TRUE(seen->created);
+        EXPECT_EQ(seen->parent, shelf);
+        EXPECT_TRUE(Near(seen->position, c.world));
+        EXPECT_TRUE(SameTurn(seen->rotation, c.turn));
+        auto* lidSeen = copy->FindChild("Lid")->GetComponent<Placement>();
+        ASSERT_TRUE(lidSeen->created);
+        EXPECT_TRUE(Near(lidSeen->position, c.lidWorld));
+        EXPECT_TRUE(Near(copy->transform().position(), c.world)) << "and it stays there";
+    }
+
+    // Under a parent that is switched off the copy is created when the parent comes on.
+    shelf->SetActive(false);
+    GameObject* copy = scene.Instantiate(*tpl, shelf);
+    auto* seen = copy->GetComponent<Placement>();
+    EXPECT_FALSE(seen->created);
+    shelf->SetActive(true);
+    ASSERT_TRUE(seen->created);
+    EXPECT_EQ(seen->parent, shelf);
+    EXPECT_TRUE(Near(seen->position, {9, 2, -3}));
+
+    // A copy of the shelf onto itself holds what the shelf held before, not itself again.
+    GameObject* twin = scene.Instantiate(*shelf, shelf);
+    ASSERT_EQ(twin->children().size(), 3u) << "the three crates";
+    for (GameObject* crate : twin->children()) {
+        ASSERT_EQ(crate->children().size(), 1u);
+        EXPECT_TRUE(crate->children()[0]->children().empty()) << "a lid, and nothing below it";
+    }
+    EXPECT_EQ(shelf->children().size(), 4u);
+    EXPECT_EQ(shelf->children().back(), twin);
+
+    // A removed parent gets no copy.
+    scene.RemoveNow(*shelf);
+    const std::size_t roots = scene.roots().size();
+    EXPECT_EQ(scene.Instantiate(*tpl, shelf), nullptr);
+    EXPECT_EQ(scene.roots().size(), roots);
 }
 
 TEST_F(Lifecycle, FindsComponentsDepthFirstIncludingInactiveChildrenWhenAsked) {

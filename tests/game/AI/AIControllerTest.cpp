@@ -400,6 +400,122 @@ TEST(AIController, ClaimingANewPointLetsGoOfTheOneStillHeld) {
     }
 }
 
+// A stop timer that lets go of a point and then draws a held one leaves the enemy standing
+// at the point it no longer holds. When another enemy claims that point meanwhile, the
+// first one's next draw must neither claim it as well nor free it under the other.
+TEST(AIController, APointLetGoOfAndTakenByAnotherIsNeitherSharedNorFreedUnderIt) {
+    struct Case {
+        const char* what;
+        bool withFreePoint;  // A's points: Spot and Held, plus Free when set
+        std::vector<std::pair<int, int>> draws;
+    };
+    // The draws in the order they happen: C claims Held; A claims Spot, and at the end of its
+    // stop draws Held; B claims Spot; A, at the end of its search, draws once more.
+    const Case cases[] = {
+        {"draws the point the other enemy took", false, {{1, 0}, {2, 0}, {1, 0}, {1, 0}, {2, 0}}},
+        {"draws a free point", true, {{1, 0}, {3, 0}, {2, 0}, {1, 0}, {1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level level;
+        // Beside Spot, within A's reach.
+        level.AddPlayer({0, 1, 0.3f});
+        PatrolPoint* spot = level.Point("Spot", "A", {0, 0, 0});
+        PatrolPoint* held = level.Point("Held", "A", {12, 0, -12}, 0, "Sniff", 1000);
+        PatrolPoint* free = c.withFreePoint ? level.Point("Free", "A", {-12, 0, -12}) : nullptr;
+        SeedNextDraws(level.engine, c.draws);
+        // C stands at Held for the whole test: its bag, stored in the scene, holds only that.
+        Enemy holder = level.AddEnemy({12, 0, -12}, "None",
+                                      [held](AIController& ai) { ai.patrolPoints = {held}; });
+        Enemy a =
+            level.AddEnemy({0, 0, 0}, "A", [](AIController& ai) { ai.AttackAnimationLenght = 5; });
+        ASSERT_TRUE(level.RunUntil(a, AIStates::DoingSomething, 5));
+        ASSERT_EQ(holder.ai->ChosenPatrolPoint.get(), held);
+
+        // A's stop ends: it lets go of Spot and draws Held, so it stays where it is.
+        ASSERT_GT(level.Until([&] { return !spot->isChosen; }, 120), 0);
+        EXPECT_EQ(a.state(), AIStates::DoingSomething);
+
+        // B claims Spot and walks there at speed 0, holding it for good.
+        Enemy b = level.AddEnemy({-6, 0, 6}, "None", [spot](AIController& ai) {
+            ai.patrolPoints = {spot};
+            ai.PatrolSpeed = 0;
+        });
+        level.Frames(1);
+        ASSERT_EQ(b.ai->ChosenPatrolPoint.get(), spot);
+        ASSERT_TRUE(spot->isChosen);
+
+        // A notices the player and strikes at once, losing sight of it in that frame. Two
+        // seconds later, still striking, it searches where the player stands, which is where
+        // it already is: the next frame it draws again.
+        StartChase(level, a);
+        a.eye->Seen = false;
+        level.Frames(1);
+        ASSERT_EQ(a.state(), AIStates::Attacking);
+        ASSERT_TRUE(level.RunUntil(a, AIStates::LookingLastPlayerPosition, 121));
+        const std::size_t bag = a.ai->patrolPoints.size();
+        level.Frames(1);
+        ASSERT_NE(a.ai->patrolPoints.size(), bag) << "drew again";
+
+        EXPECT_TRUE(spot->isChosen) << "B still holds Spot";
+        EXPECT_EQ(b.ai->ChosenPatrolPoint.get(), spot);
+        EXPECT_TRUE(held->isChosen) << "C still holds Held";
+        if (free) {
+            EXPECT_EQ(a.state(), AIStates::Patroling);
+            EXPECT_EQ(a.ai->ChosenPatrolPoint.get(), free);
+            EXPECT_TRUE(free->isChosen);
+            EXPECT_EQ(a.agent->destination, free->transform().position());
+        } else {
+            EXPECT_EQ(a.state(), AIStates::LookingLastPlayerPosition) << "Spot is B's now";
+            EXPECT_TRUE(a.agent->isStopped);
+        }
+    }
+}
+
+// Two stop timers pending: the one from an arrival before a chase, and the one from the
+// arrival after it. The first lets go of the point the enemy stands at; when another enemy
+// claims that point, the second must leave it held.
+TEST(AIController, ALaterStopTimerLeavesAPointLetGoOfToItsNewHolder) {
+    Level level;
+    level.AddPlayer({0, 1, 0.3f});
+    PatrolPoint* spot = level.Point("Spot", "A", {0, 0, 0}, 0, "Sniff", 10);
+    PatrolPoint* held = level.Point("Held", "A", {12, 0, -12}, 0, "Sniff", 1000);
+    PatrolPoint* free = level.Point("Free", "A", {-6, 0, -6}, 0, "Sniff", 20);
+    // C claims Held; A claims Spot, then Free after its search; A's first stop timer draws
+    // Held; B claims Free.
+    SeedNextDraws(level.engine, {{1, 0}, {3, 0}, {2, 1}, {1, 0}, {1, 0}});
+    level.AddEnemy({12, 0, -12}, "None", [held](AIController& ai) { ai.patrolPoints = {held}; });
+    Enemy a = level.AddEnemy({0, 0, 0}, "A", [](AIController& ai) {
+        ai.AttackAnimationLenght = 1000;  // the chase never resumes
+    });
+    ASSERT_TRUE(level.RunUntil(a, AIStates::DoingSomething, 5));
+
+    // Still at Spot, A strikes the player beside it and searches at once: it claims Free and
+    // walks there while Spot's stop timer is pending.
+    StartChase(level, a);
+    a.eye->Seen = false;
+    ASSERT_TRUE(level.RunUntil(a, AIStates::Patroling, 200));
+    ASSERT_EQ(a.ai->ChosenPatrolPoint.get(), free);
+    EXPECT_FALSE(spot->isChosen);
+    ASSERT_TRUE(level.RunUntil(a, AIStates::DoingSomething, 600));
+
+    // Spot's stop timer ends: it lets go of Free and draws the held point.
+    ASSERT_GT(level.Until([&] { return !free->isChosen; }, 600), 0);
+    EXPECT_EQ(a.state(), AIStates::DoingSomething);
+    Enemy b = level.AddEnemy({6, 0, 6}, "None", [free](AIController& ai) {
+        ai.patrolPoints = {free};
+        ai.PatrolSpeed = 0;
+    });
+    level.Frames(1);
+    ASSERT_EQ(b.ai->ChosenPatrolPoint.get(), free);
+
+    // Free's own stop timer ends and A draws again; Free stays B's.
+    const std::size_t bag = a.ai->patrolPoints.size();
+    ASSERT_GT(level.Until([&] { return a.ai->patrolPoints.size() != bag; }, 1500), 0);
+    EXPECT_TRUE(free->isChosen);
+    EXPECT_EQ(b.ai->ChosenPatrolPoint.get(), free);
+}
+
 TEST(AIController, ASightingRestartsTheSeenPauseOnlyWhileSearching) {
     struct Case {
         const char* name;
@@ -492,23 +608,72 @@ TEST(AIController, TheEyeIsTheFirstDescendantInDepthFirstOrderNeverTheEnemyItsel
 }
 
 TEST(AIController, WithoutPointsEyePlayerAgentOrAnimatorTheEnemyStaysPut) {
-    Level level;
-    GameObject* sign = level.scene.Spawn("Sign");
-    sign->tag = "P1";  // tagged, but not a patrol point
-    GameObject* o = level.scene.CreateObject("Enemy");
-    auto* ai = o->AddComponent<AIController>();
-    ai->PatrolPointsTag = "P1";
-    level.scene.Enter(*o);
-    level.Frames(60);
-    EXPECT_EQ(ai->states, AIStates::Nothing);
-    EXPECT_TRUE(ai->patrolPoints.empty());
-    // Forced into each state, it gets through its frames without the missing parts.
-    for (AIStates s : {AIStates::Patroling, AIStates::ChasingPlayer,
-                       AIStates::LookingLastPlayerPosition, AIStates::DoingSomething}) {
-        ai->states = s;
+    struct Case {
+        const char* what;
+        AIStates forced;
+        Vec3 at;
+        PlayerStates before;  // what the game reports when the state is forced
+        AIStates after;       // 150 frames later
+        PlayerStates reported;
+    };
+    const Case cases[] = {
+        {"walking to no point",
+         AIStates::Patroling,
+         {2, 0, 0},
+         PlayerStates::GettingChased,
+         AIStates::Patroling,
+         PlayerStates::GettingChased},
+        {"at no point",
+         AIStates::DoingSomething,
+         {2, 0, 0},
+         PlayerStates::GettingChased,
+         AIStates::DoingSomething,
+         PlayerStates::GettingChased},
+        // The chase reports itself, then gives up after 2 s with nothing seen; without a
+        // player the search point stays at its default, the origin, 2 units away.
+        {"chasing no player",
+         AIStates::ChasingPlayer,
+         {2, 0, 0},
+         PlayerStates::IDK,
+         AIStates::LookingLastPlayerPosition,
+         PlayerStates::GettingChased},
+        {"searching far from the search point",
+         AIStates::LookingLastPlayerPosition,
+         {2, 0, 0},
+         PlayerStates::GettingChased,
+         AIStates::LookingLastPlayerPosition,
+         PlayerStates::GettingChased},
+        // Arrived: the chase is over, and the draw finds no point, so the state stays.
+        {"searching at the search point",
+         AIStates::LookingLastPlayerPosition,
+         {0, 0, 0.3f},
+         PlayerStates::GettingChased,
+         AIStates::LookingLastPlayerPosition,
+         PlayerStates::IDK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level level;
+        GameObject* sign = level.scene.Spawn("Sign");
+        sign->tag = "P1";  // tagged, but not a patrol point
+        GameObject* o = level.scene.CreateObject("Enemy");
+        o->transform().localPosition = c.at;
+        auto* ai = o->AddComponent<AIController>();
+        ai->PatrolPointsTag = "P1";
+        level.scene.Enter(*o);
+        level.Frames(60);
+        EXPECT_EQ(ai->states, AIStates::Nothing) << "no point to draw";
+        EXPECT_TRUE(ai->patrolPoints.empty());
+
+        ai->states = c.forced;
+        PlayerController::playerState = c.before;
         level.Frames(150);
+        EXPECT_EQ(ai->states, c.after);
+        EXPECT_EQ(PlayerController::playerState, c.reported);
+        EXPECT_EQ(o->transform().position(), c.at);
+        EXPECT_EQ(ai->LastPlayerPos, Vec3(0, 0, 0));
+        EXPECT_FALSE(ai->ChosenPatrolPoint);
     }
-    SUCCEED();
 }
 
 }  // namespace

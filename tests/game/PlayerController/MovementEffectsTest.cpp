@@ -3,8 +3,10 @@
 
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/MovementEffects.h"
+#include "Scripts/PlayerController/Shake/StressReceiver.h"
 #include "Scripts/PlayerController/StepManager.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "helpers/PlayerRig.h"
 
 namespace {
@@ -14,51 +16,48 @@ using hf::test::PlayerRig;
 struct Cadence {
     const char* what;
     bool moving, jumping, running, crouching;
-    float interval;  // seconds between steps; 0 for none
+    int frames;  // frames between steps at 60 fps; 0 for none
 };
 
-TEST(Footsteps, FollowTheWalkingRunningAndCrouchingCadence) {
+TEST(Footsteps, FollowTheWalkingRunningAndCrouchingCadenceToTheFrame) {
+    // 0.35 s, 0.7 s and 0.9 s are 21, 42 and 54 frames of 1/60 s. The timer sums frame times,
+    // which land a hair short of round numbers, so each step must still come on the frame
+    // that completes its interval, never the one after.
     const Cadence cases[] = {
-        {"walking", true, false, false, false, 0.7f},
-        {"running", true, false, true, false, 0.35f},
-        {"crouching", true, false, false, true, 0.9f},
+        {"walking", true, false, false, false, 42},
+        {"running", true, false, true, false, 21},
+        {"crouching", true, false, false, true, 54},
+        {"running while crouching", true, false, true, true, 21},
         {"airborne", true, true, false, false, 0},
         {"standing", false, false, false, false, 0},
     };
     for (const Cadence& c : cases) {
+        SCOPED_TRACE(c.what);
         PlayerRig rig;
         rig.engine.trace().KeepInMemory(true);
+        hf::GameObject* sounds = rig.scene.CreateObject("Sounds");
+        sounds->AddComponent<hf::AudioClips>()->clips = {
+            {"step1", hf::AudioClipKind::Silence, "", 0, 0.2f},
+            {"step2", hf::AudioClipKind::Silence, "", 0, 0.2f}};
+        rig.scene.Enter(*sounds);
         hf::GameObject* feet = rig.scene.Spawn("Feet");
-        auto* source = feet->AddComponent<hf::AudioSource>();
-        (void)source;
-        auto* steps = feet->AddComponent<StepManager>();
-        steps->Steps = {"step1", "step2"};
+        feet->AddComponent<hf::AudioSource>();
+        feet->AddComponent<StepManager>()->Steps = {"step1", "step2"};
         PlayerController::isMoving = c.moving;
         PlayerController::isJumping = c.jumping;
         PlayerController::isRunning = c.running;
         PlayerController::isCroughing = c.crouching;
-        std::vector<int> at;
-        for (int f = 1; f <= 600; ++f) {
-            const float before = steps->stepTimer;
-            rig.Frames(1);
-            if (steps->stepTimer < before) at.push_back(f);
+        rig.Frames(600);
+
+        std::vector<int> heard;
+        for (const nlohmann::json& line : rig.engine.trace().lines()) {
+            if (line["event"] != "sound_play" || line["object"] != "Feet") continue;
+            heard.push_back(line["frame"].get<int>());
+            EXPECT_TRUE(line["clip"] == "step1" || line["clip"] == "step2") << line.dump();
         }
-        if (c.interval == 0) {
-            EXPECT_TRUE(at.empty()) << c.what;
-            continue;
-        }
-        ASSERT_GE(at.size(), 5u) << c.what;
-        // The timer sums frame times, so a step lands on the frame that reaches the interval
-        // or, with rounding, the one after.
-        const int frames = static_cast<int>(std::lround(c.interval * 60));
-        for (std::size_t i = 1; i < at.size(); ++i) {
-            EXPECT_GE(at[i] - at[i - 1], frames) << c.what;
-            EXPECT_LE(at[i] - at[i - 1], frames + 1) << c.what;
-        }
-        {
-            const std::string clip = source->clip;
-            EXPECT_TRUE(clip == "step1" || clip == "step2") << c.what;
-        }
+        std::vector<int> expected;
+        for (int f = c.frames; c.frames > 0 && f <= 600; f += c.frames) expected.push_back(f);
+        EXPECT_EQ(heard, expected);
     }
 }
 
@@ -76,8 +75,8 @@ TEST(Footsteps, TheTimerSurvivesStopsSoTheNextStepComesWhenTheIntervalRunsOut) {
     PlayerController::isMoving = true;
     rig.Frames(11);
     EXPECT_NEAR(steps->stepTimer, 0.5f + 11 * hf::test::kFrame, 0.02f);
-    rig.Frames(2);
-    EXPECT_LT(steps->stepTimer, 0.05f) << "stepped once the rest of the interval ran";
+    rig.Frames(1);
+    EXPECT_EQ(steps->stepTimer, 0) << "steps on the 42nd moving frame, when 0.7 s have run";
 }
 
 TEST(CameraSway, PitchesWithTheFallAndTiltsWithTheWalk) {
@@ -136,6 +135,64 @@ TEST(CameraBob, LeavesTheCameraAloneWhileSwitchedOff) {
     rig.input->SetAxis("Vertical", 0);
     rig.Frames(120);
     EXPECT_LT(glm::length(rig.cameraObject->transform().localPosition), 1e-3f) << "eases back";
+}
+
+// The camera's pose every frame of a walk during which a full shake hits it: the bob and the
+// shake each switched on or off.
+struct CameraPath {
+    std::vector<hf::Vec3> positions;
+    std::vector<hf::Quat> rotations;
+};
+
+CameraPath WalkThroughAShake(bool bob, bool shake) {
+    PlayerRig rig;
+    rig.AddPlayer();
+    rig.bob->Enabled = bob;
+    auto* receiver = rig.cameraObject->AddComponent<StressReceiver>();
+    rig.Frames(10);
+    rig.input->SetAxis("Vertical", 1);
+    rig.Frames(20);
+    if (shake) receiver->InduceStress(1);
+    CameraPath path;
+    for (int f = 0; f < 90; ++f) {
+        rig.Frames(1);
+        path.positions.push_back(rig.cameraObject->transform().localPosition);
+        path.rotations.push_back(rig.cameraObject->transform().localRotation);
+    }
+    return path;
+}
+
+TEST(CameraBob, AddsUpWithTheShake) {
+    // The receiver draws its noise channels the same way in every run, so each run shakes
+    // alike; the walk is the same physics each time.
+    const CameraPath bobOnly = WalkThroughAShake(true, false);
+    const CameraPath shakeOnly = WalkThroughAShake(false, true);
+    const CameraPath both = WalkThroughAShake(true, true);
+    float largestBob = 0;
+    for (std::size_t f = 0; f < both.positions.size(); ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f + 1 << " of the shake");
+        largestBob = std::max(largestBob, glm::length(bobOnly.positions[f]));
+        const hf::Vec3 sum = bobOnly.positions[f] + shakeOnly.positions[f];
+        ASSERT_LT(glm::distance(both.positions[f], sum), 1e-5f);
+        ASSERT_GT(std::abs(glm::dot(both.rotations[f], shakeOnly.rotations[f])), 1 - 1e-6f);
+    }
+    EXPECT_GT(largestBob, 0.01f) << "it did bob";
+}
+
+TEST(CameraBob, TheCameraStandsStillTheFrameAShakeEnds) {
+    PlayerRig rig;
+    rig.AddPlayer();
+    auto* receiver = rig.cameraObject->AddComponent<StressReceiver>();
+    rig.Frames(10);
+    const hf::Vec3 rest = rig.cameraObject->transform().localPosition;
+    receiver->InduceStress(1);
+    ASSERT_GT(rig.Until([&] { return receiver->trauma() == 0; }, 70), 0);
+    rig.Frames(1);  // the shake takes its last offset off
+    for (int f = 0; f < 30; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f << " after the shake");
+        ASSERT_LT(glm::distance(rig.cameraObject->transform().localPosition, rest), 1e-6f);
+        rig.Frames(1);
+    }
 }
 
 }  // namespace

@@ -29,10 +29,8 @@ void ShakeManager::OnFrame() {
         reported_ = true;
         return;
     }
-    GameObject* copy = scene().Instantiate(*original);
-    copy->SetParent(place, false);
-    // The template's own local placement, now relative to the spawn place.
-    copy->transform().localPosition = original->transform().localPosition;
-    copy->transform().localRotation = original->transform().localRotation;
-    scene().Remove(*copy, kCopyLifetime);
+    // Made under the spawn place, keeping the template's own local placement, so the copy's
+    // creation steps and colliders start where it shakes.
+    if (GameObject* copy = scene().Instantiate(*original, place))
+        scene().Remove(*copy, kCopyLifetime);
 }

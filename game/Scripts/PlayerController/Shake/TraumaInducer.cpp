@@ -1,7 +1,6 @@
 // Shake sources.
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -26,9 +25,11 @@ void TraumaInducer::PlayStress() {
 }
 
 std::optional<float> TraumaInducer::stressAt(float distance) const {
+    // The one guard for the edge: beyond it the fall-off would turn negative and calm a
+    // shaking receiver. Within it, distance / Range already lies in [0, 1].
     if (distance > Range) return std::nullopt;
     // A range of 0 reaches only its own centre, which then lies on the edge and gets nothing.
-    const float n = Range > 0 ? std::clamp(distance / Range, 0.0f, 1.0f) : 1.0f;
+    const float n = Range > 0 ? distance / Range : 1.0f;
     return (1 - n * n) * MaximumStress;
 }
 

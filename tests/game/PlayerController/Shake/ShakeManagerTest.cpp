@@ -15,6 +15,20 @@ using namespace hf;
 
 constexpr float kFrame = 1.0f / 60;
 
+// Notes its object's parent and world position when its creation callback runs.
+class CreatedAt : public Component {
+    HF_COMPONENT(CreatedAt)
+public:
+    static void Describe(TypeBuilder<CreatedAt>&) {}
+    void OnCreate() override {
+        parent = gameObject().parent();
+        position = transform().position();
+    }
+    GameObject* parent = nullptr;
+    Vec3 position{0, 0, 0};
+};
+HF_DEFINE_COMPONENT(CreatedAt, Component)
+
 TEST(ShakeManager, SpawnsUnderItsPlaceEachPeriodAndRemovesEachCopyAfterItsLifetime) {
     struct Case {
         const char* what;
@@ -49,6 +63,7 @@ TEST(ShakeManager, SpawnsUnderItsPlaceEachPeriodAndRemovesEachCopyAfterItsLifeti
         shake->transform().localPosition = {1, 2, 3};
         shake->transform().localRotation = EulerToQuat({0, 90, 0});
         shake->AddComponent<TraumaInducer>();
+        shake->AddComponent<CreatedAt>();
         scene.CreateObject("Sparks", shake);
         GameObject* place = scene.Spawn("Place");
         place->transform().localPosition = {10, 0, 0};
@@ -76,6 +91,10 @@ TEST(ShakeManager, SpawnsUnderItsPlaceEachPeriodAndRemovesEachCopyAfterItsLifeti
                 EXPECT_NEAR(glm::distance(p, Vec3(1, 2, 3)), 0, 1e-5)
                     << "the template's own placement";
                 EXPECT_NEAR(glm::distance(child->transform().position(), Vec3(9, 2, -3)), 0, 1e-4);
+                // Its creation steps already ran there.
+                const auto* created = child->GetComponent<CreatedAt>();
+                EXPECT_EQ(created->parent, place);
+                EXPECT_NEAR(glm::distance(created->position, Vec3(9, 2, -3)), 0, 1e-4);
                 EXPECT_GT(std::abs(glm::dot(child->transform().localRotation,
                                             shake->transform().localRotation)),
                           1 - 1e-6);

@@ -27,7 +27,9 @@ TEST(TraumaInducer, AfterItsDelayAddsTraumaFallingOffWithDistance) {
         {"half the range away", {22.5f, 0, 0}, 0, 0.45f},
         {"half the range away, partly above", {0, 13.5f, 18}, 0, 0.45f},
         {"exactly at the range", {0, 0, -45}, 0, 0},
-        {"just beyond the range", {45.1f, 0, 0}, 0, 0},
+        // Already shaking, so a receiver the inducer failed to skip would show: past the
+        // edge the fall-off is below 0 and would take trauma off.
+        {"just beyond the range, already shaking", {45.1f, 0, 0}, 0.5f, 0.5f},
         {"at the centre, already shaking", {0, 0, 0}, 0.8f, 1},
         {"beyond the range, already shaking", {0, 50, 0}, 0.3f, 0.3f},
     };
