@@ -71,7 +71,7 @@ bool NavWorld::warp(AgentRecord& r, Vec3 position) {
     Vec3 pt;
     if (!nearestPoint(position, kSearchExtents, pt, nullptr)) return false;
     if (!r.agent.activeAndEnabled()) {
-        r.agent.transform().setPosition(pt);
+        r.agent.transform().setPosition(onGround(pt));
         return true;
     }
     return placeAgain(r, pt);

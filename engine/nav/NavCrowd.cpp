@@ -87,7 +87,7 @@ bool NavWorld::place(AgentRecord& r, Vec3 near) {
     r.lastHeight = a.height;
     r.lastStopped = a.isStopped;
     r.requested = false;
-    a.transform().setPosition(pt);
+    a.transform().setPosition(onGround(pt));
     r.lastWritten = a.transform().position();
     if (r.wantsPath && !a.isStopped) request(r);
     return true;
@@ -203,7 +203,7 @@ void NavWorld::writeTransform(AgentRecord& r, float dt) {
         vel = r.link.velocity;
     } else if (r.inCrowd()) {
         const dtCrowdAgent* ca = dt_->crowd->getAgent(r.crowdIndex);
-        pos = nav::ToVec(ca->npos);
+        pos = onGround(nav::ToVec(ca->npos));
         vel = nav::ToVec(ca->vel);
         // The last few centimetres of an arrival wander sideways; turning to them would twitch.
         const int n = ca->ncorners;

@@ -37,6 +37,33 @@ inline bool PathRequestLive(unsigned char state) {
            state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+// The walkable faces the mesh was baked from, for the height of the ground under a mesh point.
+// The mesh only approximates the ground: Recast rounds every surface up to its vertical grid
+// (a flat face gets a whole cell of thickness) and its detail mesh strays from that by up to a
+// cell, so a point on the mesh lies up to a cell or two off the face it stands for (more where
+// a slope meets a floor).
+class Ground {
+public:
+    Ground() = default;
+    // Keeps the faces the bake counts as walkable: no steeper than `maxSlope` degrees, facing up.
+    Ground(const std::vector<Vec3>& vertices, const std::vector<int>& indices, float maxSlope);
+
+    // The height of the highest walkable face under (p.x, p.z) that lies within `reach` of p.y
+    // up or down; false when there is none.
+    bool HeightAt(Vec3 p, float reach, float& height) const;
+
+private:
+    struct Face {
+        Vec3 a, b, c;
+    };
+    std::vector<Face> faces_;
+    // A grid over the faces' footprint: the faces touching each cell, cell by cell.
+    float minX_ = 0, minZ_ = 0, cell_ = 1;
+    int columns_ = 0, rows_ = 0;
+    std::vector<int> cellStart_;  // columns_ * rows_ + 1 offsets into cellFaces_
+    std::vector<int> cellFaces_;
+};
+
 }  // namespace nav
 
 struct NavWorld::Detour {
@@ -44,6 +71,7 @@ struct NavWorld::Detour {
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
     dtQueryFilter filter;
+    nav::Ground ground;
     ~Detour() {
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);

@@ -26,7 +26,8 @@ void NavWorld::beginLink(AgentRecord& r) {
     if (!ca->corridor.moveOverOffmeshConnection(ca->cornerPolys[n - 1], refs, start, end,
                                                 dt_->query))
         return;
-    const Vec3 pos = nav::ToVec(ca->npos);
+    // The crossing starts where the agent stands.
+    const Vec3 pos = onGround(nav::ToVec(ca->npos));
     dt_->crowd->removeAgent(r.crowdIndex);
     r.crowdIndex = -1;
     AgentRecord::Crossing& c = r.link;

@@ -38,6 +38,7 @@ bool NavWorld::SamplePosition(Vec3 around, float radius, Vec3& found) {
     if (!hasMesh() || !(radius > 0) || !IsFinite(around)) return false;
     Vec3 pt;
     if (!nearestPoint(around, Vec3(radius), pt, nullptr)) return false;
+    pt = onGround(pt);
     if (glm::distance(pt, around) > radius) return false;
     found = pt;
     return true;
@@ -60,7 +61,7 @@ bool NavWorld::RandomPointAround(Vec3 center, float radius, Vec3& found) {
         static_cast<dtPolyRef>(start), &near.x, radius, &dt_->filter, randomUnit, &ref, pt);
     gRandom = nullptr;
     if (!dtStatusSucceed(st) || !ref) return false;
-    found = nav::ToVec(pt);
+    found = onGround(nav::ToVec(pt));
     return true;
 }
 

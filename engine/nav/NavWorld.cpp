@@ -106,6 +106,7 @@ void NavWorld::Rebuild() {
         missing("out of memory for the crowd");
         return;
     }
+    d->ground = nav::Ground(input.vertices, input.indices, settings_.maxSlope);
     dt_ = std::move(d);
 
     if (trace.enabled())

@@ -61,7 +61,7 @@ public:
 
 private:
     friend class NavAgent;
-    struct Detour;       // Detour's mesh, query and crowd
+    struct Detour;       // Detour's mesh, query and crowd, and the ground under the mesh
     struct AgentRecord;  // what the world keeps for one agent
 
     // Lifecycle and the mesh.
@@ -106,6 +106,8 @@ private:
 
     // Queries.
     bool nearestPoint(Vec3 around, Vec3 halfExtents, Vec3& found, std::uint64_t* ref) const;
+    // A point on the mesh brought to the height of the ground it stands for.
+    Vec3 onGround(Vec3 meshPoint) const;
 
     Scene& scene_;
     std::unique_ptr<Detour> dt_;
