@@ -207,6 +207,34 @@ TEST_F(Navigation, AgentsAndFoundPointsStandOnTheGroundNotACellAboveIt) {
     EXPECT_NEAR(Pos(a).y, 0.65f, kOnGround);
 }
 
+TEST_F(Navigation, AnAgentThatLeavesGivesItsCrowdPlaceToTheNext) {
+    Floor();
+    Bake();
+    std::vector<std::string> errors;
+    Log::SetSink([&](std::string_view level, std::string_view line) {
+        if (level == "error") errors.emplace_back(line);
+    });
+    std::vector<NavAgent*> crowd;
+    for (int i = 0; i < NavWorld::kMaxAgents; ++i)
+        crowd.push_back(Agent(
+            {-9 + static_cast<float>(i % 30) * 0.6f, 0, -9 + static_cast<float>(i / 30) * 0.5f}));
+    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(crowd[1]->SetDestination({0, 0, 9}));
+
+    NavAgent* late = Agent({0, 0, 9});
+    EXPECT_FALSE(late->isOnNavMesh());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("the crowd is full"), std::string::npos) << errors[0];
+
+    scene->RemoveNow(crowd[0]->gameObject());
+    engine.Frame(kDt);
+    EXPECT_TRUE(crowd[1]->hasPath()) << "the others keep their own state";
+    late->gameObject().SetActive(false);
+    late->gameObject().SetActive(true);
+    EXPECT_TRUE(late->isOnNavMesh()) << "took the place the removed agent left";
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 struct SampleCase {
     Vec3 around;
     float radius;
