@@ -32,7 +32,7 @@ bool NavWorld::loadMesh(const NavBakeInput& input, Detour& into, std::string& er
             tile = BakeNavTile(input, error);
             if (tile.empty()) return false;
             if (!WriteNavCache(dir, hash_, tile) && !dir.empty())
-                Log::Info("navigation: could not write the mesh cache in " + dir);
+                Log::Error("navigation: could not write the mesh cache in " + dir);
         }
         dtNavMesh* mesh = dtAllocNavMesh();
         if (mesh && dtStatusSucceed(mesh->init(tile.data(), tile.size(), DT_TILE_FREE_DATA))) {

@@ -352,6 +352,22 @@ TEST_F(Navigation, CacheSkipsUnchangedScenesAndRebakesChangedOrDamagedOnes) {
     EXPECT_TRUE(w->fromCache()) << "the rebake rewrote the file";
 }
 
+TEST_F(Navigation, ACacheThatCannotBeWrittenStillGivesAMeshAndSaysSo) {
+    // A folder inside a plain file can never be made, whoever runs the test.
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "file") << "x";
+    NavWorld::cacheDir = (dir / "file" / "navmesh").string();
+    std::vector<std::pair<std::string, std::string>> lines;
+    Log::SetSink(
+        [&](std::string_view level, std::string_view line) { lines.emplace_back(level, line); });
+    Floor();
+    EXPECT_TRUE(Bake().hasMesh());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, "error") << "an engine problem, not a line of the game's log";
+    EXPECT_EQ(lines[0].second,
+              "navigation: could not write the mesh cache in " + NavWorld::cacheDir);
+}
+
 // Two platforms 4 m apart, joined only by a link declared in the scene file.
 const char* kLinkedPlatforms = R"({
   "objects": [
