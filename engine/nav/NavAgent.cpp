@@ -1,7 +1,9 @@
-// Navigation agents: the component side; the crowd work is in NavWorld.
+// Navigation agents: the component side. The world keeps each agent's record and does the work;
+// the agent forwards its hooks, operations and read-outs to it.
 #include "engine/nav/NavAgent.h"
 
 #include "engine/core/Scene.h"
+#include "engine/nav/NavInternal.h"
 #include "engine/nav/NavWorld.h"
 
 namespace hf {
@@ -24,34 +26,21 @@ void NavAgent::Describe(TypeBuilder<NavAgent>& t) {
 }
 
 void NavAgent::EngineAttach() {
-    world_ = &scene().System<NavWorld>();
-    world_->attach(*this);
+    scene().System<NavWorld>().attach(*this);
 }
 
 void NavAgent::EngineDetach() {
-    if (world_) world_->detach(*this);
-    world_ = nullptr;
+    if (NavWorld* w = scene().FindSystem<NavWorld>()) w->detach(*this);
 }
 
 void NavAgent::EngineActiveChanged() {
-    if (world_) world_->activeChanged(*this);
+    if (NavWorld* w = scene().FindSystem<NavWorld>()) w->activeChanged(*this);
 }
 
 bool NavAgent::SetDestination(Vec3 target) {
     destination = target;
-    lastDestination_ = target;
-    wantsPath_ = true;
-    if (!world_) return false;
-    // Waiting for the scene's first bake: the request is made when the agent is placed.
-    if (!world_->built_) return true;
-    if (crowdIndex_ < 0 || isStopped) {
-        Vec3 unused;
-        const bool near = (crowdIndex_ >= 0 || onLink_) &&
-                          world_->nearestPoint(target, NavWorld::kSearchExtents, unused, nullptr);
-        if (!near) wantsPath_ = false;
-        return near;
-    }
-    return world_->request(*this);
+    auto [w, r] = NavWorld::Lookup(*this);
+    return r && w->setDestination(*r, target);
 }
 
 void NavAgent::moveTo(GameObject* target) {
@@ -60,43 +49,37 @@ void NavAgent::moveTo(GameObject* target) {
 }
 
 void NavAgent::ResetPath() {
-    wantsPath_ = false;
-    requested_ = false;
-    if (world_ && crowdIndex_ >= 0) world_->resetTarget(*this);
+    if (auto [w, r] = NavWorld::Lookup(*this); r) w->resetPath(*r);
 }
 
 bool NavAgent::Warp(Vec3 position) {
-    if (!world_) return false;
-    world_->ensureBuilt();
-    Vec3 pt;
-    if (!world_->nearestPoint(position, NavWorld::kSearchExtents, pt, nullptr)) return false;
-    if (!activeAndEnabled()) {
-        transform().setPosition(pt);
-        return true;
-    }
-    const bool wanted = wantsPath_;
-    world_->unplace(*this);
-    wantsPath_ = wanted;
-    return world_->place(*this, pt);
+    auto [w, r] = NavWorld::Lookup(*this);
+    return r && w->warp(*r, position);
 }
 
 bool NavAgent::isOnNavMesh() const {
-    return crowdIndex_ >= 0 || onLink_;
+    auto [w, r] = NavWorld::Lookup(*this);
+    return r && r->placed();
 }
 bool NavAgent::hasPath() const {
-    return world_ && world_->hasPath(*this);
+    auto [w, r] = NavWorld::Lookup(*this);
+    return r && w->hasPath(*r);
 }
 bool NavAgent::isOnOffMeshLink() const {
-    return world_ && world_->onLink(*this);
+    auto [w, r] = NavWorld::Lookup(*this);
+    return r && w->onLink(*r);
 }
 bool NavAgent::pathPending() const {
-    return world_ && world_->pathPending(*this);
+    auto [w, r] = NavWorld::Lookup(*this);
+    return r && w->pathPending(*r);
 }
 float NavAgent::remainingDistance() const {
-    return world_ ? world_->remainingDistance(*this) : 0;
+    auto [w, r] = NavWorld::Lookup(*this);
+    return r ? w->remainingDistance(*r) : 0;
 }
 Vec3 NavAgent::velocity() const {
-    return world_ ? world_->velocity(*this) : Vec3(0);
+    auto [w, r] = NavWorld::Lookup(*this);
+    return r ? w->velocity(*r) : Vec3(0);
 }
 
 }  // namespace hf

@@ -2,16 +2,11 @@
 // steering around other agents, and turns it to face where it goes.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 
 namespace hf {
-
-class NavWorld;
 
 class NavAgent : public Component {
     HF_COMPONENT(NavAgent)
@@ -50,25 +45,7 @@ public:
     void EngineActiveChanged() override;
 
 private:
-    friend class NavWorld;
     void moveTo(GameObject* target);
-
-    NavWorld* world_ = nullptr;
-    int crowdIndex_ = -1;
-    bool wantsPath_ = false;  // a destination is set and not reached or reset
-    bool requested_ = false;  // the crowd holds this agent's current move request
-    Vec3 lastDestination_{0, 0, 0};
-    bool lastStopped_ = false;
-    float lastSpeed_ = -1, lastAcceleration_ = -1, lastRadius_ = -1, lastHeight_ = -1;
-    Vec3 lastWritten_{0, 0, 0};
-    bool warnedOffMesh_ = false;
-    bool placeFailed_ = false;  // not near the mesh: no retry until moved or re-activated
-    // Crossing a link: the points still to pass, and the velocity of the crossing.
-    bool onLink_ = false;
-    std::vector<Vec3> linkPath_;
-    std::size_t linkNext_ = 0;
-    Vec3 linkPos_{0, 0, 0};
-    Vec3 linkVelocity_{0, 0, 0};
 };
 
 }  // namespace hf

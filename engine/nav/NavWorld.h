@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -59,35 +61,59 @@ public:
 
 private:
     friend class NavAgent;
-    struct Detour;
+    struct Detour;       // Detour's mesh, query and crowd, and the ground under the mesh
+    struct AgentRecord;  // what the world keeps for one agent
 
+    // Lifecycle and the mesh.
     void ensureBuilt();
     void clearMesh();
-    void placeAll();
-    // Agent bookkeeping (NavAgent calls these from its engine hooks).
+    bool loadMesh(const NavBakeInput& input, Detour& into, std::string& error);
+
+    // What NavAgent asks of the world: its engine hooks, its operations and its read-outs.
     void attach(NavAgent& agent);
     void detach(NavAgent& agent);
     void activeChanged(NavAgent& agent);
-    bool place(NavAgent& agent, Vec3 near);
-    void unplace(NavAgent& agent);
-    bool request(NavAgent& agent);
-    void resetTarget(NavAgent& agent);
-    void syncParams(NavAgent& agent);
+    // The world of the agent's scene and the agent's record there; the record is null before
+    // the agent attaches and after it detaches.
+    static std::pair<NavWorld*, AgentRecord*> Lookup(const NavAgent& agent);
+    bool setDestination(AgentRecord& r, Vec3 target);
+    void resetPath(AgentRecord& r);
+    bool warp(AgentRecord& r, Vec3 position);
+    float remainingDistance(const AgentRecord& r) const;
+    Vec3 velocity(const AgentRecord& r) const;
+    bool hasPath(const AgentRecord& r) const;
+    bool pathPending(const AgentRecord& r) const;
+    bool onLink(const AgentRecord& r) const;
+
+    // The crowd.
+    bool createCrowd(Detour& d) const;
+    void placeAll();
+    bool place(AgentRecord& r, Vec3 near);
+    void unplace(AgentRecord& r);
+    // Takes the agent off the mesh and puts it back at the mesh point nearest `near`.
+    bool placeAgain(AgentRecord& r, Vec3 near);
+    bool request(AgentRecord& r);
+    void resetTarget(AgentRecord& r);
+    void syncParams(AgentRecord& r);
+    void followGameChanges(AgentRecord& r);
     void step(float dt);
-    void beginLink(NavAgent& agent);
-    void advanceLink(NavAgent& agent, float dt);
-    void finishLink(NavAgent& agent);
-    void writeTransform(NavAgent& agent, float dt);
+    void writeTransform(AgentRecord& r, float dt);
+
+    // Crossing links.
+    void beginLink(AgentRecord& r);
+    void advanceLink(AgentRecord& r, float dt);
+    void finishLink(AgentRecord& r);
+
+    // Queries.
     bool nearestPoint(Vec3 around, Vec3 halfExtents, Vec3& found, std::uint64_t* ref) const;
-    float remainingDistance(const NavAgent& agent) const;
-    Vec3 velocity(const NavAgent& agent) const;
-    bool hasPath(const NavAgent& agent) const;
-    bool pathPending(const NavAgent& agent) const;
-    bool onLink(const NavAgent& agent) const;
+    // A point on the mesh brought to the height of the ground it stands for.
+    Vec3 onGround(Vec3 meshPoint) const;
 
     Scene& scene_;
     std::unique_ptr<Detour> dt_;
-    std::vector<NavAgent*> agents_;
+    // In the order the agents attached: the crowd sees them in that order every frame.
+    std::vector<std::unique_ptr<AgentRecord>> agents_;
+    std::unordered_map<const NavAgent*, AgentRecord*> records_;
     NavBakeSettings settings_;
     std::uint64_t hash_ = 0;
     bool built_ = false;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "app/Services.h"
 #include "engine/core/Engine.h"
@@ -15,6 +16,7 @@
 #include "engine/nav/NavLink.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneLoader.h"
 #include "helpers/NavCache.h"
 
@@ -56,6 +58,26 @@ public:
         int n = 0;
         for (auto& l : engine.trace().lines()) n += l["event"] == event;
         return n;
+    }
+    // A floor with its top at 0, a platform from x = 4 to 8 whose top is at 0.65 (between two
+    // steps of the bake's 0.1 m grid), and a 10 degree ramp from the floor up to its edge.
+    void FloorRampAndPlatform() {
+        Floor();
+        Box({6, 0.325f, 0}, {4, 0.65f, 4});
+        const float tilt = glm::radians(10.0f), length = 5, thick = 0.2f;
+        const Vec3 along(std::cos(tilt), std::sin(tilt), 0), up(-std::sin(tilt), std::cos(tilt), 0);
+        // The ramp's upper top edge meets the platform's top edge; its foot is under the floor.
+        Box(Vec3(4, 0.65f, 0) - along * (length / 2) - up * (thick / 2), {length, thick, 3})
+            ->transform()
+            .localRotation = EulerToQuat({0, 0, 10});
+    }
+    // The top of whatever collider lies under `p`, as the physics engine finds it.
+    float GroundUnder(Vec3 p) {
+        PhysicsWorld& physics = scene->System<PhysicsWorld>();
+        physics.SyncTransforms();
+        RaycastHit hit;
+        EXPECT_TRUE(physics.Raycast({p.x, p.y + 2, p.z}, {0, -1, 0}, 10, hit)) << "no ground";
+        return hit.point.y;
     }
     // Runs frames until the agent has arrived or `seconds` have passed.
     void RunUntilArrived(NavAgent& a, float seconds) {
@@ -137,6 +159,81 @@ TEST_F(Navigation, AgentHoldsItsPlaceWhileStoppedFrozenDisabledOrInactiveThenCar
         EXPECT_LT(HorizontalDistance(Pos(a), {6, 0, 0}), 0.1f) << "kept its destination";
         scene->RemoveNow(a->gameObject());
     }
+}
+
+// How far off the ground an agent's feet may be: a tenth of the bake's cell height.
+constexpr float kOnGround = 0.01f;
+
+struct GroundCase {
+    const char* what;
+    Vec3 spot;  // on the ground
+};
+
+TEST_F(Navigation, AgentsAndFoundPointsStandOnTheGroundNotACellAboveIt) {
+    FloorRampAndPlatform();
+    Bake();
+    const GroundCase cases[] = {
+        {"floor", {-3, 0, 2}},
+        {"platform", {6.5f, 0.65f, 1}},
+        {"ramp", {2, 0.65f - 2 * std::tan(glm::radians(10.0f)), 0}},
+    };
+    for (const GroundCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NEAR(GroundUnder(c.spot), c.spot.y, 1e-4f) << "the level is built as described";
+        NavAgent* a = Agent(c.spot + Vec3(0, 0.3f, 0));
+        EXPECT_LT(HorizontalDistance(Pos(a), c.spot), 0.05f);
+        EXPECT_NEAR(Pos(a).y, GroundUnder(Pos(a)), kOnGround) << "placed";
+        Vec3 found;
+        ASSERT_TRUE(NavWorld::SamplePositionInCurrentScene(c.spot + Vec3(0, 0.3f, 0), 1, found));
+        EXPECT_NEAR(found.y, GroundUnder(found), kOnGround) << "sampled";
+        scene->RemoveNow(a->gameObject());
+    }
+    for (int i = 0; i < 20; ++i) {
+        Vec3 found;
+        ASSERT_TRUE(scene->System<NavWorld>().RandomPointAround({2, 0.3f, 0}, 4, found));
+        EXPECT_NEAR(found.y, GroundUnder(found), kOnGround) << "random point " << i;
+    }
+
+    // Up the ramp onto the platform, on the ground every frame of the way.
+    NavAgent* a = Agent({-6, 0, 0});
+    ASSERT_TRUE(a->SetDestination({6.5f, 0.65f, 0}));
+    float worst = 0, worstX = 0;
+    for (int i = 0; i < 8 * 60 && (a->hasPath() || a->pathPending()); ++i) {
+        engine.Frame(kDt);
+        const float off = std::abs(Pos(a).y - GroundUnder(Pos(a)));
+        if (off > worst) std::tie(worst, worstX) = std::tuple(off, Pos(a).x);
+    }
+    EXPECT_LT(worst, kOnGround) << "worst at x = " << worstX;
+    EXPECT_LT(HorizontalDistance(Pos(a), {6.5f, 0.65f, 0}), 0.1f);
+    EXPECT_NEAR(Pos(a).y, 0.65f, kOnGround);
+}
+
+TEST_F(Navigation, AnAgentThatLeavesGivesItsCrowdPlaceToTheNext) {
+    Floor();
+    Bake();
+    std::vector<std::string> errors;
+    Log::SetSink([&](std::string_view level, std::string_view line) {
+        if (level == "error") errors.emplace_back(line);
+    });
+    std::vector<NavAgent*> crowd;
+    for (int i = 0; i < NavWorld::kMaxAgents; ++i)
+        crowd.push_back(Agent(
+            {-9 + static_cast<float>(i % 30) * 0.6f, 0, -9 + static_cast<float>(i / 30) * 0.5f}));
+    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(crowd[1]->SetDestination({0, 0, 9}));
+
+    NavAgent* late = Agent({0, 0, 9});
+    EXPECT_FALSE(late->isOnNavMesh());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("the crowd is full"), std::string::npos) << errors[0];
+
+    scene->RemoveNow(crowd[0]->gameObject());
+    engine.Frame(kDt);
+    EXPECT_TRUE(crowd[1]->hasPath()) << "the others keep their own state";
+    late->gameObject().SetActive(false);
+    late->gameObject().SetActive(true);
+    EXPECT_TRUE(late->isOnNavMesh()) << "took the place the removed agent left";
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 struct SampleCase {
@@ -254,6 +351,22 @@ TEST_F(Navigation, CacheSkipsUnchangedScenesAndRebakesChangedOrDamagedOnes) {
     }
     w = build(3);
     EXPECT_TRUE(w->fromCache()) << "the rebake rewrote the file";
+}
+
+TEST_F(Navigation, ACacheThatCannotBeWrittenStillGivesAMeshAndSaysSo) {
+    // A folder inside a plain file can never be made, whoever runs the test.
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "file") << "x";
+    NavWorld::cacheDir = (dir / "file" / "navmesh").string();
+    std::vector<std::pair<std::string, std::string>> lines;
+    Log::SetSink(
+        [&](std::string_view level, std::string_view line) { lines.emplace_back(level, line); });
+    Floor();
+    EXPECT_TRUE(Bake().hasMesh());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, "error") << "an engine problem, not a line of the game's log";
+    EXPECT_EQ(lines[0].second,
+              "navigation: could not write the mesh cache in " + NavWorld::cacheDir);
 }
 
 // Two platforms 4 m apart, joined only by a link declared in the scene file.
