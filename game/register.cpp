@@ -19,6 +19,11 @@
 #include "Scripts/Bank/CoinManager.h"
 #include "Scripts/CustomEnums.h"
 #include "Scripts/DEBUGMANAGER.h"
+#include "Scripts/Method Invokers/InvokerButton.h"
+#include "Scripts/Method Invokers/InvokerPlayerLook.h"
+#include "Scripts/Method Invokers/InvokerSwitch.h"
+#include "Scripts/Method Invokers/InvokerTimer.h"
+#include "Scripts/Method Invokers/InvokerTrigger.h"
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
@@ -75,6 +80,12 @@ void RegisterAll(hf::Registry& r) {
     r.Add<TimeDestroyer>();
     r.Add<NPCAttack>();
     r.Add<TvAttack>();
+    // Method Invokers/
+    r.Add<InvokerButton>();
+    r.Add<InvokerSwitch>();
+    r.Add<InvokerTimer>();
+    r.Add<InvokerTrigger>();
+    r.Add<InvokerPlayerLook>();
     // Audio/
     r.Add<AiFoot>();
     // Bank/, Pause/
