@@ -31,6 +31,7 @@
 #include "Scripts/PlayerController/IntractManager.h"
 #include "Scripts/PlayerController/MovementEffects.h"
 #include "Scripts/PlayerController/PlayerController.h"
+#include "Scripts/PlayerController/PlayerRunManager.h"
 #include "Scripts/PlayerController/RayCaster.h"
 #include "Scripts/PlayerController/Shake/ShakeManager.h"
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
@@ -55,6 +56,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<DEBUGMANAGER>();
     // PlayerController/
     r.Add<PlayerController>();
+    r.Add<PlayerRunManager>();
     r.Add<MovementEffects>();
     r.Add<StepManager>();
     r.Add<FixPlayerPos>();
