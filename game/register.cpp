@@ -38,6 +38,7 @@
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
 #include "Scripts/PlayerController/StepManager.h"
 #include "Scripts/PlayerController/TriggerDetector.h"
+#include "Scripts/Puzzles/Pickup.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/CharacterCapsule.h"
@@ -88,6 +89,8 @@ void RegisterAll(hf::Registry& r) {
     r.Add<InvokerTimer>();
     r.Add<InvokerTrigger>();
     r.Add<InvokerPlayerLook>();
+    // Puzzles/
+    r.Add<Pickup>();
     // Audio/
     r.Add<AiFoot>();
     // Bank/, Pause/
