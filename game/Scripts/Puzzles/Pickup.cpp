@@ -80,10 +80,10 @@ void Pickup::PickOut() {
         transform().setPosition(drop->transform().position());
     if (Animator* hands = PlayerAnimator.get()) hands->Play("Player_Left_Idle");
     if (RigidBody* b = body()) {
+        // Physics gives a carried (kinematic) body the hand's motion as its velocity: a carried
+        // item leaves the hand at rest, so the toss alone decides its flight.
+        if (b->isKinematic) b->setVelocity({0, 0, 0});
         b->SetKinematic(false);
-        // Physics gives a carried (kinematic) body the hand's motion as its velocity; the item
-        // leaves the hand at rest, so the toss alone decides its flight.
-        b->setVelocity({0, 0, 0});
         // Toward the toss point; a toss point on top of the item (or none) gives no push, and
         // the item simply falls.
         Vec3 direction{0, 0, 0};
