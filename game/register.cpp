@@ -27,6 +27,11 @@
 #include "Scripts/Bank/ItemReciver.h"
 #include "Scripts/CustomEnums.h"
 #include "Scripts/DEBUGMANAGER.h"
+#include "Scripts/Method Invokers/InvokerButton.h"
+#include "Scripts/Method Invokers/InvokerPlayerLook.h"
+#include "Scripts/Method Invokers/InvokerSwitch.h"
+#include "Scripts/Method Invokers/InvokerTimer.h"
+#include "Scripts/Method Invokers/InvokerTrigger.h"
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
@@ -34,12 +39,14 @@
 #include "Scripts/PlayerController/IntractManager.h"
 #include "Scripts/PlayerController/MovementEffects.h"
 #include "Scripts/PlayerController/PlayerController.h"
+#include "Scripts/PlayerController/PlayerRunManager.h"
 #include "Scripts/PlayerController/RayCaster.h"
 #include "Scripts/PlayerController/Shake/ShakeManager.h"
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
 #include "Scripts/PlayerController/StepManager.h"
 #include "Scripts/PlayerController/TriggerDetector.h"
+#include "Scripts/Puzzles/Pickup.h"
 #include "Scripts/Radio Voice/RadioVoiceLine.h"
 #include "Scripts/Radio Voice/TESSST.h"
 #include "engine/EngineTypes.h"
@@ -59,6 +66,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<DEBUGMANAGER>();
     // PlayerController/
     r.Add<PlayerController>();
+    r.Add<PlayerRunManager>();
     r.Add<MovementEffects>();
     r.Add<StepManager>();
     r.Add<FixPlayerPos>();
@@ -84,6 +92,14 @@ void RegisterAll(hf::Registry& r) {
     r.Add<TimeDestroyer>();
     r.Add<NPCAttack>();
     r.Add<TvAttack>();
+    // Method Invokers/
+    r.Add<InvokerButton>();
+    r.Add<InvokerSwitch>();
+    r.Add<InvokerTimer>();
+    r.Add<InvokerTrigger>();
+    r.Add<InvokerPlayerLook>();
+    // Puzzles/
+    r.Add<Pickup>();
     // Audio/
     r.Add<AiFoot>();
     r.Add<AmbientMusicManager>();

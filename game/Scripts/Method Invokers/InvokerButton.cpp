@@ -1,0 +1,70 @@
+// The push button.
+#include "Scripts/Method Invokers/InvokerButton.h"
+
+#include <string>
+
+#include "Scripts/PlayerController/RayCaster.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Input.h"
+#include "engine/core/Store.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(InvokerButton, Component)
+
+void InvokerButton::Describe(TypeBuilder<InvokerButton>& t) {
+    t.HF_FIELD(OnSaveLoaded)
+        .HF_FIELD(DisableInvoker)
+        .HF_FIELD(OnButtonPressed)
+        .HF_FIELD(DelayToInvoke)
+        .HF_FIELD(ray)
+        .HF_FIELD(anim)
+        .HF_FIELD(audio_)
+        .HF_FIELD(cantPressTillDelay)
+        .HF_OP(InvokerDisable);
+}
+
+void InvokerButton::OnStart() {
+    // Disabled first, then the hook: the hook may switch the button on again.
+    // A flag means exactly 1; any other stored value counts as not set.
+    if (engine().store().GetInt(gameObject().name) == 1) {
+        DisableInvoker = true;
+        OnSaveLoaded.Invoke();
+    }
+    ray = scene().FindComponent<RayCaster>();
+    anim = gameObject().GetComponent<Animator>();
+    audio_ = gameObject().GetComponent<AudioSource>();
+    const std::string who = "InvokerButton on \"" + gameObject().path() + "\"";
+    if (!ray) Log::Content(who + " finds no RayCaster in the scene: it can never be pressed");
+    // Without a sound source a press is silent, and no sound holds the next press back.
+    if (!audio_) Log::Content(who + " has no AudioSource on its object: presses are silent");
+}
+
+void InvokerButton::OnFrame() {
+    if (DisableInvoker) return;
+    if (const AudioSource* sound = audio_.get(); sound && sound->isPlaying()) return;
+    if (cantPressTillDelay) return;
+    if (!engine().input().GetKeyDown(KeyCode::E)) return;
+    const RayCaster* r = ray.get();
+    if (!r || r->HitObject.get() != &gameObject()) return;
+
+    if (Animator* a = anim.get()) a->Play("Pressed");
+    if (AudioSource* sound = audio_.get()) sound->Play();
+    StartSequence("DelayInvoke", DelayInvoke(DelayToInvoke));
+    cantPressTillDelay = true;
+}
+
+Sequence InvokerButton::DelayInvoke(float seconds) {
+    co_await Seconds(seconds);
+    cantPressTillDelay = false;
+    OnButtonPressed.Invoke();
+    // After the actions: the flag says they have run.
+    engine().store().SetInt(gameObject().name, 1);
+}
+
+void InvokerButton::InvokerDisable(bool Disable_Invoker) {
+    DisableInvoker = Disable_Invoker;
+}

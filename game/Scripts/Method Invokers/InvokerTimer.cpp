@@ -1,0 +1,71 @@
+// The countdown.
+#include "Scripts/Method Invokers/InvokerTimer.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(InvokerTimer, Component)
+
+void InvokerTimer::Describe(TypeBuilder<InvokerTimer>& t) {
+    t.HF_FIELD(OnTimerFinish)
+        .HF_FIELD(MaxTime)
+        .HF_FIELD(anim)
+        .HF_FIELD(TikTokAudio)
+        .HF_FIELD(RingAudio)
+        .HF_OP(StartTimer);
+}
+
+void InvokerTimer::OnStart() {
+    takeAnimator();
+}
+
+// A hook may start the timer before its first frame, so the animator is also taken then.
+void InvokerTimer::takeAnimator() {
+    if (animTaken_) return;
+    animTaken_ = true;
+    anim = gameObject().GetComponent<Animator>();
+    if (!anim)
+        Log::Content("InvokerTimer on \"" + gameObject().path() +
+                     "\" has no Animator on its object: \"speed\" and \"IsOn\" are not shown");
+}
+
+void InvokerTimer::StartTimer() {
+    takeAnimator();
+    const std::string who = "InvokerTimer on \"" + gameObject().path() + "\"";
+    if (AudioSource* tick = TikTokAudio.get()) {
+        tick->Play();
+    } else if (!reportedTick_) {
+        reportedTick_ = true;
+        Log::Content(who + " has no TikTokAudio: the countdown is silent");
+    }
+    Animator* a = anim.get();
+    // 1 / MaxTime lets a one-second animation last the whole countdown; a length of 0 or less
+    // has no such rate, so "speed" is left as it is and the countdown ends on the next frame.
+    if (MaxTime > 0) {
+        if (a) a->SetFloat("speed", 1 / MaxTime);
+    } else if (!reportedTime_) {
+        reportedTime_ = true;
+        Log::Content(who + " has a MaxTime of 0 or less: \"speed\" is left alone");
+    }
+    if (a) a->SetBool("IsOn", true);
+    StartSequence("Countdown", Countdown(MaxTime));
+}
+
+Sequence InvokerTimer::Countdown(float seconds) {
+    co_await Seconds(seconds);
+    if (AudioSource* tick = TikTokAudio.get()) tick->Stop();
+    if (AudioSource* ring = RingAudio.get()) {
+        ring->Play();
+    } else if (!reportedRing_) {
+        reportedRing_ = true;
+        Log::Content("InvokerTimer on \"" + gameObject().path() +
+                     "\" has no RingAudio: the countdown ends silently");
+    }
+    if (Animator* a = anim.get()) a->SetBool("IsOn", false);
+    OnTimerFinish.Invoke();
+}

@@ -1,0 +1,55 @@
+// The trigger area.
+#include "Scripts/Method Invokers/InvokerTrigger.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Store.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(InvokerTrigger, Component)
+
+void InvokerTrigger::Describe(TypeBuilder<InvokerTrigger>& t) {
+    t.HF_FIELD(OnSaveLoaded)
+        .HF_FIELD(Tag)
+        .HF_FIELD(OnEnterTriggerArea)
+        .HF_FIELD(OnExitTriggerArea)
+        .HF_FIELD(DisableInvoker)
+        .HF_OP(InvokerDisable);
+}
+
+// Disabled at creation, before any physics step can report an entry.
+void InvokerTrigger::OnCreate() {
+    // A flag means exactly 1; any other stored value counts as not set.
+    savedBefore_ = engine().store().GetInt(gameObject().name) == 1;
+    if (savedBefore_) DisableInvoker = true;
+}
+
+void InvokerTrigger::OnStart() {
+    if (savedBefore_) OnSaveLoaded.Invoke();
+    bool hasVolume = false;
+    for (const auto& c : gameObject().components())
+        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger)
+            hasVolume = true;
+    if (!hasVolume)
+        Log::Content("InvokerTrigger on \"" + gameObject().path() +
+                     "\" has no trigger volume on its object (a collider with isTrigger): "
+                     "nothing can enter it");
+}
+
+void InvokerTrigger::OnTriggerEnter(Collider& other) {
+    if (DisableInvoker || other.gameObject().tag != Tag) return;
+    OnEnterTriggerArea.Invoke();
+    // After the enter hook.
+    engine().store().SetInt(gameObject().name, 1);
+}
+
+void InvokerTrigger::OnTriggerLeave(Collider& other) {
+    if (DisableInvoker || other.gameObject().tag != Tag) return;
+    OnExitTriggerArea.Invoke();
+}
+
+void InvokerTrigger::InvokerDisable(bool Disable_Invoker) {
+    DisableInvoker = Disable_Invoker;
+}
