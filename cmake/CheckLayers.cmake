@@ -45,6 +45,12 @@ foreach(f IN LISTS game_files)
   if(includes)
     list(APPEND problems "${rel}: game code includes app/")
   endif()
+  # The game asks physics through Queries.h and navigation through its agents; the worlds'
+  # insides are the engine's.
+  file(STRINGS "${f}" inner REGEX "^#include \"engine/(physics/PhysicsWorld|physics/PhysicsInternal|nav/NavInternal|nav/NavWorld|store/)")
+  if(inner)
+    list(APPEND problems "${rel}: game code includes an engine world's insides (${inner})")
+  endif()
   if(rel MATCHES "\\.h$")
     file(STRINGS "${f}" heavy REGEX "^#include [<\"](engine/core/Registry.h|nlohmann/)")
     if(heavy)

@@ -10,7 +10,6 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 namespace hf {
 

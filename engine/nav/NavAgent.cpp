@@ -2,6 +2,7 @@
 // the agent forwards its hooks, operations and read-outs to it.
 #include "engine/nav/NavAgent.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavInternal.h"
 #include "engine/nav/NavWorld.h"

@@ -166,6 +166,14 @@ NavTileData BakeNavTile(const NavBakeInput& in, std::string& error) {
     rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
     // Room above the highest surface so its clearance counts as open.
     cfg.bmax[1] += s.agentHeight;
+    // The grid is sized in doubles first: far-flung geometry would overflow Recast's int sizes
+    // and slip past the guard as a small or negative count.
+    const double columns = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5;
+    const double rows = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 0.5;
+    if (!(columns * rows <= static_cast<double>(kMaxCells))) {
+        error = "level too large for one navigation tile at cell size " + std::to_string(cfg.cs);
+        return {};
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (static_cast<long long>(cfg.width) * cfg.height > kMaxCells) {
         error = "level too large for one navigation tile at cell size " + std::to_string(cfg.cs);

@@ -1,6 +1,7 @@
 // Navigation links declared in scene files.
 #include "engine/nav/NavLink.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavWorld.h"
 

@@ -1,9 +1,11 @@
 // Questions scripts ask of the mesh: the nearest mesh point and a random reachable one.
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/nav/NavInternal.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/nav/Navigation.h"
 
 namespace hf {
 
@@ -23,6 +25,20 @@ float randomUnit() {
 
 bool NavWorld::nearestPoint(Vec3 around, Vec3 ext, Vec3& found, std::uint64_t* ref) const {
     if (!hasMesh()) return false;
+    // A search box far larger than the mesh costs a tile lookup per grid cell it covers: shrink
+    // it, axis by axis, to just reach the far side of the mesh, which finds the same polygon.
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    const dtNavMesh* mesh = dt_->query->getAttachedNavMesh();
+    for (int i = 0; mesh && i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh->getTile(i);
+        if (!tile || !tile->header) continue;
+        lo = glm::min(lo, nav::ToVec(tile->header->bmin));
+        hi = glm::max(hi, nav::ToVec(tile->header->bmax));
+    }
+    if (lo.x <= hi.x) {
+        const Vec3 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+        ext = glm::min(ext, glm::abs(around - centre) + half + Vec3(1));
+    }
     dtPolyRef r = 0;
     float pt[3];
     if (!dtStatusSucceed(dt_->query->findNearestPoly(&around.x, &ext.x, &dt_->filter, &r, pt)) ||
@@ -63,6 +79,14 @@ bool NavWorld::RandomPointAround(Vec3 center, float radius, Vec3& found) {
     if (!dtStatusSucceed(st) || !ref) return false;
     found = onGround(nav::ToVec(pt));
     return true;
+}
+
+bool Navigation::SamplePosition(Scene& scene, Vec3 around, float radius, Vec3& found) {
+    return scene.System<NavWorld>().SamplePosition(around, radius, found);
+}
+
+bool Navigation::RandomPointAround(Scene& scene, Vec3 center, float radius, Vec3& found) {
+    return scene.System<NavWorld>().RandomPointAround(center, radius, found);
 }
 
 }  // namespace hf

@@ -1,6 +1,7 @@
 // Per-scene bake settings.
 #include "engine/nav/NavSettings.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavWorld.h"
 

@@ -1,6 +1,7 @@
 // The rigid body component: its fields and the calls it forwards to the scene's physics world.
 #include "engine/physics/RigidBody.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 
 namespace hf {
 

@@ -2,6 +2,7 @@
 #include "engine/ui/Application.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 namespace hf {
 

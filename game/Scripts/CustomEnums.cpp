@@ -1,6 +1,8 @@
 // Names of the shared enumerations, for scene files, the trace and the dump.
 #include "Scripts/CustomEnums.h"
 
+#include "engine/core/Registry.h"
+
 HF_DEFINE_COMPONENT(CustomEnums, hf::Component)
 
 const std::vector<std::pair<PlayerStates, const char*>>& hf::EnumNames<PlayerStates>::names() {

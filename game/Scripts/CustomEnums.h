@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 
 enum class PlayerStates : std::int32_t { GettingChased = 0, IDK = 1 };
 

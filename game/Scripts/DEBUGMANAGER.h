@@ -1,7 +1,7 @@
 // The debug overlay. Until its keys are built it holds the two text displays the game shares.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class Text;

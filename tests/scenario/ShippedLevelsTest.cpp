@@ -6,6 +6,7 @@
 
 #include "app/Services.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/nav/NavWorld.h"
 #include "helpers/NavCache.h"

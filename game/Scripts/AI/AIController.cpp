@@ -8,6 +8,7 @@
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
 
 using namespace hf;

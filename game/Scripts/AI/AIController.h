@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Scripts/CustomEnums.h"
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class Animator;

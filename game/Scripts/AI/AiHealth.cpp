@@ -5,6 +5,7 @@
 #include "Scripts/Bank/CoinManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Store.h"
 #include "engine/physics/RigidBody.h"
 

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 
 namespace hf {
 class Animator;

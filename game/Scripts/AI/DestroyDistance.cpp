@@ -1,6 +1,7 @@
 // Despawning far from the player.
 #include "Scripts/AI/DestroyDistance.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 
 using namespace hf;

@@ -2,7 +2,7 @@
 // shares (the spawner and cutscenes set it).
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class DestroyDistance : public hf::Component {
     HF_COMPONENT(DestroyDistance)

@@ -5,6 +5,7 @@
 
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/Queries.h"
 
 using namespace hf;

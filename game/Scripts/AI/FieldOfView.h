@@ -2,8 +2,8 @@
 // range, inside its view cone and not hidden behind an obstacle. Recomputed every frame.
 #pragma once
 
+#include "engine/core/Component.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Registry.h"
 
 class FieldOfView : public hf::Component {
     HF_COMPONENT(FieldOfView)

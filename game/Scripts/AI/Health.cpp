@@ -6,6 +6,7 @@
 
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Widgets.h"
 

@@ -3,7 +3,7 @@
 // currentHealth reach 0.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class Slider;

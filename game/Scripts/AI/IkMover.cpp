@@ -2,6 +2,7 @@
 #include "Scripts/AI/IkMover.h"
 
 #include "Scripts/AI/FieldOfView.h"
+#include "engine/core/Registry.h"
 
 using namespace hf;
 

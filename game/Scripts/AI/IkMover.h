@@ -1,7 +1,7 @@
 // Switches a character's inverse-kinematics object on while its eye sees the player.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class FieldOfView;
 

@@ -2,6 +2,7 @@
 #include "Scripts/AI/JumpAnimation.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
 
 using namespace hf;

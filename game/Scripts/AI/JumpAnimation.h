@@ -1,7 +1,7 @@
 // Raises a character's "Jump" animation flag while its navigation agent crosses a link.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class Animator;

@@ -1,6 +1,8 @@
 // Patrol point data.
 #include "Scripts/AI/PatrolPoint.h"
 
+#include "engine/core/Registry.h"
+
 using namespace hf;
 
 HF_DEFINE_COMPONENT(PatrolPoint, Component)

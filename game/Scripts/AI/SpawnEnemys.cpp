@@ -4,8 +4,9 @@
 #include "Scripts/AI/DestroyDistance.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/nav/NavWorld.h"
+#include "engine/nav/Navigation.h"
 
 using namespace hf;
 
@@ -62,11 +63,10 @@ void SpawnEnemy::SpawnEnemys() {
 
 Vec3 SpawnEnemy::FindRandomPointOnNavMesh(Vec3 center, float radius) {
     Random& random = engine().random();
-    NavWorld& nav = scene().System<NavWorld>();
     for (int attempt = 0; attempt < 10; ++attempt) {
         const Vec3 candidate = center + random.InsideUnitSphere() * radius;
         Vec3 found;
-        if (nav.SamplePosition(candidate, radius, found)) return found;
+        if (Navigation::SamplePosition(scene(), candidate, radius, found)) return found;
     }
     return Vec3(0);
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class SpawnEnemy : public hf::Component {
     HF_COMPONENT(SpawnEnemy)

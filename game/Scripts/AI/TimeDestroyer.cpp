@@ -1,6 +1,7 @@
 // Timed removal.
 #include "Scripts/AI/TimeDestroyer.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 
 using namespace hf;

@@ -1,7 +1,7 @@
 // Removes its object a fixed time of game time after it starts.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class TimeDestroyer : public hf::Component {
     HF_COMPONENT(TimeDestroyer)

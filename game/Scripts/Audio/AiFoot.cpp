@@ -2,6 +2,7 @@
 #include "Scripts/Audio/AiFoot.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Registry.h"
 
 using namespace hf;
 

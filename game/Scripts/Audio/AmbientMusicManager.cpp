@@ -5,6 +5,7 @@
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
 
 using namespace hf;

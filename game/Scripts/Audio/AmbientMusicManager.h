@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class AudioSource;

@@ -4,8 +4,9 @@
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 
 using namespace hf;
 

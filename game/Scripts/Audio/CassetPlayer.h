@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class AudioSource;

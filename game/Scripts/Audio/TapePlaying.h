@@ -2,7 +2,7 @@
 // frame, so the deck stops by itself when a tape ends.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class Animator;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Scripts/Bank/CoinManager.h"
+#include "engine/core/Registry.h"
 
 using namespace hf;
 

@@ -1,7 +1,7 @@
 // A scripted coin find: the scene binds CatchCoins to whatever hands the coins over.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class CoinCatcher : public hf::Component {
     HF_COMPONENT(CoinCatcher)

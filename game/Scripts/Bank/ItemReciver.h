@@ -4,7 +4,8 @@
 // coins show "NotEnoughCoins" on the vendor's screen and play a refusal line.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 
 namespace hf {
 class Animator;

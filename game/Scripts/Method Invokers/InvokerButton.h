@@ -4,7 +4,8 @@
 // a later load of the level starts it disabled and replays OnSaveLoaded instead.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 
 namespace hf {
 class Animator;

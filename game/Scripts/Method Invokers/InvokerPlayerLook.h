@@ -4,7 +4,8 @@
 // OnSaveLoaded and leaves the trigger inactive.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 
 class RayCaster;
 

@@ -4,7 +4,8 @@
 // way, so that state's hook fires without any input. Nothing is saved.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 
 namespace hf {
 class Animator;

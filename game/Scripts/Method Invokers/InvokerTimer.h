@@ -4,7 +4,8 @@
 // first, each ending on its own. Nothing is saved.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 
 namespace hf {
 class Animator;

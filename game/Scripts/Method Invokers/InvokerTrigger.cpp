@@ -3,8 +3,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Store.h"
+#include "engine/physics/Collider.h"
 
 using namespace hf;
 

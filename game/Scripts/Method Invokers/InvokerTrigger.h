@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 
 class InvokerTrigger : public hf::Component {
     HF_COMPONENT(InvokerTrigger)

@@ -1,7 +1,7 @@
 // The pause menu. Until the menu itself is built it holds the pause-key gate the game shares.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class PauseGame : public hf::Component {
     HF_COMPONENT(PauseGame)

@@ -2,6 +2,7 @@
 #include "Scripts/PlayerController/FixPlayerPos.h"
 
 #include "Scripts/PlayerController/PlayerController.h"
+#include "engine/core/Registry.h"
 
 HF_DEFINE_COMPONENT(FixPlayerPos, hf::Component)
 

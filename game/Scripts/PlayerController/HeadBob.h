@@ -4,7 +4,7 @@
 // the change of its own offset, so it adds up with whatever else moves the camera (the shake).
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class HeadBob : public hf::Component {
     HF_COMPONENT(HeadBob)

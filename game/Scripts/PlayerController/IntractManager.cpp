@@ -4,6 +4,7 @@
 #include "Scripts/PlayerController/RayCaster.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Registry.h"
 
 using namespace hf;
 

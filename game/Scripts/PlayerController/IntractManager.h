@@ -1,7 +1,7 @@
 // The interaction prompt: shown while the player looks at an object on the layer "Key".
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class RayCaster;
 

@@ -3,6 +3,7 @@
 
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/CharacterCapsule.h"
 
 using namespace hf;

@@ -2,7 +2,7 @@
 // vertical velocity.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class PlayerController;
 

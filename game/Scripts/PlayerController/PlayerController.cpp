@@ -5,6 +5,7 @@
 #include "Scripts/PlayerController/HeadBob.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/Queries.h"
 #include "engine/render/Camera.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Scripts/CustomEnums.h"
+#include "engine/core/Component.h"
 #include "engine/core/Input.h"
-#include "engine/core/Registry.h"
 
 namespace hf {
 class CharacterCapsule;

@@ -4,7 +4,7 @@
 // grants CanRun, which the controller's run gate obeys.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class Slider;

@@ -1,6 +1,7 @@
 // The look ray.
 #include "Scripts/PlayerController/RayCaster.h"
 
+#include "engine/core/Registry.h"
 #include "engine/physics/Queries.h"
 
 using namespace hf;

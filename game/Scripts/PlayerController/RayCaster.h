@@ -2,7 +2,7 @@
 // interaction reads HitObject instead of casting rays of its own.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class RayCaster : public hf::Component {
     HF_COMPONENT(RayCaster)

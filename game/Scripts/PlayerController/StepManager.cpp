@@ -4,6 +4,7 @@
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 using namespace hf;
 

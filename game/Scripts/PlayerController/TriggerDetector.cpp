@@ -1,6 +1,7 @@
 // Records which object stays inside its trigger volume.
 #include "Scripts/PlayerController/TriggerDetector.h"
 
+#include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
 
 using namespace hf;

@@ -1,7 +1,7 @@
 // Records which object stays inside its trigger volume.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class TriggerDetector : public hf::Component {
     HF_COMPONENT(TriggerDetector)

@@ -6,8 +6,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 

@@ -4,7 +4,8 @@
 // that has been used). Nothing is saved.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 
 namespace hf {
 class Animator;

@@ -264,6 +264,20 @@ TEST_F(Navigation, SamplePositionFindsTheMeshWithinTheRadiusIn3D) {
     }
 }
 
+TEST_F(Navigation, AHugeSearchRadiusFindsWhatAFittingOneFinds) {
+    Floor();
+    Bake();
+    // The search box is cut down to the mesh before Detour walks its tiles; the answer is the
+    // same point a box that just fits finds.
+    for (const Vec3 around : {Vec3(0, 0.5f, 0), Vec3(40, 0, 5), Vec3(-3, 200, 2)}) {
+        SCOPED_TRACE(testing::Message() << around.x << "," << around.y << "," << around.z);
+        Vec3 fitting(99), huge(99);
+        ASSERT_TRUE(NavWorld::SamplePositionInCurrentScene(around, 250, fitting));
+        ASSERT_TRUE(NavWorld::SamplePositionInCurrentScene(around, 1.4e6f, huge));
+        EXPECT_EQ(huge, fitting);
+    }
+}
+
 struct NoMeshCase {
     const char* what;
     std::function<void(Navigation&)> build;

@@ -3,6 +3,7 @@
 
 #include "app/Services.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Application.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class NPCAttack : public hf::Component {
     HF_COMPONENT(NPCAttack)

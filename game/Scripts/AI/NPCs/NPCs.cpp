@@ -5,8 +5,9 @@
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
-#include "engine/nav/NavWorld.h"
+#include "engine/nav/Navigation.h"
 
 using namespace hf;
 
@@ -54,7 +55,7 @@ Vec3 NPCs::GetRandomPosition() {
     // Whether the mesh has a point near the draw is not consulted: with none, the drawn point
     // itself goes on, and the agent declines a destination that far from the mesh.
     Vec3 position{x, 0, z};
-    scene().System<NavWorld>().SamplePosition(position, 10, position);
+    Navigation::SamplePosition(scene(), position, 10, position);
     return position;
 }
 

@@ -2,7 +2,7 @@
 // player while its eye sees the player, and drives its "Walk" and "See" animation flags.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class Animator;

@@ -3,6 +3,7 @@
 
 #include "Scripts/AI/NPCs/NPCAttack.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Registry.h"
 
 using namespace hf;
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class AudioSource;

@@ -2,7 +2,7 @@
 // removed 1.1 seconds after it appears.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class ShakeManager : public hf::Component {
     HF_COMPONENT(ShakeManager)

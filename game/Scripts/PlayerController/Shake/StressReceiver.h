@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class StressReceiver : public hf::Component {
     HF_COMPONENT(StressReceiver)

@@ -6,6 +6,7 @@
 
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/render/ParticleEffect.h"
 
 using namespace hf;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class TraumaInducer : public hf::Component {
     HF_COMPONENT(TraumaInducer)

@@ -5,6 +5,7 @@
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
 #include "app/Services.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 namespace {
 

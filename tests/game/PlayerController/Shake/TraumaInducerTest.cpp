@@ -6,6 +6,7 @@
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
 #include "app/Services.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/register.h"
 
