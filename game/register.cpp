@@ -19,6 +19,8 @@
 #include "Scripts/Bank/CoinManager.h"
 #include "Scripts/CustomEnums.h"
 #include "Scripts/DEBUGMANAGER.h"
+#include "Scripts/Menu/CanResume.h"
+#include "Scripts/Menu/SceneKeeper.h"
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
@@ -26,6 +28,7 @@
 #include "Scripts/PlayerController/IntractManager.h"
 #include "Scripts/PlayerController/MovementEffects.h"
 #include "Scripts/PlayerController/PlayerController.h"
+#include "Scripts/PlayerController/PositionSaver.h"
 #include "Scripts/PlayerController/RayCaster.h"
 #include "Scripts/PlayerController/Shake/ShakeManager.h"
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
@@ -58,6 +61,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<IntractManager>();
     r.Add<TriggerDetector>();
     r.Add<PlayerAttack>();
+    r.Add<PositionSaver>();
     r.Add<TraumaInducer>();
     r.Add<StressReceiver>();
     r.Add<ShakeManager>();
@@ -80,6 +84,9 @@ void RegisterAll(hf::Registry& r) {
     // Bank/, Pause/
     r.Add<CoinManager>();
     r.Add<PauseGame>();
+    // Menu/
+    r.Add<SceneKeeper>();
+    r.Add<CanResume>();
 }
 
 }  // namespace game
