@@ -24,6 +24,7 @@
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
+#include "Scripts/PlayerController/Gun/PlayerHealth.h"
 #include "Scripts/PlayerController/HeadBob.h"
 #include "Scripts/PlayerController/IntractManager.h"
 #include "Scripts/PlayerController/MovementEffects.h"
@@ -61,6 +62,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<IntractManager>();
     r.Add<TriggerDetector>();
     r.Add<PlayerAttack>();
+    r.Add<PlayerHealth>();
     r.Add<PositionSaver>();
     r.Add<TraumaInducer>();
     r.Add<StressReceiver>();
