@@ -20,6 +20,8 @@
 #include "Scripts/CustomEnums.h"
 #include "Scripts/DEBUGMANAGER.h"
 #include "Scripts/Menu/CanResume.h"
+#include "Scripts/Menu/Menu_Player.h"
+#include "Scripts/Menu/Resoletion.h"
 #include "Scripts/Menu/SceneKeeper.h"
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/FixPlayerPos.h"
@@ -87,6 +89,8 @@ void RegisterAll(hf::Registry& r) {
     r.Add<CoinManager>();
     r.Add<PauseGame>();
     // Menu/
+    r.Add<Menu_Player>();
+    r.Add<Resoletion>();
     r.Add<SceneKeeper>();
     r.Add<CanResume>();
 }
