@@ -34,9 +34,10 @@ TEST(PositionSaver, TheCheckpointWhoseNumberIsStoredPlacesThePlayer) {
         std::function<void(hf::Store&)> stored;
         Vec3 expect;
         int placings;
+        const char* lastPlacedBy;
     };
     const Case cases[] = {
-        {"nothing stored: checkpoint 0", {}, {5, 1, 0}, 1},
+        {"nothing stored: checkpoint 0", {}, {5, 1, 0}, 1, "A"},
         {"two with the stored number: the one listed last decides",
          [](hf::Store& s) { s.SetInt("Posision", 2); },
          {-6, 1, 3},
@@ -54,7 +55,14 @@ TEST(PositionSaver, TheCheckpointWhoseNumberIsStoredPlacesThePlayer) {
         w.Load("Level1");
         w.Frames(60);
         ExpectStandingAt(w, c.expect);
-        EXPECT_EQ(static_cast<int>(w.Lines("checkpoint").size()), c.placings);
+        const auto placed = w.Lines("checkpoint");
+        ASSERT_EQ(static_cast<int>(placed.size()), c.placings);
+        if (c.lastPlacedBy) {
+            EXPECT_EQ(placed.back()["object"], c.lastPlacedBy);
+            EXPECT_EQ(placed.back()["number"], w.store().GetInt("Posision"));
+            EXPECT_EQ(placed.back()["player"], "Player");
+            EXPECT_EQ(placed.back()["frame"], 1);
+        }
         EXPECT_EQ(w.Find<PositionSaver>("B")->LoadNum, w.store().GetInt("Posision"));
         EXPECT_FALSE(PlayerController::isPause);
         EXPECT_TRUE(w.Find<hf::CharacterCapsule>("Player")->enabled);
