@@ -32,14 +32,20 @@
 #include "Scripts/Method Invokers/InvokerSwitch.h"
 #include "Scripts/Method Invokers/InvokerTimer.h"
 #include "Scripts/Method Invokers/InvokerTrigger.h"
+#include "Scripts/Menu/CanResume.h"
+#include "Scripts/Menu/Menu_Player.h"
+#include "Scripts/Menu/Resoletion.h"
+#include "Scripts/Menu/SceneKeeper.h"
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
+#include "Scripts/PlayerController/Gun/PlayerHealth.h"
 #include "Scripts/PlayerController/HeadBob.h"
 #include "Scripts/PlayerController/IntractManager.h"
 #include "Scripts/PlayerController/MovementEffects.h"
 #include "Scripts/PlayerController/PlayerController.h"
 #include "Scripts/PlayerController/PlayerRunManager.h"
+#include "Scripts/PlayerController/PositionSaver.h"
 #include "Scripts/PlayerController/RayCaster.h"
 #include "Scripts/PlayerController/Shake/ShakeManager.h"
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
@@ -75,6 +81,8 @@ void RegisterAll(hf::Registry& r) {
     r.Add<IntractManager>();
     r.Add<TriggerDetector>();
     r.Add<PlayerAttack>();
+    r.Add<PlayerHealth>();
+    r.Add<PositionSaver>();
     r.Add<TraumaInducer>();
     r.Add<StressReceiver>();
     r.Add<ShakeManager>();
@@ -116,6 +124,11 @@ void RegisterAll(hf::Registry& r) {
     r.Add<CoinCatcher>();
     r.Add<ItemReciver>();
     r.Add<PauseGame>();
+    // Menu/
+    r.Add<Menu_Player>();
+    r.Add<Resoletion>();
+    r.Add<SceneKeeper>();
+    r.Add<CanResume>();
 }
 
 }  // namespace game

@@ -1,0 +1,26 @@
+// The resume button's visibility.
+#include "Scripts/Menu/CanResume.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Store.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(CanResume, Component)
+
+void CanResume::Describe(TypeBuilder<CanResume>& t) {
+    t.HF_FIELD(ResumeButton).HF_FIELD(Skibidi);
+}
+
+void CanResume::OnStart() {
+    Skibidi = engine().store().GetInt("CanResume");
+    GameObject* button = ResumeButton.get();
+    if (!button) {
+        Log::Content("CanResume on \"" + gameObject().path() +
+                     "\" has no ResumeButton: resuming is never offered");
+        return;
+    }
+    // A flag means exactly 1; anything else leaves the button hidden.
+    if (Skibidi == 1) button->SetActive(true);
+}

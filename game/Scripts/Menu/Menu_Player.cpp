@@ -1,0 +1,181 @@
+// The main menu.
+#include "Scripts/Menu/Menu_Player.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Store.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Widgets.h"
+
+// The community addresses come from the build (CMake cache variables of the same names).
+#if !defined(HUSHFALL_TELEGRAM_URL) || !defined(HUSHFALL_INSTAGRAM_URL) || \
+    !defined(HUSHFALL_DISCORD_URL)
+#error \
+    "the build must define HUSHFALL_TELEGRAM_URL, HUSHFALL_INSTAGRAM_URL and HUSHFALL_DISCORD_URL"
+#endif
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(Menu_Player, Component)
+
+const char* const Menu_Player::TelegramAddress = HUSHFALL_TELEGRAM_URL;
+const char* const Menu_Player::InstagramAddress = HUSHFALL_INSTAGRAM_URL;
+const char* const Menu_Player::DiscordAddress = HUSHFALL_DISCORD_URL;
+
+void Menu_Player::Describe(TypeBuilder<Menu_Player>& t) {
+    t.HF_FIELD(GameScene)
+        .HF_FIELD(PlayerM)
+        .HF_FIELD(PlayerO)
+        .HF_FIELD(Volume)
+        .HF_FIELD(Fade)
+        .HF_FIELD(QualityKeeper)
+        .HF_OP(startGame)
+        .HF_OP(ResumeGame)
+        .HF_OP(Credit)
+        .HF_OP(BackToMenu)
+        .HF_OP(ExitGame)
+        .HF_OP(GoToOption)
+        .HF_OP(GoToMenu)
+        .HF_OP(Low)
+        .HF_OP(noraml)
+        .HF_OP(Hight)
+        .HF_OP(SoundEdit)
+        .HF_OP(Telegram)
+        .HF_OP(Instagram)
+        .HF_OP(Discord);
+}
+
+void Menu_Player::OnStart() {
+    // Said once here; the steps that need a missing piece skip it quietly later.
+    std::string missing;
+    if (GameScene.empty()) missing += " GameScene";
+    if (!PlayerM) missing += " PlayerM";
+    if (!PlayerO) missing += " PlayerO";
+    if (!Volume) missing += " Volume";
+    if (!Fade) missing += " Fade";
+    if (!missing.empty())
+        Log::Content("Menu_Player on \"" + gameObject().path() + "\" misses" + missing +
+                     ": the steps that need them are skipped");
+
+    Store& store = engine().store();
+    // "Quality" is the level + 1, so a missing key (0) is told apart and means High.
+    if (const int quality = store.GetInt("Quality"); quality != 0)
+        setQuality(quality - 1);
+    else
+        Hight();
+    // The volume reaches the engine through the slider's change action, and only when the
+    // slider's value actually changes.
+    setVolumeSlider(store.GetFloat("AudioListener"));
+    setMod(0);
+    if (store.GetInt("First Time") != 0) return;
+    // First run (a fresh installation, or the first menu after a new game): full volume.
+    store.SetFloat("AudioListener", 1.0f);
+    setVolumeSlider(store.GetFloat("AudioListener"));
+    store.SetInt("First Time", 1);
+}
+
+void Menu_Player::startGame() {
+    // A new game forgets everything but the chosen quality.
+    Store& store = engine().store();
+    QualityKeeper = store.GetInt("Quality");
+    store.DeleteAll();
+    store.SetInt("Quality", QualityKeeper);
+    setMod(1);
+    StartSequence("LoadGameScene", LoadGameScene());
+}
+
+void Menu_Player::ResumeGame() {
+    setMod(1);
+    StartSequence("LoadSavedScene", LoadSavedScene());
+}
+
+void Menu_Player::Credit() {
+    setMod(1);
+    StartSequence("LoadCredits", LoadCredits());
+}
+
+void Menu_Player::BackToMenu() {
+    setMod(1);
+    StartSequence("LoadGameScene", LoadGameScene());
+}
+
+void Menu_Player::ExitGame() {
+    engine().Quit();
+}
+
+void Menu_Player::GoToOption() {
+    switchPanels(PlayerO.get(), PlayerM.get());
+}
+
+void Menu_Player::GoToMenu() {
+    switchPanels(PlayerM.get(), PlayerO.get());
+}
+
+void Menu_Player::Low() {
+    setQuality(0);
+    engine().store().SetInt("Quality", 1);
+}
+
+void Menu_Player::noraml() {
+    setQuality(1);
+    engine().store().SetInt("Quality", 2);
+}
+
+void Menu_Player::Hight() {
+    setQuality(2);
+    engine().store().SetInt("Quality", 3);
+}
+
+void Menu_Player::SoundEdit() {
+    const Slider* slider = Volume.get();
+    if (!slider) return;
+    engine().SetMasterVolume(slider->value);
+    engine().store().SetFloat("AudioListener", slider->value);
+}
+
+void Menu_Player::Telegram() {
+    engine().OpenURL(TelegramAddress);
+}
+
+void Menu_Player::Instagram() {
+    engine().OpenURL(InstagramAddress);
+}
+
+void Menu_Player::Discord() {
+    engine().OpenURL(DiscordAddress);
+}
+
+void Menu_Player::setQuality(int level) {
+    RenderSettings::Of(engine()).SetQualityLevel(level);
+}
+
+void Menu_Player::setVolumeSlider(float value) {
+    // A real set, not a quiet one: the slider's change action must hear it.
+    if (Slider* slider = Volume.get()) slider->SetValue(value);
+}
+
+void Menu_Player::setMod(int mod) {
+    if (Animator* fade = Fade.get()) fade->SetInt("Mod", mod);
+}
+
+void Menu_Player::switchPanels(GameObject* show, GameObject* hide) {
+    if (show) show->SetActive(true);
+    if (hide) hide->SetActive(false);
+}
+
+Sequence Menu_Player::LoadGameScene() {
+    co_await Seconds(2);
+    engine().LoadScene(GameScene);
+}
+
+Sequence Menu_Player::LoadSavedScene() {
+    co_await Seconds(2);
+    // Read when the fade is over, not when the button was pressed.
+    engine().LoadScene(engine().store().GetString("SavedScene"));
+}
+
+Sequence Menu_Player::LoadCredits() {
+    co_await Seconds(2);
+    engine().LoadScene("Credits");
+}

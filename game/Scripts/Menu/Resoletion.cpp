@@ -1,0 +1,47 @@
+// The resolution list.
+#include "Scripts/Menu/Resoletion.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Widgets.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(Resoletion, Component)
+
+void Resoletion::Describe(TypeBuilder<Resoletion>& t) {
+    t.HF_FIELD(resolutionDropdown).HF_OP(OnResolutionChanged);
+}
+
+void Resoletion::OnStart() {
+    Dropdown* list = resolutionDropdown.get();
+    if (!list) {
+        Log::Content("Resoletion on \"" + gameObject().path() +
+                     "\" has no resolutionDropdown: the resolution cannot be chosen");
+        return;
+    }
+    list->ClearOptions();
+    std::vector<std::string> texts;
+    for (const Resolution& r : engine().input().Resolutions())
+        texts.push_back(std::to_string(r.width) + " x " + std::to_string(r.height));
+    list->AddOptions(texts);
+    // The list may outlive this component (a removal): the reference then reads empty.
+    list->AddListener([self = Ref<Resoletion>(this)](int index) {
+        if (Resoletion* me = self.get()) me->OnResolutionChanged(index);
+    });
+}
+
+void Resoletion::OnResolutionChanged(int index) {
+    // Listed afresh: the screen's list may have changed since the options were built.
+    Input& input = engine().input();
+    const std::vector<Resolution> resolutions = input.Resolutions();
+    if (index < 0 || index >= static_cast<int>(resolutions.size())) return;
+    const Resolution& r = resolutions[static_cast<std::size_t>(index)];
+    // The full-screen flag as it is now; the screen call names no refresh rate, so the
+    // platform's default applies.
+    input.SetResolution(r.width, r.height, input.fullScreen());
+}

@@ -1,0 +1,20 @@
+// Records the game scene the player entered last, for the menu's resume: at the scene's start
+// it ends any chase music, stores the scene's name under "SavedScene" and 1 under "CanResume",
+// and releases the player from whatever freeze the previous scene left behind.
+#pragma once
+
+#include "engine/core/Registry.h"
+
+class SceneKeeper : public hf::Component {
+    HF_COMPONENT(SceneKeeper)
+public:
+    static void Describe(hf::TypeBuilder<SceneKeeper>& t);
+
+    // The scene's AmbientMusicManager, reached through its "ActionStop" operation.
+    hf::Ref<hf::Component> Ambient;
+
+    void OnStart() override;
+
+private:
+    void stopChaseMusic();
+};

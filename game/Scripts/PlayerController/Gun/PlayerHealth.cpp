@@ -1,0 +1,104 @@
+// The player's health and death.
+#include "Scripts/PlayerController/Gun/PlayerHealth.h"
+
+#include <string>
+
+#include "Scripts/AI/Health.h"
+#include "Scripts/PlayerController/Gun/PlayerAttack.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Store.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(PlayerHealth, Component)
+
+void PlayerHealth::Describe(TypeBuilder<PlayerHealth>& t) {
+    t.HF_FIELD(HealthReference)
+        .HF_FIELD(AttackComponent)
+        .HF_FIELD(FadeAnimator)
+        .HF_FIELD(DieCutscene)
+        .HF_FIELD(dying)
+        .HF_OP(ForceDie)
+        .HF_OP(FullHealth)
+        .HF_OP(MaxHealth);
+}
+
+void PlayerHealth::OnStart() {
+    // Said once here; the steps that need a missing piece skip it quietly later.
+    std::string missing;
+    if (!HealthReference) missing += " HealthReference";
+    if (!AttackComponent) missing += " AttackComponent";
+    if (!FadeAnimator) missing += " FadeAnimator";
+    if (!DieCutscene) missing += " DieCutscene";
+    if (!missing.empty())
+        Log::Content("PlayerHealth on \"" + gameObject().path() + "\" misses" + missing +
+                     ": the steps that need them are skipped");
+
+    Health* meter = HealthReference.get();
+    if (!meter) return;
+    // Nothing stored (a new game) or a spoilt value means the default; it is not written back.
+    const int stored = engine().store().GetInt("Health");
+    const int health = stored > 0 ? stored : kDefaultHealth;
+    meter->maxHealth = health;
+    meter->currentHealth = health;
+    meter->ShowHealth();
+}
+
+void PlayerHealth::OnFrame() {
+    if (dying) return;
+    const Health* meter = HealthReference.get();
+    if (!meter || meter->currentHealth > 0) return;
+    dying = true;
+    if (Trace& trace = engine().trace(); trace.enabled())
+        trace.Emit("player_death",
+                   {{"object", gameObject().path()}, {"health", meter->currentHealth}});
+    StartSequence("Die", Die());
+}
+
+Sequence PlayerHealth::Die() {
+    if (PlayerAttack* stick = AttackComponent.get()) stick->IsEnable = false;
+    runCutscene();
+    co_await Seconds(2);
+    if (Animator* fade = FadeAnimator.get()) fade->SetBool("Fade", true);
+    co_await Seconds(2);
+    engine().LoadScene("GameOver");
+}
+
+void PlayerHealth::runCutscene() {
+    Component* cutscene = DieCutscene.get();
+    if (!cutscene) return;
+    // The cutscene is reached through its description, by its "Run" operation.
+    const OpInfo* run = cutscene->typeInfo().FindOp("Run");
+    if (!run) {
+        Log::Content("PlayerHealth on \"" + gameObject().path() + "\": DieCutscene points at " +
+                     cutscene->typeInfo().name + " on \"" + cutscene->gameObject().path() +
+                     "\", which has no Run operation: no cutscene plays");
+        return;
+    }
+    run->invoke(*cutscene, HookArg{});
+}
+
+void PlayerHealth::ForceDie() {
+    // A direct write: the meter's text keeps its old number.
+    if (Health* meter = HealthReference.get()) meter->currentHealth = 0;
+}
+
+void PlayerHealth::FullHealth(int NewHealth) {
+    engine().store().SetInt("Health", NewHealth);
+    Health* meter = HealthReference.get();
+    if (!meter) return;
+    // Written straight into the fields: the bar keeps its old scale and target.
+    meter->maxHealth = NewHealth;
+    meter->currentHealth = NewHealth;
+    meter->ShowHealth();
+}
+
+void PlayerHealth::MaxHealth() {
+    Health* meter = HealthReference.get();
+    if (!meter) return;
+    // A meter at 0 stays there, and the death goes on.
+    meter->GetHill(meter->maxHealth);
+    meter->ShowHealth();
+}

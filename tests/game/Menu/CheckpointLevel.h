@@ -1,0 +1,61 @@
+// A small level for the saved-progress tests: a floor, the player (capsule, controller, camera
+// holder with camera and camera bob), a SceneKeeper with a music manager stand-in, and
+// checkpoints at places of the test's choosing, in the order the scene file lists them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/Menu/ProgressWorld.h"
+
+namespace hf::test {
+
+struct CheckpointSpec {
+    std::string name;
+    int number;
+    Vec3 at;
+    bool withPlayer = true;
+};
+
+struct LevelSpec {
+    std::vector<CheckpointSpec> checkpoints;
+    bool keeper = true;
+    bool keeperFirst = true;  // the SceneKeeper listed before the checkpoints
+};
+
+inline nlohmann::json CheckpointLevel(const LevelSpec& spec) {
+    using json = nlohmann::json;
+    json objects = json::array();
+    objects.push_back({{"name", "Floor"},
+                       {"position", {0, -0.5, 0}},
+                       {"components", {{{"type", "BoxCollider"}, {"size", {40, 1, 40}}}}}});
+    objects.push_back({{"name", "Player"},
+                       {"tag", "Player"},
+                       {"layer", "Player"},
+                       {"position", {0, 1, 0}},
+                       {"components",
+                        {{{"type", "CharacterCapsule"}},
+                         {{"type", "PlayerController"}, {"Camera", "Player/CameraHolder"}}}},
+                       {"children",
+                        {{{"name", "CameraHolder"},
+                          {"position", {0, 0.6, 0}},
+                          {"children",
+                           {{{"name", "Camera"},
+                             {"components", {{{"type", "Camera"}}, {{"type", "HeadBob"}}}}}}}}}}});
+    objects.push_back({{"name", "Music"}, {"components", {{{"type", "MusicStandIn"}}}}});
+    const json keeper = {{"name", "Keeper"},
+                         {"components",
+                          {{{"type", "SceneKeeper"},
+                            {"Ambient", {{"object", "Music"}, {"component", "MusicStandIn"}}}}}}};
+    if (spec.keeper && spec.keeperFirst) objects.push_back(keeper);
+    for (const CheckpointSpec& c : spec.checkpoints) {
+        json saver = {{"type", "PositionSaver"}, {"SaveState", c.number}};
+        if (c.withPlayer) saver["Player"] = "Player";
+        objects.push_back(
+            {{"name", c.name}, {"position", {c.at.x, c.at.y, c.at.z}}, {"components", {saver}}});
+    }
+    if (spec.keeper && !spec.keeperFirst) objects.push_back(keeper);
+    return {{"objects", objects}};
+}
+
+}  // namespace hf::test

@@ -1,0 +1,87 @@
+// The resolution list: filled from the screen's supported resolutions, and a choice sets the
+// screen while keeping the full-screen flag.
+#include <gtest/gtest.h>
+
+#include "Scripts/Menu/Resoletion.h"
+#include "engine/core/Input.h"
+#include "engine/ui/Widgets.h"
+#include "game/Menu/ProgressWorld.h"
+
+namespace {
+
+using hf::test::ProgressWorld;
+using json = nlohmann::json;
+
+// The list as a scene may leave it (other options, another choice): the start replaces both.
+struct Options : ProgressWorld {
+    explicit Options(bool withList = true) {
+        json resolution = {{"type", "Resoletion"}};
+        if (withList) resolution["resolutionDropdown"] = "Options/List";
+        Write("Menu",
+              {{"objects",
+                {{{"name", "Options"},
+                  {"components", {resolution}},
+                  {"children",
+                   {{{"name", "List"},
+                     {"components",
+                      {{{"type", "Dropdown"}, {"options", {"a", "b", "c"}}, {"value", 2}}}}}}}}}}});
+        Load("Menu");
+    }
+    hf::Dropdown& list() const { return *Find<hf::Dropdown>("Options/List"); }
+    hf::Input& input() const { return engine->input(); }
+};
+
+TEST(Resoletion, TheListShowsTheScreensResolutionsInThePlatformsOrderFromTheFirst) {
+    Options o;
+    o.input().SetResolution(1920, 1080, true);  // the screen's current size is not picked out
+    o.Frames(1);
+    EXPECT_EQ(o.list().options,
+              (std::vector<std::string>{"640 x 360", "1280 x 720", "1920 x 1080", "2560 x 1440"}));
+    EXPECT_EQ(o.list().value, 0);
+    EXPECT_EQ(o.list().captionText(), "640 x 360");
+    EXPECT_EQ(o.input().currentResolution().width, 1920) << "building the list sets nothing";
+}
+
+TEST(Resoletion, ChoosingAResolutionSetsTheScreenAndKeepsTheFullScreenFlag) {
+    for (const bool fullScreen : {true, false}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
+        Options o;
+        o.input().SetResolution(1280, 720, fullScreen);
+        o.Frames(1);
+        o.list().SetValue(3);  // what the player's choice does
+        EXPECT_EQ(o.input().currentResolution().width, 2560);
+        EXPECT_EQ(o.input().currentResolution().height, 1440);
+        EXPECT_EQ(o.input().fullScreen(), fullScreen);
+        const auto asked = o.Lines("resolution");
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[1]["width"], 2560);
+    }
+}
+
+TEST(Resoletion, AChoiceOutsideTheListChangesNothing) {
+    Options o;
+    o.Frames(1);
+    auto* resolution = o.Find<Resoletion>("Options");
+    for (const int index : {-1, 4, 99}) resolution->OnResolutionChanged(index);
+    EXPECT_EQ(o.input().currentResolution().width, 1280);
+    EXPECT_TRUE(o.Lines("resolution").empty());
+}
+
+TEST(Resoletion, AListThatOutlivesItsComponentChangesNothingWhenChosen) {
+    Options o;
+    o.Frames(1);
+    o.Object("Options/List")->SetParent(nullptr);
+    o.scene().RemoveNow(*o.Object("Options"));
+    o.Frames(1);
+    o.Find<hf::Dropdown>("List")->SetValue(2);
+    EXPECT_TRUE(o.Lines("resolution").empty());
+}
+
+TEST(Resoletion, WithoutItsListItSaysSoOnce) {
+    Options o(false);
+    o.Frames(10);
+    EXPECT_EQ(o.ContentAbout("Resoletion on \"Options\" has no resolutionDropdown"), 1);
+    EXPECT_EQ(o.Find<hf::Dropdown>("Options/List")->options.size(), 3u);
+}
+
+}  // namespace
