@@ -18,7 +18,11 @@
 #include "Scripts/Audio/AiFoot.h"
 #include "Scripts/Bank/CoinManager.h"
 #include "Scripts/CustomEnums.h"
+#include "Scripts/Cutscene/Cutscene.h"
 #include "Scripts/DEBUGMANAGER.h"
+#include "Scripts/Menu/Credits.h"
+#include "Scripts/Menu/Ending.h"
+#include "Scripts/Menu/MouseLock.h"
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
@@ -80,6 +84,11 @@ void RegisterAll(hf::Registry& r) {
     // Bank/, Pause/
     r.Add<CoinManager>();
     r.Add<PauseGame>();
+    // Menu/, Cutscene/
+    r.Add<MouseLock>();
+    r.Add<Credits>();
+    r.Add<Ending>();
+    r.Add<Cutscene>();
 }
 
 }  // namespace game
