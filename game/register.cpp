@@ -36,6 +36,7 @@
 #include "Scripts/PlayerController/Shake/TraumaInducer.h"
 #include "Scripts/PlayerController/StepManager.h"
 #include "Scripts/PlayerController/TriggerDetector.h"
+#include "Scripts/Sky/DayNightCycle.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/CharacterCapsule.h"
@@ -84,11 +85,12 @@ void RegisterAll(hf::Registry& r) {
     // Bank/, Pause/
     r.Add<CoinManager>();
     r.Add<PauseGame>();
-    // Menu/, Cutscene/
+    // Menu/, Cutscene/, Sky/
     r.Add<MouseLock>();
     r.Add<Credits>();
     r.Add<Ending>();
     r.Add<Cutscene>();
+    r.Add<DayNightCycle>();
 }
 
 }  // namespace game
