@@ -26,16 +26,20 @@
 #include "Scripts/Bank/CoinManager.h"
 #include "Scripts/Bank/ItemReciver.h"
 #include "Scripts/CustomEnums.h"
+#include "Scripts/Cutscene/Cutscene.h"
 #include "Scripts/DEBUGMANAGER.h"
+#include "Scripts/Menu/CanResume.h"
+#include "Scripts/Menu/Credits.h"
+#include "Scripts/Menu/Ending.h"
+#include "Scripts/Menu/Menu_Player.h"
+#include "Scripts/Menu/MouseLock.h"
+#include "Scripts/Menu/Resoletion.h"
+#include "Scripts/Menu/SceneKeeper.h"
 #include "Scripts/Method Invokers/InvokerButton.h"
 #include "Scripts/Method Invokers/InvokerPlayerLook.h"
 #include "Scripts/Method Invokers/InvokerSwitch.h"
 #include "Scripts/Method Invokers/InvokerTimer.h"
 #include "Scripts/Method Invokers/InvokerTrigger.h"
-#include "Scripts/Menu/CanResume.h"
-#include "Scripts/Menu/Menu_Player.h"
-#include "Scripts/Menu/Resoletion.h"
-#include "Scripts/Menu/SceneKeeper.h"
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
@@ -55,6 +59,7 @@
 #include "Scripts/Puzzles/Pickup.h"
 #include "Scripts/Radio Voice/RadioVoiceLine.h"
 #include "Scripts/Radio Voice/TESSST.h"
+#include "Scripts/Sky/DayNightCycle.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Widgets.h"
@@ -129,6 +134,12 @@ void RegisterAll(hf::Registry& r) {
     r.Add<Resoletion>();
     r.Add<SceneKeeper>();
     r.Add<CanResume>();
+    // Menu/, Cutscene/, Sky/
+    r.Add<MouseLock>();
+    r.Add<Credits>();
+    r.Add<Ending>();
+    r.Add<Cutscene>();
+    r.Add<DayNightCycle>();
 }
 
 }  // namespace game

@@ -84,6 +84,17 @@ void Input::SetCursorVisible(bool visible) {
             {{"lock", Codec<CursorLockMode>::write(lockMode_)}, {"visible", cursorVisible_}});
 }
 
+void Input::SetTouchControlsVisible(bool visible) {
+    if (visible == touchControlsVisible_) return;
+    touchControlsVisible_ = visible;
+    if (Engine::HasCurrent() && Engine::Current().trace().enabled())
+        Engine::Current().trace().Emit("touch_controls", {{"visible", visible}});
+}
+
+void Input::SceneChanging() {
+    SetTouchControlsVisible(true);
+}
+
 std::vector<Resolution> Input::Resolutions() const {
     return {{640, 360, 60}, {1280, 720, 60}, {1920, 1080, 60}, {2560, 1440, 60}};
 }
@@ -104,6 +115,7 @@ void Input::Dump(nlohmann::json& dump) const {
     eng["fullScreen"] = fullScreen_;
     eng["pointerLock"] = Codec<CursorLockMode>::write(lockMode_);
     eng["pointerVisible"] = cursorVisible_;
+    eng["touchControlsVisible"] = touchControlsVisible_;
 }
 
 }  // namespace hf

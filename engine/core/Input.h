@@ -133,6 +133,15 @@ public:
     void SetLockMode(CursorLockMode mode);
     void SetCursorVisible(bool visible);
 
+    // The on-screen touch controls (stick, look pad, buttons): drawn while visible. Menus and
+    // cutscenes hide them. Changes are traced.
+    bool touchControlsVisible() const { return touchControlsVisible_; }
+    void SetTouchControlsVisible(bool visible);
+    // Every scene starts with the on-screen controls shown, so controls hidden when a scene was
+    // left (a death during a cutscene) never stay hidden in the next one. A backend that
+    // overrides this calls it too.
+    void SceneChanging() override;
+
     // The screen.
     virtual std::vector<Resolution> Resolutions() const;
     Resolution currentResolution() const { return resolution_; }
@@ -142,6 +151,7 @@ public:
 protected:
     CursorLockMode lockMode_ = CursorLockMode::None;
     bool cursorVisible_ = true;
+    bool touchControlsVisible_ = true;
     Resolution resolution_{1280, 720, 60};
     bool fullScreen_ = true;
 };

@@ -2,7 +2,7 @@
 // game ("CanResume" is 1); otherwise the button stays as the scene has it (inactive).
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class CanResume : public hf::Component {
     HF_COMPONENT(CanResume)

@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Store.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Widgets.h"

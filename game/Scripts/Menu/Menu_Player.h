@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class Animator;

@@ -3,7 +3,7 @@
 // keeping the full-screen flag. The choice is not stored: the list starts at its first option.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class Dropdown;

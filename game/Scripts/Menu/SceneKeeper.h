@@ -3,7 +3,7 @@
 // and releases the player from whatever freeze the previous scene left behind.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class SceneKeeper : public hf::Component {
     HF_COMPONENT(SceneKeeper)

@@ -1,7 +1,14 @@
-// The pause menu. Until the menu itself is built it holds the pause-key gate the game shares.
+// The pause menu: the pause key (Escape) opens and closes it. An open menu freezes the player,
+// stops game time, frees and shows the pointer and hides the on-screen touch controls. Also
+// holds the pause-key gate the game shares, which cutscenes close while they play.
 #pragma once
 
 #include "engine/core/Component.h"
+
+namespace hf {
+class Canvas;
+class Engine;
+}  // namespace hf
 
 class PauseGame : public hf::Component {
     HF_COMPONENT(PauseGame)
@@ -10,4 +17,24 @@ public:
 
     // True while no cutscene runs; the pause key works only while it is true.
     static inline bool Cutscene = true;
+
+    hf::Ref<hf::GameObject> TouchUI;  // the scene's touch controls, hidden while the menu is open
+    hf::Ref<hf::Canvas> Canvas;       // the menu itself: its enabled flag is its visibility
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    // Closes the menu (the menu's resume button).
+    void ResumeGame();
+
+    // Shows or hides the on-screen touch controls: the input layer's, and the scene object
+    // that stands for them when there is one. Shared with cutscenes.
+    static void ShowTouchControls(hf::Engine& engine, hf::GameObject* touchUI, bool shown);
+
+private:
+    void opened();
+    void closed();
+    void showTouch(bool shown);
+    bool reportedCanvas_ = false;
+    bool reportedTouchUI_ = false;
 };

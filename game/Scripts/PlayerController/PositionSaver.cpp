@@ -4,6 +4,7 @@
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Store.h"
 
 using namespace hf;

@@ -3,7 +3,7 @@
 // (frozen for 0.2 seconds of game time while the capsule is off).
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 class PositionSaver : public hf::Component {
     HF_COMPONENT(PositionSaver)

@@ -4,7 +4,7 @@
 // of game time after the first frame at 0. Damage goes to the meter directly, not through here.
 #pragma once
 
-#include "engine/core/Registry.h"
+#include "engine/core/Component.h"
 
 namespace hf {
 class Animator;

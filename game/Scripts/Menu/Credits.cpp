@@ -1,0 +1,27 @@
+// The credits.
+#include "Scripts/Menu/Credits.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Registry.h"
+
+using namespace hf;
+
+HF_DEFINE_COMPONENT(Credits, Component)
+
+void Credits::Describe(TypeBuilder<Credits>& t) {
+    t.HF_FIELD(SceneName).HF_FIELD(SkipSpeed, {0, 100}).HF_FIELD(CanSkip).HF_OP(EndCredit);
+}
+
+void Credits::OnFrame() {
+    // The frame's own time was scaled before this runs: a held key speeds up the next frame.
+    const bool skipping = CanSkip && engine().input().AnyKey();
+    engine().SetTimeScale(skipping ? SkipSpeed : 1);
+}
+
+void Credits::EndCredit() {
+    engine().SetTimeScale(1);
+    CanSkip = false;
+    // The engine's loader takes plain scene names only, as for the saved scene.
+    engine().LoadScene(SceneName);
+}
