@@ -3,7 +3,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 SCENE ?= TestLevel
 
-.PHONY: deps configure build play test bench format clean
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+
+.PHONY: deps configure build play test test-asan bench fuzz format clean
 
 deps:
 	@scripts/deps
@@ -17,8 +21,25 @@ build: configure
 play: build
 	@$(BUILD)/hushfall --scene $(SCENE)
 
+# Every test, then every test again under AddressSanitizer and UBSan (any finding fails).
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan
+
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUSHFALL_ASAN=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target hf_tests hushfall
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer on the scene loader and the input reader, FUZZ_SECONDS each, seeded from content/
+# and from every input that once failed (fuzz/regressions, which make test replays).
+fuzz: deps
+	@scripts/deps fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DHUSHFALL_ASAN=ON -DHUSHFALL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_input
+	@scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	@$(BUILD)/bench/hf_bench
@@ -27,4 +48,4 @@ format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
