@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
 namespace hf {
@@ -137,6 +138,35 @@ void Scene::activeChanged(const std::vector<GameObject*>& roots) {
     }
 }
 
+bool Scene::copyAllowed(const GameObject& original) {
+    // Content that copies itself, or a spawner that never fills up, must not run the game out
+    // of memory: a frame makes at most kMaxCopiesPerFrame copies and a scene holds at most
+    // kMaxObjects objects. Past either the copy is refused, said once a frame.
+    const std::uint64_t frame = engine_.time().frame;
+    if (frame != copyFrame_) {
+        copyFrame_ = frame;
+        copiesThisFrame_ = 0;
+        copyRefusalSaid_ = false;
+    }
+    const char* why = nullptr;
+    if (copiesThisFrame_ >= kMaxCopiesPerFrame)
+        why = "copies in one frame";
+    else if (objects_.size() >= kMaxObjects)
+        why = "objects in one scene";
+    if (!why) {
+        ++copiesThisFrame_;
+        return true;
+    }
+    if (!copyRefusalSaid_) {
+        copyRefusalSaid_ = true;
+        const std::size_t limit =
+            copiesThisFrame_ >= kMaxCopiesPerFrame ? kMaxCopiesPerFrame : kMaxObjects;
+        Log::Error("scene \"" + name_ + "\": not copying \"" + original.path() + "\": more than " +
+                   std::to_string(limit) + " " + why);
+    }
+    return false;
+}
+
 GameObject* Scene::Instantiate(const GameObject& original, const Vec3* position,
                                const Quat* rotation) {
     return Instantiate(original, nullptr, position, rotation);
@@ -146,6 +176,7 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent, c
                                const Quat* rotation) {
     // A removed parent is freed at the frame's end and would take the copy with it unseen.
     if (parent && parent->removed_) return nullptr;
+    if (!copyAllowed(original)) return nullptr;
     struct CopyTable final : CopyMap {
         std::vector<std::pair<const GameObject*, GameObject*>> objects;
         std::vector<std::pair<const Component*, Component*>> comps;

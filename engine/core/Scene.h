@@ -70,7 +70,8 @@ public:
     // given position and rotation are in world space; without them a copy under a parent
     // keeps the original's local position and rotation, now relative to that parent. It
     // enters with its parent: at once when the parent has entered, else when the parent does.
-    // Returns nullptr, copying nothing, for a removed parent.
+    // Returns nullptr, copying nothing, for a removed parent, and past the copying limits
+    // below (logged once a frame).
     GameObject* Instantiate(const GameObject& original, GameObject* parent,
                             const Vec3* position = nullptr, const Quat* rotation = nullptr);
 
@@ -125,6 +126,10 @@ public:
 
     std::uint64_t nextObjectId() { return ++objectIds_; }
 
+    // What copying may make: per frame, and in all.
+    static constexpr std::size_t kMaxCopiesPerFrame = 100;
+    static constexpr std::size_t kMaxObjects = 100000;
+
 private:
     friend class GameObject;
     struct SystemSlot {
@@ -151,6 +156,10 @@ private:
     std::vector<PendingRemoval> pendingRemovals_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     bool componentsDirty_ = false;
+    bool copyAllowed(const GameObject& original);
+    std::uint64_t copyFrame_ = 0;
+    std::size_t copiesThisFrame_ = 0;
+    bool copyRefusalSaid_ = false;
     std::uint64_t objectIds_ = 0;
 };
 

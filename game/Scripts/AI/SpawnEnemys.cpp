@@ -58,6 +58,7 @@ void SpawnEnemy::SpawnEnemys() {
     const Quat identity = IdentityQuat();
     // At the root: a wanderer roams the level on its own.
     GameObject* copy = scene().Instantiate(*original, nullptr, &point, &identity);
+    if (!copy) return;  // the scene refused: too many copies (the engine says so)
     if (auto* agent = copy->GetComponent<NavAgent>()) agent->SetDestination(center);
 }
 

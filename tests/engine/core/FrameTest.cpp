@@ -59,3 +59,48 @@ TEST(Frame, DroppedPhysicsTimeDoesNotPileUpForTheNextFrame) {
     engine.Frame(1.0f / 60);
     EXPECT_EQ(counter->steps, 17);  // two sixtieths make the next 0.02 s step
 }
+
+namespace {
+// Copies its own template every frame: content that would double until memory ran out.
+struct Replicator : Component {
+    HF_COMPONENT(Replicator)
+    static void Describe(TypeBuilder<Replicator>&) {}
+    void OnFrame() override {
+        for (int i = 0; i < 2; ++i) scene().Instantiate(*scene().templates()[0]);
+    }
+};
+HF_DEFINE_COMPONENT(Replicator, Component)
+}  // namespace
+
+TEST(Frame, CopyingStopsAtAHundredAFrameAndSaysSoOnceAFrame) {
+    Engine engine{EngineConfig{}};
+    engine.trace().KeepInMemory(true);
+    testing::internal::CaptureStderr();
+    Scene& scene = engine.NewScene("T");
+    scene.CreateTemplate("Seed")->AddComponent<Replicator>();
+    scene.Instantiate(*scene.templates()[0]);
+    const std::size_t before = scene.roots().size();
+    for (int f = 0; f < 10; ++f) engine.Frame(1.0f / 60);
+    testing::internal::GetCapturedStderr();
+    // Every copy keeps copying from its first frame on, so the count triples: 1, 3, 9, 27, 81;
+    // frame 5 would make 162 and makes 100, as does every frame after it.
+    const std::size_t copies = scene.roots().size() - before + 1;
+    EXPECT_EQ(copies, 81u + 6 * 100);
+    int refusals = 0;
+    for (const auto& l : engine.trace().lines())
+        if (l["event"] == "log" &&
+            l["message"].get<std::string>().find("more than 100 copies") != std::string::npos)
+            ++refusals;
+    EXPECT_EQ(refusals, 6);  // frames 5 to 10, the ones that hit the limit
+}
+
+TEST(Frame, AFullSceneRefusesCopies) {
+    Engine engine{EngineConfig{}};
+    testing::internal::CaptureStderr();
+    Scene& scene = engine.NewScene("T");
+    GameObject* original = scene.Spawn("Crate");
+    while (scene.roots().size() < Scene::kMaxObjects) scene.CreateObject("Filler");
+    EXPECT_EQ(scene.Instantiate(*original), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("more than 100000 objects in one scene"), std::string::npos) << err;
+}
