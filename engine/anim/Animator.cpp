@@ -195,7 +195,7 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
 
 void Animator::reportOnce(const std::string& key, const std::string& message) {
     if (!reported_.insert(key).second) return;
-    Log::Error(message);
+    Log::Content(message);
 }
 
 const AnimatorState* Animator::FindState(const std::string& name) const {

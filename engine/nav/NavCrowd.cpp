@@ -63,8 +63,8 @@ bool NavWorld::place(AgentRecord& r, Vec3 near) {
         r.placeFailed = true;
         if (!r.warnedOffMesh) {
             r.warnedOffMesh = true;
-            Log::Error("navigation: agent \"" + a.gameObject().path() +
-                       "\" is not near the navigation mesh; it stays where it is");
+            Log::Content("navigation: agent \"" + a.gameObject().path() +
+                         "\" is not near the navigation mesh; it stays where it is");
         }
         return false;
     }

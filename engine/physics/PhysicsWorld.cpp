@@ -84,8 +84,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     s->kind = kindOf(c, s->upright);
     s->lastError = c.shapeProblem();
     if (!s->lastError.empty())
-        Log::Error(c.typeInfo().name + " on \"" + c.gameObject().path() + "\": " + s->lastError +
-                   "; the collider is left out of physics");
+        Log::Content(c.typeInfo().name + " on \"" + c.gameObject().path() + "\": " + s->lastError +
+                     "; the collider is left out of physics");
     c.slot_ = s.get();
     slots_.push_back(std::move(s));
     ColliderChanged(c);
@@ -250,8 +250,8 @@ void PhysicsWorld::updateSlot(ColliderSlot& s, bool recheck) {
     if (!s.built.shape) {
         const std::string problem = c.shapeProblem();
         if (!problem.empty() && problem != s.lastError)
-            Log::Error(c.typeInfo().name + " on \"" + c.gameObject().path() + "\": " + problem +
-                       "; the collider is left out of physics");
+            Log::Content(c.typeInfo().name + " on \"" + c.gameObject().path() + "\": " + problem +
+                         "; the collider is left out of physics");
         s.lastError = problem.empty() ? "empty" : problem;
         if (wasIn || s.held) {
             s.held = false;

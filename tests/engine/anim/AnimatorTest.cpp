@@ -30,7 +30,7 @@ struct LogCapture {
     std::vector<std::string> errors;
     LogCapture() {
         Log::SetSink([this](std::string_view level, std::string_view line) {
-            if (level == "error") errors.emplace_back(line);
+            if (level == "content") errors.emplace_back(line);
         });
     }
     ~LogCapture() { Log::SetSink({}); }

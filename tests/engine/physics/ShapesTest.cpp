@@ -77,7 +77,7 @@ TEST_F(Shapes, TrianglesAreInWorldSpaceAndFaceOutward) {
 TEST_F(Shapes, MeshWithBadIndicesIsReportedByNameAndLeftOut) {
     std::vector<std::string> errors;
     Log::SetSink([&](std::string_view level, std::string_view line) {
-        if (level == "error") errors.emplace_back(line);
+        if (level == "content") errors.emplace_back(line);
     });
     GameObject* o = scene.CreateObject("Ramp");
     auto* mesh = o->AddComponent<MeshCollider>();
