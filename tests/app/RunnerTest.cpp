@@ -226,6 +226,8 @@ TEST(Runner, RunLength) {
         {{"--seconds", "2"}, 120},
         {{"--seconds", "0.25", "--dt", "0.1"}, 3},
         {{"--frames", "120", "--input", kData + "/input/QuitEarly.json"}, 10},
+        // A frame counts at most a third of a second, so a huge step still ends every frame.
+        {{"--frames", "5", "--dt", "3e38"}, 5},
         {{"--frames", "5"},
          5,
          false,
@@ -240,7 +242,9 @@ TEST(Runner, RunLength) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, c.notice);
-        EXPECT_EQ(json::parse(ReadFile(dir.File("d.json")))["frame"], c.frames);
+        const json dump = json::parse(ReadFile(dir.File("d.json")));
+        EXPECT_EQ(dump["frame"], c.frames);
+        EXPECT_TRUE(dump["time"].is_number()) << dump["time"];
     }
 }
 
