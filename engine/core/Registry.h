@@ -411,6 +411,7 @@ public:
         f.set = [member, limits, name](Component& c, const json& v,
                                        RefResolver& refs) -> std::optional<std::string> {
             FieldContext ctx{refs, c, name};
+            (void)limits;  // only numbers and vectors have limits
             M value = static_cast<C&>(c).*member;
             if (auto e = Codec<M>::read(v, ctx, value)) return e;
             if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {

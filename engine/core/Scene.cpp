@@ -220,9 +220,11 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent, c
         root->parent_ = parent;
         parent->children_.push_back(root);
     }
-    for (auto& [from, to] : map.comps) {
-        to->enabled = from->enabled;
-        from->typeInfo().ForEachField([&](const FieldInfo& f) { f.copy(*from, *to, map); });
+    for (auto& pair : map.comps) {
+        const Component& from = *pair.first;
+        Component& to = *pair.second;
+        to.enabled = from.enabled;
+        from.typeInfo().ForEachField([&](const FieldInfo& f) { f.copy(from, to, map); });
     }
     // Under a parent the local placement copied above already holds; at the root the copy
     // takes the original's world placement.
