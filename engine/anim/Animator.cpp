@@ -5,9 +5,39 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/render/RecordCodec.h"
 
 namespace hf {
+
+// How the records of this file read from scene data and write to the dump.
+template <>
+struct Codec<AnimatorState> {
+    static constexpr const char* kind = "animation state";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx, AnimatorState& out);
+    static json write(const AnimatorState& v);
+};
+template <>
+struct Codec<AnimatorParameter> {
+    static constexpr const char* kind = "animation parameter";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx,
+                                           AnimatorParameter& out);
+    static json write(const AnimatorParameter& v);
+};
+template <>
+struct Codec<AnimatorCondition> {
+    static constexpr const char* kind = "transition condition";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx,
+                                           AnimatorCondition& out);
+    static json write(const AnimatorCondition& v);
+};
+template <>
+struct Codec<AnimatorTransition> {
+    static constexpr const char* kind = "transition";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx,
+                                           AnimatorTransition& out);
+    static json write(const AnimatorTransition& v);
+};
 
 const std::vector<std::pair<AnimatorParamType, const char*>>&
 EnumNames<AnimatorParamType>::names() {

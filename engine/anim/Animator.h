@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
 
 namespace hf {
 
@@ -50,34 +50,6 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> when;
     bool atEnd = false;  // only once the current state has reached its end
-};
-
-template <>
-struct Codec<AnimatorState> {
-    static constexpr const char* kind = "animation state";
-    static std::optional<std::string> read(const json& v, FieldContext& ctx, AnimatorState& out);
-    static json write(const AnimatorState& v);
-};
-template <>
-struct Codec<AnimatorParameter> {
-    static constexpr const char* kind = "animation parameter";
-    static std::optional<std::string> read(const json& v, FieldContext& ctx,
-                                           AnimatorParameter& out);
-    static json write(const AnimatorParameter& v);
-};
-template <>
-struct Codec<AnimatorCondition> {
-    static constexpr const char* kind = "transition condition";
-    static std::optional<std::string> read(const json& v, FieldContext& ctx,
-                                           AnimatorCondition& out);
-    static json write(const AnimatorCondition& v);
-};
-template <>
-struct Codec<AnimatorTransition> {
-    static constexpr const char* kind = "transition";
-    static std::optional<std::string> read(const json& v, FieldContext& ctx,
-                                           AnimatorTransition& out);
-    static json write(const AnimatorTransition& v);
 };
 
 // The state clock advances in the animator's own frame callback by the scaled frame time times

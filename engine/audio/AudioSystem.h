@@ -9,7 +9,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Component.h"
-#include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 
 namespace hf {

@@ -2,6 +2,7 @@
 // physics world's, in PhysicsCapsule.cpp).
 #include "engine/physics/CharacterCapsule.h"
 
+#include "engine/core/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace hf {

@@ -1,11 +1,20 @@
 // Collider components: their fields, their shapes and their ties to the scene's physics world.
 #include "engine/physics/Collider.h"
 
+#include "engine/core/Registry.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
 namespace hf {
+
+// How the records of this file read from scene data and write to the dump.
+template <>
+struct Codec<PhysicsMaterial> {
+    static constexpr const char* kind = "material";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx, PhysicsMaterial& out);
+    static json write(const PhysicsMaterial& v);
+};
 
 std::optional<std::string> Codec<PhysicsMaterial>::read(const json& v, FieldContext& ctx,
                                                         PhysicsMaterial& out) {

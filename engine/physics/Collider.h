@@ -7,7 +7,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Registry.h"
 
 namespace hf {
 
@@ -22,13 +21,6 @@ struct PhysicsMaterial {
 };
 
 // Scene files give a material as {"dynamicFriction": 0.6, "staticFriction": 0.6}.
-template <>
-struct Codec<PhysicsMaterial> {
-    static constexpr const char* kind = "material";
-    static std::optional<std::string> read(const json& v, FieldContext& ctx, PhysicsMaterial& out);
-    static json write(const PhysicsMaterial& v);
-};
-
 // What a collider is made of, in its object's own frame (before the object's scale).
 struct ColliderShape {
     enum class Type { None, Box, Sphere, Capsule, Mesh };

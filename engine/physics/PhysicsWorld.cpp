@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/RigidBody.h"

@@ -4,9 +4,19 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/render/RecordCodec.h"
 
 namespace hf {
+
+// How the records of this file read from scene data and write to the dump.
+template <>
+struct Codec<TimelineCue> {
+    static constexpr const char* kind = "timeline cue";
+    static std::optional<std::string> read(const json& v, FieldContext& ctx, TimelineCue& out);
+    static json write(const TimelineCue& v);
+    static void copy(const TimelineCue& from, TimelineCue& to, const CopyMap& map);
+};
 
 const std::vector<std::pair<TimelineWrap, const char*>>& EnumNames<TimelineWrap>::names() {
     static const std::vector<std::pair<TimelineWrap, const char*>> n = {

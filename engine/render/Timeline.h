@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Hook.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Listeners.h"
 
 namespace hf {
@@ -18,14 +18,6 @@ namespace hf {
 struct TimelineCue {
     float time = 0;
     EventHook actions;
-};
-
-template <>
-struct Codec<TimelineCue> {
-    static constexpr const char* kind = "timeline cue";
-    static std::optional<std::string> read(const json& v, FieldContext& ctx, TimelineCue& out);
-    static json write(const TimelineCue& v);
-    static void copy(const TimelineCue& from, TimelineCue& to, const CopyMap& map);
 };
 
 // What happens at the end: stop (and report), hold the last moment (never stops by itself),

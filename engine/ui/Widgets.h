@@ -4,13 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Hook.h"
-#include "engine/core/Registry.h"
 #include "engine/ui/Bidi.h"
 #include "engine/ui/Listeners.h"
 
@@ -153,6 +153,6 @@ public:
 };
 
 // The "widget" trace line: {object, type, field, value}.
-void TraceWidget(const Component& widget, const char* field, const json& value);
+void TraceWidget(const Component& widget, const char* field, const nlohmann::json& value);
 
 }  // namespace hf

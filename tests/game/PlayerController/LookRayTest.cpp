@@ -4,6 +4,7 @@
 #include "Scripts/PlayerController/IntractManager.h"
 #include "Scripts/PlayerController/RayCaster.h"
 #include "Scripts/PlayerController/TriggerDetector.h"
+#include "engine/core/Layers.h"
 #include "helpers/PlayerRig.h"
 
 namespace {
