@@ -5,16 +5,14 @@
 
 #include "engine/core/Component.h"
 
+class AmbientMusicManager;
+
 class SceneKeeper : public hf::Component {
     HF_COMPONENT(SceneKeeper)
 public:
     static void Describe(hf::TypeBuilder<SceneKeeper>& t);
 
-    // The scene's AmbientMusicManager, reached through its "ActionStop" operation.
-    hf::Ref<hf::Component> Ambient;
+    hf::Ref<AmbientMusicManager> Ambient;  // the scene's music, whose chase track is ended
 
     void OnStart() override;
-
-private:
-    void stopChaseMusic();
 };

@@ -1,6 +1,7 @@
 // A small level for the saved-progress tests: a floor, the player (capsule, controller, camera
-// holder with camera and camera bob), a SceneKeeper with a music manager stand-in, and
-// checkpoints at places of the test's choosing, in the order the scene file lists them.
+// holder with camera and camera bob), the level's music (an ambient track and a chase track), a
+// SceneKeeper, and checkpoints at places of the test's choosing, in the order the scene file
+// lists them.
 #pragma once
 
 #include <string>
@@ -20,7 +21,8 @@ struct CheckpointSpec {
 struct LevelSpec {
     std::vector<CheckpointSpec> checkpoints;
     bool keeper = true;
-    bool keeperFirst = true;  // the SceneKeeper listed before the checkpoints
+    bool keeperFirst = true;   // the SceneKeeper listed before the checkpoints
+    bool keeperActive = true;  // false: its object starts inactive, and it starts when activated
 };
 
 inline nlohmann::json CheckpointLevel(const LevelSpec& spec) {
@@ -42,11 +44,28 @@ inline nlohmann::json CheckpointLevel(const LevelSpec& spec) {
                           {"children",
                            {{{"name", "Camera"},
                              {"components", {{{"type", "Camera"}}, {{"type", "HeadBob"}}}}}}}}}}});
-    objects.push_back({{"name", "Music"}, {"components", {{{"type", "MusicStandIn"}}}}});
-    const json keeper = {{"name", "Keeper"},
-                         {"components",
-                          {{{"type", "SceneKeeper"},
-                            {"Ambient", {{"object", "Music"}, {"component", "MusicStandIn"}}}}}}};
+    objects.push_back(
+        {{"name", "Sounds"},
+         {"components",
+          {{{"type", "AudioClips"},
+            {"clips",
+             {{{"name", "Hall"}, {"silence", 30}}, {{"name", "Chase"}, {"silence", 5}}}}}}}});
+    objects.push_back(
+        {{"name", "Hall"},
+         {"components", {{{"type", "AudioSource"}, {"clip", "Hall"}, {"loop", true}}}}});
+    objects.push_back(
+        {{"name", "Chase"},
+         {"components", {{{"type", "AudioSource"}, {"clip", "Chase"}, {"loop", true}}}}});
+    objects.push_back({{"name", "Music"},
+                       {"components",
+                        {{{"type", "AmbientMusicManager"},
+                          {"Action_Tv", "Chase"},
+                          {"audioSources", {"Hall"}}}}}});
+    json keeper = {{"name", "Keeper"},
+                   {"components",
+                    {{{"type", "SceneKeeper"},
+                      {"Ambient", {{"object", "Music"}, {"component", "AmbientMusicManager"}}}}}}};
+    if (!spec.keeperActive) keeper["active"] = false;
     if (spec.keeper && spec.keeperFirst) objects.push_back(keeper);
     for (const CheckpointSpec& c : spec.checkpoints) {
         json saver = {{"type", "PositionSaver"}, {"SaveState", c.number}};

@@ -1,8 +1,6 @@
 // A content folder of the test's own with scene files written by the test, loaded by name
 // through the real scene loader into an engine with the real store; for the saved-progress,
-// player-health and menu tests. Also keeps the content and error lines the log received, and
-// two small components that stand in for the death cutscene and the music manager, which
-// have classes of their own elsewhere: they only count the calls they get.
+// player-health and menu tests. Also keeps the content and error lines the log received.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,31 +21,7 @@
 
 namespace hf::test {
 
-// Counts the runs of a death cutscene, and the frame of the last one.
-class CutsceneStandIn : public Component {
-    HF_COMPONENT(CutsceneStandIn)
-public:
-    static void Describe(TypeBuilder<CutsceneStandIn>& t) { t.HF_OP(Run); }
-    void Run() {
-        ++runs;
-        frame = engine().time().frame;
-    }
-    int runs = 0;
-    std::uint64_t frame = 0;
-};
-inline HF_DEFINE_COMPONENT(CutsceneStandIn, Component)
-
-    // Counts the chase music's stops.
-    class MusicStandIn : public Component {
-    HF_COMPONENT(MusicStandIn)
-public:
-    static void Describe(TypeBuilder<MusicStandIn>& t) { t.HF_OP(ActionStop); }
-    void ActionStop() { ++stops; }
-    int stops = 0;
-};
-inline HF_DEFINE_COMPONENT(MusicStandIn, Component)
-
-    struct ProgressWorld {
+struct ProgressWorld {
     using json = nlohmann::json;
     static constexpr float kFrame = 1.0f / 60;
 
@@ -63,8 +37,6 @@ inline HF_DEFINE_COMPONENT(MusicStandIn, Component)
         std::filesystem::remove_all(base);
         std::filesystem::create_directories(base / "scenes");
         game::RegisterAll(Registry::Get());
-        Registry::Get().Add<CutsceneStandIn>();
-        Registry::Get().Add<MusicStandIn>();
         Log::SetSink([this](std::string_view level, std::string_view line) {
             if (level == "content") content.emplace_back(line);
             if (level == "error") errors.emplace_back(line);

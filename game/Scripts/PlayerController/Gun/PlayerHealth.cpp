@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/AI/Health.h"
+#include "Scripts/Cutscene/Cutscene.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -60,25 +61,11 @@ void PlayerHealth::OnFrame() {
 
 Sequence PlayerHealth::Die() {
     if (PlayerAttack* stick = AttackComponent.get()) stick->IsEnable = false;
-    runCutscene();
+    if (Cutscene* cutscene = DieCutscene.get()) cutscene->Run();
     co_await Seconds(2);
     if (Animator* fade = FadeAnimator.get()) fade->SetBool("Fade", true);
     co_await Seconds(2);
     engine().LoadScene("GameOver");
-}
-
-void PlayerHealth::runCutscene() {
-    Component* cutscene = DieCutscene.get();
-    if (!cutscene) return;
-    // The cutscene is reached through its description, by its "Run" operation.
-    const OpInfo* run = cutscene->typeInfo().FindOp("Run");
-    if (!run) {
-        Log::Content("PlayerHealth on \"" + gameObject().path() + "\": DieCutscene points at " +
-                     cutscene->typeInfo().name + " on \"" + cutscene->gameObject().path() +
-                     "\", which has no Run operation: no cutscene plays");
-        return;
-    }
-    run->invoke(*cutscene, HookArg{});
 }
 
 void PlayerHealth::ForceDie() {

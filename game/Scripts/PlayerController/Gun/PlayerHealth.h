@@ -10,6 +10,7 @@ namespace hf {
 class Animator;
 }
 
+class Cutscene;
 class Health;
 class PlayerAttack;
 
@@ -24,8 +25,7 @@ public:
     hf::Ref<Health> HealthReference;
     hf::Ref<PlayerAttack> AttackComponent;  // its stick is put away at death
     hf::Ref<hf::Animator> FadeAnimator;     // bool parameter "Fade"
-    // The death cutscene: a Cutscene component, started through its "Run" operation.
-    hf::Ref<hf::Component> DieCutscene;
+    hf::Ref<Cutscene> DieCutscene;          // played as the death begins
 
     void OnStart() override;
     void OnFrame() override;
@@ -41,5 +41,4 @@ private:
     bool dying = false;  // the death has begun; nothing ends it but the scene load
 
     hf::Sequence Die();
-    void runCutscene();
 };

@@ -1,21 +1,27 @@
 // The player's health: what a level start loads from the store, the three operations scenes
-// bind, and the death that ends in "GameOver" on an exact frame, whatever happens meanwhile.
+// bind, and the death that plays its cutscene and ends in "GameOver" on an exact frame,
+// whatever happens meanwhile.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "Scripts/AI/Health.h"
+#include "Scripts/Cutscene/Cutscene.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
 #include "Scripts/PlayerController/Gun/PlayerHealth.h"
+#include "Scripts/PlayerController/PlayerController.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Widgets.h"
 #include "game/Menu/ProgressWorld.h"
 
 namespace {
 
-using hf::test::CutsceneStandIn;
 using hf::test::ProgressWorld;
 using json = nlohmann::json;
+
+// The death cutscene's timeline: it ends a second before "GameOver" replaces the level.
+constexpr float kCutsceneSeconds = 3;
 
 struct LevelSetup {
     bool meterFirst = false;  // the HUD listed before the player in the scene file
@@ -24,13 +30,14 @@ struct LevelSetup {
 };
 
 // A level as designers build it: the player with its stick and health, the HUD with the
-// meter (Meter / Panel / {Bar, Text}) and the fade, and the death cutscene.
+// meter (Meter / Panel / {Bar, Text}), the screen fade and the cutscene's own fade, the touch
+// controls, and the death cutscene with its timeline.
 void WriteLevel(ProgressWorld& w, LevelSetup setup = {}) {
     json health = {{"type", "PlayerHealth"}, {"HealthReference", "HUD/Meter"}};
     if (setup.references) {
         health["AttackComponent"] = "Player";
         health["FadeAnimator"] = "HUD/Fade";
-        health["DieCutscene"] = {{"object", "DeathCutscene"}, {"component", "CutsceneStandIn"}};
+        health["DieCutscene"] = {{"object", "DeathCutscene"}, {"component", "Cutscene"}};
     }
     const json player = {
         {"name", "Player"},
@@ -62,6 +69,9 @@ void WriteLevel(ProgressWorld& w, LevelSetup setup = {}) {
                 {{"name", "Text"}, {"components", {{{"type", "RtlLabel"}}}}}}}}}}},
           {{"name", "Fade"},
            {"components",
+            {{{"type", "Animator"}, {"parameters", {{{"name", "Fade"}, {"type", "bool"}}}}}}}},
+          {{"name", "Blackout"},
+           {"components",
             {{{"type", "Animator"}, {"parameters", {{{"name", "Fade"}, {"type", "bool"}}}}}}}}}}};
     json objects = json::array();
     objects.push_back({{"name", "Floor"},
@@ -70,7 +80,14 @@ void WriteLevel(ProgressWorld& w, LevelSetup setup = {}) {
     if (setup.meterFirst) objects.push_back(hud);
     objects.push_back(player);
     if (!setup.meterFirst) objects.push_back(hud);
-    objects.push_back({{"name", "DeathCutscene"}, {"components", {{{"type", "CutsceneStandIn"}}}}});
+    objects.push_back({{"name", "TouchUI"}});
+    objects.push_back({{"name", "DeathCutscene"},
+                       {"components",
+                        {{{"type", "TimelinePlayer"}, {"duration", kCutsceneSeconds}},
+                         {{"type", "Cutscene"},
+                          {"playableDirector", "DeathCutscene"},
+                          {"CutsceneFade", "HUD/Blackout"},
+                          {"TouchUI", "TouchUI"}}}}});
     w.Write("Level1", {{"objects", objects}});
 }
 
@@ -85,6 +102,13 @@ struct Level : ProgressWorld {
     hf::Slider* bar() const { return Find<hf::Slider>("HUD/Meter/Panel/Bar"); }
     std::string text() const { return Find<hf::RtlLabel>("HUD/Meter/Panel/Text")->text; }
     PlayerHealth* health() const { return Find<PlayerHealth>("Player"); }
+    Cutscene* cutscene() const { return Find<Cutscene>("DeathCutscene"); }
+    // The frames in which the death cutscene's timeline started, and stopped.
+    std::vector<std::uint64_t> CutsceneFrames(const char* event) const {
+        std::vector<std::uint64_t> out;
+        for (const json& l : Lines(event, "object", "DeathCutscene")) out.push_back(l["frame"]);
+        return out;
+    }
     // Whether anything wrote "Health" once the level ran (the test's own writes come before).
     bool healthWritten() const {
         for (const json& l : Lines("store_write", "key", "Health"))
@@ -178,8 +202,10 @@ TEST(PlayerHealth, MaxHealthRefillsALivingMeterAndLeavesAnEmptyOneEmpty) {
 
 // Every death case kills the player between two frames, so the first frame at 0 is the next
 // one, F. At 60 frames a second, 2 s of game time are 120 frames (each frame time is a hair
-// over 1/60 s, so the 120th lands just past the wait): the cutscene runs in F, the fade starts
-// in F + 120 and "GameOver" replaces the level at the end of F + 240.
+// over 1/60 s, so the 120th lands just past the wait): the cutscene runs in F, freezing the
+// player behind its own fade, the screen fade starts in F + 120, the cutscene's 3-second
+// timeline stops in F + 180 and lets the player go, and "GameOver" replaces the level at the
+// end of F + 240.
 TEST(PlayerHealth, DeathRunsOnceAndEndsInGameOverFourSecondsAfterTheFirstFrameAtZero) {
     struct Case {
         const char* what;
@@ -215,7 +241,6 @@ TEST(PlayerHealth, DeathRunsOnceAndEndsInGameOverFourSecondsAfterTheFirstFrameAt
         c.kill(level);
         EXPECT_EQ(level.text(), c.textAfterKill);
         const std::uint64_t first = level.frame() + 1;
-        const auto* cutscene = level.Find<CutsceneStandIn>("DeathCutscene");
         const auto* stick = level.Find<PlayerAttack>("Player");
         std::uint64_t fadeFrame = 0;
         while (level.scene().name() == "Level1" && level.frame() < first + 1000) {
@@ -223,17 +248,24 @@ TEST(PlayerHealth, DeathRunsOnceAndEndsInGameOverFourSecondsAfterTheFirstFrameAt
             level.engine->Frame(ProgressWorld::kFrame);
             if (level.scene().name() != "Level1") break;
             if (level.frame() == first) {
-                EXPECT_EQ(cutscene->runs, 1);
+                EXPECT_TRUE(level.cutscene()->isPlaying());
+                EXPECT_TRUE(level.Find<hf::Animator>("HUD/Blackout")->GetBool("Fade"));
+                EXPECT_TRUE(PlayerController::isPause) << "the player is frozen";
+                EXPECT_FALSE(level.engine->input().touchControlsVisible());
                 EXPECT_FALSE(stick->IsEnable) << "the stick is put away";
             }
             if (!fadeFrame && level.Find<hf::Animator>("HUD/Fade")->GetBool("Fade"))
                 fadeFrame = level.frame();
         }
         EXPECT_EQ(fadeFrame, first + 120 + c.heldFrames);
+        EXPECT_EQ(level.CutsceneFrames("timeline_play"), (std::vector<std::uint64_t>{first}));
+        EXPECT_EQ(level.CutsceneFrames("timeline_stopped"),
+                  (std::vector<std::uint64_t>{first + 180 + c.heldFrames}));
+        EXPECT_FALSE(PlayerController::isPause) << "the ended cutscene let the player go";
         EXPECT_EQ(level.scene().name(), "GameOver");
         EXPECT_EQ(level.frame(), first + 240 + c.heldFrames);
         EXPECT_EQ(level.Lines("scene_loaded", "scene", "GameOver").size(), 1u);
-        EXPECT_EQ(level.Lines("anim_param", "name", "Fade").size(), 1u) << "one fade";
+        EXPECT_EQ(level.Lines("anim_param", "object", "HUD/Fade").size(), 1u) << "one fade";
         const auto deaths = level.Lines("player_death");
         ASSERT_EQ(deaths.size(), 1u);
         EXPECT_EQ(deaths[0]["frame"], first);
@@ -246,7 +278,7 @@ TEST(PlayerHealth, ADeathThatStaysAtZeroRunsOneCutscene) {
     level.meter()->GetDamage(50);
     level.Frames(240);
     level.meter()->GetDamage(5);  // a hit on the empty meter changes nothing
-    EXPECT_EQ(level.Find<CutsceneStandIn>("DeathCutscene")->runs, 1);
+    EXPECT_EQ(level.CutsceneFrames("timeline_play").size(), 1u);
     EXPECT_EQ(level.scene().name(), "Level1");
     level.Frames(1);
     EXPECT_EQ(level.scene().name(), "GameOver");
@@ -262,22 +294,47 @@ TEST(PlayerHealth, WithoutItsReferencesTheDeathStillReachesGameOver) {
     EXPECT_EQ(level.ContentAbout("PlayerHealth on"), 1) << "said once, at the start";
 }
 
-TEST(PlayerHealth, ACutsceneReferenceToSomethingElseIsReportedAndSkipped) {
-    ProgressWorld w;
-    WriteLevel(w);
-    // The bare object path lands on the first component of the object: here the animator.
-    json scene = json::parse(std::ifstream(w.base / "scenes" / "Level1.json"));
-    for (json& o : scene["objects"])
-        if (o["name"] == "Player") o["components"][3]["DieCutscene"] = "HUD/Fade";
-    w.Write("Level1", scene);
-    w.Load("Level1");
-    w.Frames(1);
-    w.Find<Health>("HUD/Meter")->GetDamage(50);
-    const std::uint64_t gameOver = w.frame() + 241;
-    w.Frames(1);
-    EXPECT_EQ(w.ContentAbout("DieCutscene points at Animator on \"HUD/Fade\""), 1);
-    EXPECT_EQ(w.Find<CutsceneStandIn>("DeathCutscene")->runs, 0);
-    EXPECT_EQ(w.FramesUntilSceneLeaves("Level1"), gameOver);
+// The death cutscene is named by its object, or by object and component; anything that is not a
+// cutscene stops the load with a message naming the field, before the level can be played.
+TEST(PlayerHealth, TheDeathCutsceneMustBeACutscene) {
+    struct Case {
+        const char* what;
+        json reference;
+        const char* error;  // empty: the level loads and the death plays the cutscene
+    };
+    const Case cases[] = {
+        {"the cutscene's object", "DeathCutscene", ""},
+        {"object and component", {{"object", "DeathCutscene"}, {"component", "Cutscene"}}, ""},
+        {"an object without a cutscene", "HUD/Fade", "object \"HUD/Fade\" has no Cutscene"},
+        {"another kind of component",
+         {{"object", "HUD/Fade"}, {"component", "Animator"}},
+         "component Animator is not a Cutscene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressWorld w;
+        WriteLevel(w);
+        json scene = json::parse(std::ifstream(w.base / "scenes" / "Level1.json"));
+        for (json& o : scene["objects"])
+            if (o["name"] == "Player") o["components"][3]["DieCutscene"] = c.reference;
+        w.Write("Level1", scene);
+        std::string error;
+        const bool loaded = w.engine->LoadSceneNow("Level1", &error);
+        if (*c.error) {
+            EXPECT_FALSE(loaded);
+            EXPECT_NE(
+                error.find("object \"Player\", component PlayerHealth, field \"DieCutscene\""),
+                std::string::npos)
+                << error;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(loaded) << error;
+        w.Frames(1);
+        w.Find<Health>("HUD/Meter")->GetDamage(50);
+        w.Frames(1);
+        EXPECT_TRUE(w.Find<Cutscene>("DeathCutscene")->isPlaying());
+    }
 }
 
 TEST(PlayerHealth, WithoutAMeterNothingIsWatchedAndNothingFails) {

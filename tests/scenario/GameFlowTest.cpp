@@ -1,0 +1,353 @@
+// The shipped game from the main menu to the credits, played by the hushfall executable from
+// the walkthroughs in content/input on one store file shared across runs: what a player sees
+// happen, read step by step from each run's trace and dump.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+const std::string kInput = std::string(HUSHFALL_CONTENT_DIR) + "/input/";
+
+// One installation: a folder of its own holding the store, the navigation cache and the
+// runs' traces and dumps. ctest runs the cases as parallel processes.
+class Installation {
+public:
+    Installation() {
+        std::string name = (fs::temp_directory_path() / "hf-flow-XXXXXX").string();
+        if (!mkdtemp(name.data())) std::abort();
+        dir_ = name;
+    }
+    ~Installation() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    std::string File(const std::string& name) const { return (dir_ / name).string(); }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+// What one run left behind.
+struct Played {
+    int exitCode = -1;
+    std::vector<json> lines;  // the trace
+    json dump;
+
+    // The lines of `event` whose `key` holds `value` (every line of the event without a key).
+    std::vector<json> Lines(const std::string& event, const std::string& key = "",
+                            const json& value = {}) const {
+        std::vector<json> out;
+        for (const json& l : lines)
+            if (l["event"] == event && (key.empty() || (l.contains(key) && l[key] == value)))
+                out.push_back(l);
+        return out;
+    }
+    // The frame of the first such line, or -1.
+    long First(const std::string& event, const std::string& key = "",
+               const json& value = {}) const {
+        const auto found = Lines(event, key, value);
+        return found.empty() ? -1 : found.front()["frame"].get<long>();
+    }
+    // The frames of every such line.
+    std::vector<long> Frames(const std::string& event, const std::string& key = "",
+                             const json& value = {}) const {
+        std::vector<long> out;
+        for (const json& l : Lines(event, key, value)) out.push_back(l["frame"].get<long>());
+        return out;
+    }
+    // The keys written in `frame`, in order.
+    std::vector<std::string> WritesIn(long frame) const {
+        std::vector<std::string> out;
+        for (const json& l : Lines("store_write"))
+            if (l["frame"] == frame) out.push_back(l["key"]);
+        return out;
+    }
+    // The first store_write of `key` at or after `from`; null when there is none.
+    json WriteOf(const std::string& key, long from = 0) const {
+        for (const json& l : Lines("store_write", "key", key))
+            if (l["frame"].get<long>() >= from) return l;
+        return nullptr;
+    }
+    // The first line of `event` on `object` at or after frame `from`, or -1.
+    long FirstOn(const std::string& event, const std::string& object, long from) const {
+        for (const json& l : Lines(event, "object", object))
+            if (l["frame"].get<long>() >= from) return l["frame"].get<long>();
+        return -1;
+    }
+    // The store as the dump shows it: key to value.
+    json Store() const {
+        json out = json::object();
+        for (const auto& [key, entry] : dump["store"].items()) out[key] = entry["value"];
+        return out;
+    }
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the executable headless from the menu, as a player's installation would, with no shell in
+// between. HOME and the XDG folders point into the installation, so no run touches the real
+// store or reads a navigation mesh that another run cached.
+Played Play(const Installation& at, const std::string& name, int frames,
+         const std::string& inputFile = "") {
+    std::vector<std::string> args{HUSHFALL_BINARY, "--headless",
+                                  "--scene",       "Menu",
+                                  "--frames",      std::to_string(frames),
+                                  "--store",       at.File("settings.db"),
+                                  "--trace",       at.File(name + ".jsonl"),
+                                  "--dump",        at.File(name + ".json")};
+    if (!inputFile.empty()) {
+        args.push_back("--input");
+        args.push_back(kInput + inputFile);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
+            std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0)
+            envStore.emplace_back(*e);
+    envStore.push_back("HOME=" + at.dir().string());
+    envStore.push_back("XDG_DATA_HOME=" + at.File("data"));
+    envStore.push_back("XDG_CACHE_HOME=" + at.File("cache"));
+    std::vector<char*> envp;
+    for (std::string& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string errPath = at.File(name + ".stderr");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open("/dev/null", O_WRONLY);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || chdir(at.dir().c_str()) != 0) _exit(126);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    Played r;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    EXPECT_EQ(r.exitCode, 0) << ReadFile(errPath);
+    std::istringstream trace(ReadFile(at.File(name + ".jsonl")));
+    for (std::string line; std::getline(trace, line);) r.lines.push_back(json::parse(line));
+    r.dump = json::parse(ReadFile(at.File(name + ".json")), nullptr, false);
+    return r;
+}
+
+constexpr int kPlaythroughFrames = 2400;
+
+// The scenes a run went through, in order.
+std::vector<std::string> Scenes(const Played& r) {
+    std::vector<std::string> out;
+    for (const json& l : r.Lines("scene_loaded")) out.push_back(l["scene"]);
+    return out;
+}
+
+// The frame in which each scene of a run was loaded, in order.
+std::vector<long> SceneFrames(const Played& r) {
+    return r.Frames("scene_loaded");
+}
+
+TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCreditsAndBack) {
+    Installation home;
+    const Played r = Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json");
+    ASSERT_EQ(r.exitCode, 0);
+
+    // One run carries the game through every scene change.
+    ASSERT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Cabin", "GameOver", "Menu", "Cabin",
+                                                   "Credits", "Menu"}));
+    const std::vector<long> at = SceneFrames(r);
+    const long cabin = at[1], gameOver = at[2], menu2 = at[3], resumed = at[4], credits = at[5],
+               menu3 = at[6];
+    EXPECT_TRUE(r.Lines("content").empty()) << r.Lines("content").front().dump();
+    EXPECT_TRUE(r.Lines("log").empty()) << r.Lines("log").front().dump();
+
+    // The menu of a fresh installation: first-run set-up, no resume button.
+    EXPECT_EQ(r.WritesIn(1), (std::vector<std::string>{"Quality", "AudioListener", "First Time"}));
+    EXPECT_EQ(r.WriteOf("Quality")["value"], 3) << "nothing stored: High";
+    EXPECT_EQ(r.WriteOf("AudioListener")["value"], 1.0);
+    EXPECT_EQ(r.FirstOn("object_activated", "Canvas/Main/Resume", 0), menu2 + 1)
+        << "the resume button first shows in the menu after the death";
+
+    // New game: the store is erased but for the quality, and the Cabin follows the 2 s fade.
+    const long newGame = r.First("hook", "object", "Canvas/Main/NewGame");
+    EXPECT_EQ(newGame, 60);
+    EXPECT_EQ(r.Frames("store_erase_all"), (std::vector<long>{newGame}));
+    EXPECT_EQ(r.WritesIn(newGame), (std::vector<std::string>{"Quality"}));
+    EXPECT_EQ(cabin, newGame + 120);
+
+    // The Cabin records itself as it starts, and the start checkpoint places the player.
+    EXPECT_EQ(r.WriteOf("SavedScene")["value"], "Cabin");
+    EXPECT_EQ(r.WriteOf("SavedScene")["frame"], cabin + 1);
+    EXPECT_EQ(r.WriteOf("CanResume")["frame"], cabin + 1);
+    const auto placed = r.Lines("checkpoint");
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0]["frame"], cabin + 1);
+    EXPECT_EQ(placed[0]["number"], 0);
+
+    // Walking up to the gate: the checkpoint is reached, the button pressed (its actions and its
+    // flag half a second later), the coins found.
+    const long reached = r.WriteOf("Posision")["frame"];
+    EXPECT_EQ(r.WriteOf("Posision")["value"], 1);
+    const long pressed = r.FirstOn("anim_play", "GateButton", cabin + 1);
+    EXPECT_EQ(r.Lines("anim_play", "state", "Pressed").front()["frame"], pressed);
+    EXPECT_GT(pressed, reached);
+    EXPECT_EQ(r.First("hook", "hook", "OnButtonPressed"), pressed + 30);
+    EXPECT_EQ(r.WriteOf("GateButton")["frame"], pressed + 30);
+    EXPECT_EQ(r.WriteOf("GateButton")["value"], 1);
+    EXPECT_GT(r.First("sky"), pressed) << "opening the gate brings the night on";
+    const json coins = r.WriteOf("Coins", cabin + 2);
+    EXPECT_EQ(coins["value"], 2000);
+    EXPECT_GT(coins["frame"].get<long>(), pressed);
+    EXPECT_EQ(r.WriteOf("CoinStash")["frame"], coins["frame"]);
+
+    // The farmer sees the player in the barn, the chase music starts, and his grab kills: the
+    // death cutscene plays at once, "GameOver" follows 4 s later.
+    const long seen = r.First("sight", "seen", true);
+    EXPECT_GT(seen, coins["frame"].get<long>());
+    const long chaseMusic = r.First("sound_play", "object", "Music/Chase");
+    EXPECT_GT(chaseMusic, seen);
+    const long death = r.First("player_death");
+    EXPECT_GT(death, chaseMusic);
+    EXPECT_EQ(r.First("trigger_enter", "trigger", "Farmer/Hands"), death);
+    EXPECT_EQ(r.Frames("timeline_play", "object", "DeathCutscene"), (std::vector<long>{death}));
+    EXPECT_EQ(r.First("anim_param", "object", "HUD/Fade"), death + 120);
+    EXPECT_EQ(gameOver, death + 240);
+    EXPECT_EQ(r.Lines("player_death").size(), 1u);
+
+    // GameOver returns to the menu by itself after its six seconds; the menu offers Resume.
+    EXPECT_EQ(menu2, gameOver + 360);
+    EXPECT_TRUE(r.Lines("hook", "object", "GameOver/Continue").empty());
+
+    // Resume: the saved scene at the last checkpoint, the gate as the button left it, the coins.
+    const long resume = r.First("hook", "object", "Canvas/Main/Resume");
+    EXPECT_GT(resume, menu2);
+    EXPECT_EQ(resumed, resume + 120);
+    EXPECT_EQ(placed[1]["frame"], resumed + 1);
+    EXPECT_EQ(placed[1]["number"], 1);
+    EXPECT_EQ(placed[1]["object"], "Checkpoint1");
+    const auto replayed = r.Lines("hook", "hook", "OnSaveLoaded");
+    std::vector<std::string> replayedBy;
+    for (const json& l : replayed) {
+        EXPECT_EQ(l["frame"], resumed + 1);
+        replayedBy.push_back(l["object"]);
+    }
+    EXPECT_EQ(replayedBy, (std::vector<std::string>{"GateButton", "Checkpoint1Area", "CoinStash"}));
+    EXPECT_EQ(r.FirstOn("anim_play", "Gate", resumed + 1), resumed + 1);
+    EXPECT_EQ(r.Lines("anim_play", "state", "Pressed").size(), 1u) << "the button is not pressed";
+    for (const json& l : r.Lines("widget", "object", "HUD/Coins"))
+        if (l["frame"].get<long>() > resumed) {
+            EXPECT_EQ(l["value"], "2000");
+        }
+    EXPECT_EQ(r.FirstOn("widget", "HUD/Coins", resumed), resumed + 1);
+    EXPECT_EQ(r.Lines("store_write", "key", "Coins").size(), 2u) << "0, then 2000, and kept";
+
+    // The pause menu on the way: time stops and comes back with its resume button.
+    const auto scales = r.Lines("time_scale");
+    ASSERT_GE(scales.size(), 2u);
+    EXPECT_EQ(scales[0]["value"], 0.0);
+    EXPECT_EQ(scales[1]["value"], 1.0);
+    EXPECT_EQ(scales[1]["frame"], r.First("hook", "object", "PauseMenu/Resume"));
+    EXPECT_GT(scales[0]["frame"].get<long>(), resumed);
+
+    // The exit plays the credits. Held from frame H, a key runs them five times as fast from
+    // H + 1: 61 frames at normal speed, then the remaining 20 − 61/60 s in 228 frames.
+    EXPECT_EQ(r.First("call", "call", "EndGame"), credits);
+    const long held = r.First("input", "key", "Space");
+    EXPECT_EQ(held, credits + 61);
+    ASSERT_EQ(scales.size(), 4u);
+    EXPECT_EQ(scales[2]["value"], 5.0);
+    EXPECT_EQ(scales[2]["frame"], held);
+    EXPECT_EQ(r.First("timeline_stopped", "object", "Roll"), held + 228);
+    EXPECT_EQ(menu3, held + 228);
+    EXPECT_EQ(scales[3]["value"], 1.0) << "the menu starts at normal speed, the key still held";
+    EXPECT_EQ(scales[3]["frame"], menu3);
+    EXPECT_EQ(r.Frames("object_activated", "object", "Canvas/Main/Resume"),
+              (std::vector<long>{menu2 + 1, menu3 + 1}));
+
+    // What the installation keeps for the next run.
+    const json kept = r.Store();
+    EXPECT_EQ(kept["SavedScene"], "Cabin");
+    EXPECT_EQ(kept["CanResume"], 1);
+    EXPECT_EQ(kept["Posision"], 1);
+    EXPECT_EQ(kept["GateButton"], 1);
+    EXPECT_EQ(kept["Coins"], 2000);
+    EXPECT_EQ(kept["Quality"], 3);
+    EXPECT_EQ(r.dump["scene"], "Menu");
+}
+
+TEST(GameFlow, ANewGameKeepsOnlyTheQualityAndTheNextMenuRepeatsTheFirstRunSetUp) {
+    Installation home;
+    Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json");
+
+    // A played installation: no first-run set-up, and Resume on show from the start.
+    const Played r = Play(home, "new-game", 300, "Menu-new-game.json");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.WriteOf("First Time").is_null());
+    EXPECT_EQ(r.First("object_activated", "object", "Canvas/Main/Resume"), 1);
+    EXPECT_EQ(r.WriteOf("Quality")["value"], 1) << "Low chosen in the options";
+    EXPECT_EQ(r.WriteOf("AudioListener")["value"], 0.4f);
+
+    const long newGame = r.First("hook", "object", "Canvas/Main/NewGame");
+    EXPECT_EQ(r.Frames("store_erase_all"), (std::vector<long>{newGame}));
+    EXPECT_EQ(r.WritesIn(newGame), (std::vector<std::string>{"Quality"}));
+    EXPECT_EQ(r.Lines("store_write", "key", "Quality").back()["value"], 1);
+
+    // The Cabin starts from its beginning: the start checkpoint, the gate shut, no coins.
+    ASSERT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Cabin"}));
+    const long cabin = SceneFrames(r)[1];
+    EXPECT_EQ(cabin, newGame + 120);
+    const auto placed = r.Lines("checkpoint");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]["number"], 0);
+    EXPECT_TRUE(r.Lines("hook", "hook", "OnSaveLoaded").empty());
+    EXPECT_EQ(r.WriteOf("Coins", cabin)["value"], 0);
+    // Everything the playthrough stored is gone but the quality; the Cabin wrote its own keys.
+    EXPECT_EQ(r.Store(), (json{{"CanResume", 1},
+                               {"Coins", 0},
+                               {"Power", 45},
+                               {"Quality", 1},
+                               {"SavedScene", "Cabin"}}));
+
+    // The next menu start: Low applied, the volume back to full through the first-run set-up,
+    // and Resume on show, since the Cabin was entered after the new game.
+    const Played next = Play(home, "next", 30);
+    ASSERT_EQ(next.exitCode, 0);
+    const auto quality = next.Lines("quality");
+    ASSERT_EQ(quality.size(), 1u);
+    EXPECT_EQ(quality[0]["name"], "Low");
+    EXPECT_EQ(quality[0]["frame"], 1);
+    EXPECT_EQ(next.WritesIn(1), (std::vector<std::string>{"AudioListener", "First Time"}));
+    EXPECT_EQ(next.WriteOf("AudioListener")["value"], 1.0);
+    EXPECT_EQ(next.Lines("widget", "object", "Canvas/Options/Volume").back()["value"], 1.0);
+    EXPECT_EQ(next.First("object_activated", "object", "Canvas/Main/Resume"), 1);
+    EXPECT_TRUE(next.Lines("content").empty());
+}
+
+}  // namespace
