@@ -1,7 +1,7 @@
 # The two commands that set up a fresh machine: `make play` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-SCENE ?= TestLevel
+SCENE ?= Menu
 
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
