@@ -1,7 +1,8 @@
 // The warehouse played as a player who quits and comes back: a first visit on a fresh store that
 // uses every piece of the level, then a resumed game on the same store file that finds all of it
 // replayed. Each visit is a run of the real hushfall runner in a process of its own, as a player
-// starts the game twice, and the tests read the trace and the dump each run leaves.
+// starts the game twice, and the tests read the trace and the dump each run leaves. The guard's
+// strike, which the walkthrough avoids, is checked on the level loaded in this process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -20,6 +21,14 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "Scripts/AI/AIController.h"
+#include "Scripts/AI/Health.h"
+#include "Scripts/PlayerController/PlayerController.h"
+#include "app/Services.h"
+#include "engine/core/Engine.h"
+#include "helpers/NavCache.h"
+#include "register.h"
 
 extern char** environ;
 
@@ -544,6 +553,39 @@ TEST_F(Warehouse, TheResumedGameStartsTheUsedInvokersDisabledAndTheLevelAsItWasL
     EXPECT_EQ((*resumed->Object("Vendor_Storeroom/Batteries"))["active"], true);
     for (const char* gone : {"Tape_Office", "Tape_Storeroom", "RedKey"})
         EXPECT_EQ(resumed->Object(gone), nullptr) << gone;
+}
+
+// ---- The guard's strike ----
+
+// The guard stops to strike at AttackRange: within it, its hands' trigger volume must reach the
+// player standing in front, or it would stand there striking the air.
+TEST(WarehouseGuard, StrikesThePlayerItStopsInFrontOf) {
+    hf::test::NavCache cache;
+    game::RegisterAll(hf::Registry::Get());
+    PlayerController::UnPause();  // whatever an earlier case in this process left
+    hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 1});
+    engine.trace().KeepInMemory(true);
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Warehouse", &error)) << error;
+    hf::Scene& scene = *engine.scene();
+    // In the storeroom, in the guard's way as it sets out on its rounds, facing it.
+    hf::GameObject* player = scene.FindByPath("Player");
+    player->transform().localPosition = {0, 1, 31};
+    player->transform().localRotation = hf::EulerToQuat({0, 180, 0});
+    const AIController* guard = scene.FindByPath("Guard")->GetComponent<AIController>();
+    const Health* health = scene.FindByPath("PlayerHealth")->GetComponent<Health>();
+    int frames = 0;
+    while (guard->states != AIStates::Attacking && frames < 900) {
+        engine.Frame(1.0f / 60);
+        ++frames;
+    }
+    ASSERT_EQ(guard->states, AIStates::Attacking) << "the guard never came to strike";
+    engine.RunFrames(5, 1.0f / 60);
+    EXPECT_EQ(health->currentHealth, 40) << "one strike of 10 off the player's 50";
+    bool flashed = false;
+    for (const json& l : engine.trace().lines())
+        flashed |= l["event"] == "anim_play" && l["state"] == "Red_Screen_Do";
+    EXPECT_TRUE(flashed);
 }
 
 }  // namespace
