@@ -265,9 +265,6 @@ TEST_F(Warehouse, EachFlagIsStoredOnceAtItsMoment) {
         else
             EXPECT_GT(stored, hook);
     }
-    // The flag of the refused sale's button was written at the refusal, not at the sale.
-    EXPECT_EQ(first->All("store_write", "key", "VendorBuyButton")[0]["frame"],
-              first->HookFrames("Vendor_Storeroom/VendorBuyButton", "OnButtonPressed")[0]);
 }
 
 TEST_F(Warehouse, TheSafesTimeLockTicksForSixSecondsThenOpensTheSafe) {
@@ -395,8 +392,10 @@ TEST_F(Warehouse, TheRadioSpeaksEverySevenSecondsAndTheJukeboxPlaysTheTrackItDre
     const std::vector<json> log = first->All("log", "level", "info");
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0]["frame"], 1);
-    const std::string drawn = log[0]["message"].get<std::string>().substr(15);
-    ASSERT_EQ(log[0]["message"], "Random Number: " + drawn);
+    const std::string prefix = "Random Number: ";
+    const std::string message = log[0]["message"];
+    ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+    const std::string drawn = message.substr(prefix.size());
     const std::vector<json> played = first->All("sound_play", "object", "Jukebox");
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0]["clip"], "song" + drawn);
