@@ -25,6 +25,16 @@ void Trace::Emit(std::string_view event, const json& fields) {
         if (!file_) failed_ = true;
     }
     if (keep_) lines_.push_back(json(line));
+    for (auto& [id, observer] : observers_) observer(line);
+}
+
+int Trace::AddObserver(Observer observer) {
+    observers_.emplace_back(nextObserver_, std::move(observer));
+    return nextObserver_++;
+}
+
+void Trace::RemoveObserver(int id) {
+    std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
 }
 
 bool Trace::Close() {

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hf {
@@ -19,7 +21,7 @@ public:
     bool OpenFile(const std::string& path);
     // Keeps every line in memory as well (tests read them back).
     void KeepInMemory(bool keep) { keep_ = keep; }
-    bool enabled() const { return file_.is_open() || keep_; }
+    bool enabled() const { return file_.is_open() || keep_ || !observers_.empty(); }
 
     void setClock(std::uint64_t frame, double time) {
         frame_ = frame;
@@ -27,6 +29,13 @@ public:
     }
     // `fields` must be an object (or null); "frame", "time" and "event" come first.
     void Emit(std::string_view event, const json& fields = nullptr);
+
+    // Observers see every line as it is emitted (a timeline waiting for an event). While one is
+    // installed the trace counts as enabled. An observer must not emit lines itself, and its
+    // owner removes it before going away.
+    using Observer = std::function<void(const nlohmann::ordered_json& line)>;
+    int AddObserver(Observer observer);
+    void RemoveObserver(int id);
 
     const std::vector<json>& lines() const { return lines_; }
     // Flushes and closes the file. Returns false when any line could not be written (a full
@@ -39,6 +48,8 @@ private:
     bool keep_ = false;
     bool failed_ = false;
     std::vector<json> lines_;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserver_ = 1;
     std::uint64_t frame_ = 0;
     double time_ = 0;
 };

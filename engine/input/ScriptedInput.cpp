@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/scene/JsonText.h"
@@ -23,9 +24,11 @@ namespace {
 using json = nlohmann::json;
 
 const std::set<std::string, std::less<>> kEntryKeys = {
-    "frame", "time", "realTime", "comment",   "axis", "value", "frames",   "button", "key",
-    "held",  "tap",  "target",   "component", "call", "arg",   "activate", "quit"};
-const std::set<std::string, std::less<>> kTriggerKeys = {"frame", "time", "realTime"};
+    "frame", "time",   "realTime",  "after",  "delay",  "delayFrames", "comment",
+    "axis",  "value",  "frames",    "lookAt", "button", "key",         "held",
+    "tap",   "target", "component", "call",   "arg",    "activate",    "quit"};
+const std::set<std::string, std::less<>> kTriggerKeys = {"frame", "time",  "realTime",
+                                                         "after", "delay", "delayFrames"};
 constexpr float kMaxLookChange = 10000;
 const std::set<std::string, std::less<>> kAxes = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
 
@@ -35,15 +38,22 @@ struct NoOwner final : Component {
 };
 
 struct Entry {
-    enum class Trigger { Frame, Time, RealTime };
-    enum class Kind { Axis, Button, Key, Call, Quit };
+    enum class Trigger { Frame, Time, RealTime, After };
+    enum class Kind { Axis, LookAt, Button, Key, Call, Quit };
 
     Trigger trigger = Trigger::Frame;
     std::uint64_t frame = 0;
     double time = 0;
+    // "after" entries: the fields a trace line must have, and how long after it to wait (game
+    // seconds in `time`, or whole frames here when `delayFrames` is set).
+    nlohmann::ordered_json after;
+    int delayFrames = 0;
+    bool matched = false;
+    std::uint64_t matchFrame = 0;
+    double matchTime = 0;
 
     Kind kind = Kind::Quit;
-    std::string name;  // axis or button
+    std::string name;  // axis, button, or the object a look turns to
     KeyCode key = KeyCode::None;
     float value = 0;
     int frames = 0;  // 0: the axis holds until changed
@@ -74,7 +84,7 @@ public:
         Entry out;
         readTrigger(out);
 
-        const char* kinds[] = {"axis", "button", "key", "call", "activate", "quit"};
+        const char* kinds[] = {"axis", "lookAt", "button", "key", "call", "activate", "quit"};
         const char* kind = nullptr;
         for (const char* k : kinds) {
             if (!e_.contains(k)) continue;
@@ -84,11 +94,13 @@ public:
         }
         if (!kind)
             fail("",
-                 "nothing to do: expected one of \"axis\", \"button\", \"key\", \"call\", "
-                 "\"activate\", \"quit\"");
+                 "nothing to do: expected one of \"axis\", \"lookAt\", \"button\", \"key\", "
+                 "\"call\", \"activate\", \"quit\"");
         const std::string k = kind;
         if (k == "axis")
             readAxis(out);
+        else if (k == "lookAt")
+            readLookAt(out);
         else if (k == "button" || k == "key")
             readPress(out, k);
         else if (k == "call" || k == "activate")
@@ -138,16 +150,22 @@ private:
 
     void readTrigger(Entry& out) {
         const char* seen = nullptr;
-        for (const char* t : {"frame", "time", "realTime"}) {
+        for (const char* t : {"frame", "time", "realTime", "after"}) {
             if (!e_.contains(t)) continue;
             if (seen)
-                fail(t, std::string("an entry has one of \"frame\", \"time\", \"realTime\"; "
-                                    "it already has \"") +
+                fail(t, std::string("an entry has one of \"frame\", \"time\", \"realTime\", "
+                                    "\"after\"; it already has \"") +
                             seen + "\"");
             seen = t;
         }
-        if (!seen) fail("", "needs \"frame\", \"time\" or \"realTime\"");
+        if (!seen) fail("", "needs \"frame\", \"time\", \"realTime\" or \"after\"");
         const std::string t = seen;
+        for (const char* d : {"delay", "delayFrames"})
+            if (e_.contains(d) && t != "after") fail(d, "only an \"after\" entry waits");
+        if (t == "after") {
+            readAfter(out);
+            return;
+        }
         if (t == "frame") {
             const int f = read<int>("frame");
             if (f < 1) fail("frame", "frames count from 1");
@@ -160,6 +178,41 @@ private:
             fail(seen, "expected a number of seconds, 0 or more");
         out.trigger = t == "time" ? Entry::Trigger::Time : Entry::Trigger::RealTime;
         out.time = v.get<double>();
+    }
+
+    void readAfter(Entry& out) {
+        const json& a = e_["after"];
+        if (!a.is_object() || !a.contains("event") || !a["event"].is_string() ||
+            a["event"].get<std::string>().empty())
+            fail("after", "expected the fields of a trace line, its \"event\" among them");
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (!it.value().is_primitive() || it.value().is_null())
+                fail("after", "field \"" + it.key() + "\": expected a string, number or bool");
+        out.trigger = Entry::Trigger::After;
+        out.after = nlohmann::ordered_json(a);
+        if (e_.contains("delay") && e_.contains("delayFrames"))
+            fail("delayFrames", "an entry waits \"delay\" seconds or \"delayFrames\", not both");
+        if (e_.contains("delay")) {
+            const json& v = e_["delay"];
+            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
+                fail("delay", "expected a number of seconds, 0 or more");
+            out.time = v.get<double>();
+        }
+        if (e_.contains("delayFrames")) {
+            out.delayFrames = read<int>("delayFrames");
+            if (out.delayFrames < 1) fail("delayFrames", "expected 1 or more frames");
+        }
+    }
+
+    void readLookAt(Entry& out) {
+        onlyFields("lookAt", {"lookAt", "frames"});
+        out.kind = Entry::Kind::LookAt;
+        out.name = readName("lookAt");
+        out.frames = 1;
+        if (e_.contains("frames")) {
+            out.frames = read<int>("frames");
+            if (out.frames < 1) fail("frames", "expected 1 or more frames");
+        }
     }
 
     void readAxis(Entry& out) {
@@ -269,6 +322,47 @@ std::size_t keyIndex(KeyCode key) {
     return i > 0 && i < static_cast<int>(kKeyCount) ? static_cast<std::size_t>(i) : 0;
 }
 
+bool matches(const nlohmann::ordered_json& wanted, const nlohmann::ordered_json& line) {
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        auto have = line.find(it.key());
+        if (have == line.end() || *have != it.value()) return false;
+    }
+    return true;
+}
+
+float wrap180(float degrees) {
+    degrees = std::fmod(degrees + 180.0f, 360.0f);
+    if (degrees < 0) degrees += 360;
+    return degrees - 180;
+}
+
+// Where the player looks from and toward: the camera that draws the screen (the first active
+// camera tagged "MainCamera", else the first active camera), else the object tagged "Player".
+// The camera type is known by its name, since input sits beside the render module, not above it.
+bool isCamera(const TypeInfo& type) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        if (t->name == "Camera") return true;
+    return false;
+}
+
+const GameObject* findView(const Scene& scene) {
+    const GameObject* first = nullptr;
+    for (const Component* c : scene.components()) {
+        if (!c->alive() || !c->activeAndEnabled() || !isCamera(c->typeInfo())) continue;
+        if (c->gameObject().tag == "MainCamera") return &c->gameObject();
+        if (!first) first = &c->gameObject();
+    }
+    return first ? first : scene.FindWithTag("Player");
+}
+
+// Yaw (a positive turn faces +x) and pitch (positive looks down), in degrees.
+void yawPitch(Vec3 direction, float& yaw, float& pitch) {
+    const float length = glm::length(direction);
+    yaw = glm::degrees(std::atan2(direction.x, direction.z));
+    pitch =
+        length > 0 ? glm::degrees(std::asin(std::clamp(-direction.y / length, -1.0f, 1.0f))) : 0.0f;
+}
+
 }  // namespace
 
 struct ScriptedInput::Impl {
@@ -285,6 +379,26 @@ struct ScriptedInput::Impl {
     std::map<std::string, std::uint64_t, std::less<>> buttonRelease;
     std::map<std::string, std::uint64_t, std::less<>> axisReset;
 
+    // A running look: the object it turns to and the frames it has left, this one included.
+    struct Look {
+        std::size_t entry = 0;
+        std::string target;
+        int framesLeft = 0;
+        bool steered = false;  // the last frame sent a look change whose effect can be measured
+        float yaw = 0, pitch = 0;
+        float sentX = 0, sentY = 0;
+    };
+    std::optional<Look> look;
+    // How many degrees the view turns per unit of "Mouse X" and "Mouse Y": the controller's look
+    // speed, which the input cannot read. Measured from each frame a look turned the view; a
+    // positive "Mouse Y" looks up.
+    float gainX = 1, gainY = -1;
+
+    // "after" entries not yet matched, and the trace observer that matches them.
+    std::vector<std::size_t> waiting;
+    Trace* observed = nullptr;
+    int observer = 0;
+
     // This frame's latched state.
     std::array<bool, kKeyCount> keys{};
     std::array<bool, kKeyCount> keysDown{};
@@ -300,8 +414,110 @@ struct ScriptedInput::Impl {
                 return t.time + kClockSlack >= e.time;
             case Entry::Trigger::RealTime:
                 return t.unscaledTime + kClockSlack >= e.time;
+            case Entry::Trigger::After:
+                // The line came during a frame whose input was already latched: the earliest
+                // an entry can act on it is the next frame.
+                if (!e.matched || t.frame <= e.matchFrame) return false;
+                if (e.delayFrames > 0) return t.frame >= e.matchFrame + e.delayFrames;
+                return t.time + kClockSlack >= e.matchTime + e.time;
         }
         return false;
+    }
+
+    void Observe(const nlohmann::ordered_json& line) {
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            Entry& e = entries[*it];
+            if (!matches(e.after, line)) {
+                ++it;
+                continue;
+            }
+            e.matched = true;
+            e.matchFrame = line["frame"].get<std::uint64_t>();
+            e.matchTime = line["time"].get<double>();
+            it = waiting.erase(it);
+        }
+    }
+
+    // Watches the trace only while an entry waits for a line, so a run without such entries
+    // builds no trace lines it does not write.
+    void Watch(Engine& engine) {
+        if (!waiting.empty() && !observed) {
+            observed = &engine.trace();
+            observer = observed->AddObserver(
+                [this](const nlohmann::ordered_json& line) { Observe(line); });
+        } else if (waiting.empty() && observed) {
+            Unwatch();
+        }
+    }
+    void Unwatch() {
+        if (!observed) return;
+        observed->RemoveObserver(observer);
+        observed = nullptr;
+    }
+
+    void StopLook(std::uint64_t frame) {
+        if (!look) return;
+        look.reset();
+        // The last change holds through its frame and returns to 0 in the next.
+        for (const char* axis : {"Mouse X", "Mouse Y"}) axisReset[axis] = frame + 1;
+    }
+
+    // Sets this frame's look change so that the view points at the target once the look's
+    // frames are over: what is left of the turn, spread over the frames left.
+    void Steer(Engine& engine, std::uint64_t frame) {
+        Look& l = *look;
+        const Scene* scene = engine.scene();
+        const GameObject* view = scene ? findView(*scene) : nullptr;
+        std::string error;
+        GameObject* target = nullptr;
+        if (scene) {
+            SceneRefs refs(const_cast<Scene*>(scene));
+            target = refs.FindPath(l.target, error);
+        } else {
+            error = "no scene is loaded";
+        }
+        if (!view && error.empty())
+            error = "the scene has no camera and no object tagged \"Player\"";
+        if (!view || !target) {
+            Log::Error(source + ": entry " + std::to_string(l.entry) + ": cannot look at \"" +
+                       l.target + "\": " + error);
+            nextAxes["Mouse X"] = nextAxes["Mouse Y"] = 0;
+            look.reset();
+            return;
+        }
+        const Transform& v = view->transform();
+        float yaw, pitch, wantYaw, wantPitch;
+        yawPitch(v.forward(), yaw, pitch);
+        yawPitch(target->transform().position() - v.position(), wantYaw, wantPitch);
+        if (l.steered) {
+            measure(gainX, wrap180(yaw - l.yaw), l.sentX);
+            measure(gainY, pitch - l.pitch, l.sentY);
+        }
+        const float k = static_cast<float>(l.framesLeft);
+        const float x =
+            std::clamp(wrap180(wantYaw - yaw) / k / gainX, -kMaxLookChange, kMaxLookChange);
+        const float y =
+            std::clamp((wantPitch - pitch) / k / gainY, -kMaxLookChange, kMaxLookChange);
+        nextAxes["Mouse X"] = x;
+        nextAxes["Mouse Y"] = y;
+        axisReset.erase("Mouse X");
+        axisReset.erase("Mouse Y");
+        l.yaw = yaw;
+        l.pitch = pitch;
+        l.sentX = x;
+        l.sentY = y;
+        l.steered = true;
+        if (--l.framesLeft == 0) StopLook(frame);
+    }
+
+    // A frame that sent `sent` and turned the view by `turned` tells the look speed, unless the
+    // turn was too small to tell or went the other way (a clamped pitch, a frozen player, a
+    // camera shake).
+    static void measure(float& gain, float turned, float sent) {
+        if (std::abs(sent) < 1e-3f || std::abs(turned) < 1e-3f) return;
+        const float g = turned / sent;
+        if ((g > 0) != (gain > 0)) return;
+        gain = std::copysign(std::clamp(std::abs(g), 0.05f, 20.0f), gain);
     }
 
     void releaseDue(std::uint64_t frame) {
@@ -332,11 +548,16 @@ struct ScriptedInput::Impl {
     void Apply(const Entry& e, std::uint64_t frame) {
         switch (e.kind) {
             case Entry::Kind::Axis:
+                // Turning by hand ends a look.
+                if (e.name == "Mouse X" || e.name == "Mouse Y") StopLook(frame);
                 nextAxes[e.name] = e.value;
                 if (e.frames > 0)
                     axisReset[e.name] = frame + static_cast<std::uint64_t>(e.frames);
                 else
                     axisReset.erase(e.name);
+                break;
+            case Entry::Kind::LookAt:
+                look = Look{static_cast<std::size_t>(&e - entries.data()), e.name, e.frames};
                 break;
             case Entry::Kind::Button:
                 nextButtons[e.name] = e.held;
@@ -375,7 +596,9 @@ struct ScriptedInput::Impl {
 };
 
 ScriptedInput::ScriptedInput() : impl_(std::make_unique<Impl>()) {}
-ScriptedInput::~ScriptedInput() = default;
+ScriptedInput::~ScriptedInput() {
+    impl_->Unwatch();
+}
 
 std::unique_ptr<ScriptedInput> ScriptedInput::FromFile(const std::string& path,
                                                        std::string& error) {
@@ -419,6 +642,9 @@ std::unique_ptr<ScriptedInput> ScriptedInput::FromJson(const json& doc,
     try {
         for (std::size_t i = 0; i < events.size(); ++i)
             input->impl_->entries.push_back(EntryReader(sourceName, i, events[i]).Read());
+        for (std::size_t i = 0; i < input->impl_->entries.size(); ++i)
+            if (input->impl_->entries[i].trigger == Entry::Trigger::After)
+                input->impl_->waiting.push_back(i);
     } catch (const LoadFailure& f) {
         error = f.message;
         return nullptr;
@@ -430,6 +656,7 @@ void ScriptedInput::BeginFrame(Engine& engine) {
     Impl& m = *impl_;
     const std::uint64_t frame = engine.time().frame;
     m.releaseDue(frame);
+    m.Watch(engine);
 
     std::vector<std::size_t> actions;
     for (std::size_t i = m.firstUnfired; i < m.entries.size(); ++i) {
@@ -444,6 +671,7 @@ void ScriptedInput::BeginFrame(Engine& engine) {
         m.Apply(e, frame);
     }
     while (m.firstUnfired < m.entries.size() && m.entries[m.firstUnfired].fired) ++m.firstUnfired;
+    if (m.look) m.Steer(engine, frame);
 
     for (std::size_t i = 0; i < kKeyCount; ++i) m.keysDown[i] = m.nextKeys[i] && !m.keys[i];
     m.keys = m.nextKeys;

@@ -10,9 +10,11 @@
 
 #include "app/Services.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/input/ScriptedInput.h"
+#include "helpers/PlayerRig.h"
 
 namespace hf {
 namespace {
@@ -244,7 +246,7 @@ TEST_F(ScriptedInputScene, BadFilesNameTheFileTheEntryAndTheField) {
         {doc("{\"frame\": 1, \"key\": \"E\", \"hold\": true}"),
          "entry 0, field \"hold\": unknown field"},
         {doc("{\"key\": \"E\", \"held\": true}"),
-         "entry 0: needs \"frame\", \"time\" or \"realTime\""},
+         "entry 0: needs \"frame\", \"time\", \"realTime\" or \"after\""},
         {doc("{\"frame\": 0, \"key\": \"E\", \"held\": true}"),
          "entry 0, field \"frame\": frames count from 1"},
         {doc("{\"frame\": \"two\", \"key\": \"E\", \"held\": true}"),
@@ -275,6 +277,29 @@ TEST_F(ScriptedInputScene, BadFilesNameTheFileTheEntryAndTheField) {
          "entry 0, field \"call\": objects have no operation \"Explode\""},
         {doc("{\"frame\": 1, \"key\": \"E\", \"held\": true, \"quit\": true}"),
          "entry 0, field \"quit\": an entry does one thing; it already has \"key\""},
+        {doc("{\"frame\": 1, \"after\": {\"event\": \"sight\"}, \"quit\": true}"),
+         "entry 0, field \"after\": an entry has one of \"frame\", \"time\", \"realTime\", "
+         "\"after\"; it already has \"frame\""},
+        {doc("{\"after\": {\"object\": \"Guard1\"}, \"quit\": true}"),
+         "entry 0, field \"after\": expected the fields of a trace line, its \"event\" among them"},
+        {doc("{\"after\": {\"event\": \"sight\", \"seen\": [true]}, \"quit\": true}"),
+         "entry 0, field \"after\": field \"seen\": expected a string, number or bool"},
+        {doc("{\"frame\": 1, \"delay\": 0.5, \"quit\": true}"),
+         "entry 0, field \"delay\": only an \"after\" entry waits"},
+        {doc("{\"after\": {\"event\": \"sight\"}, \"delay\": -1, \"quit\": true}"),
+         "entry 0, field \"delay\": expected a number of seconds, 0 or more"},
+        {doc("{\"after\": {\"event\": \"sight\"}, \"delayFrames\": 0, \"quit\": true}"),
+         "entry 0, field \"delayFrames\": expected 1 or more frames"},
+        {doc("{\"after\": {\"event\": \"sight\"}, \"delay\": 1, \"delayFrames\": 2, "
+             "\"quit\": true}"),
+         "entry 0, field \"delayFrames\": an entry waits \"delay\" seconds or \"delayFrames\", "
+         "not both"},
+        {doc("{\"frame\": 1, \"lookAt\": \"\"}"),
+         "entry 0, field \"lookAt\": expected a non-empty name"},
+        {doc("{\"frame\": 1, \"lookAt\": \"Guard1\", \"frames\": 0}"),
+         "entry 0, field \"frames\": expected 1 or more frames"},
+        {doc("{\"frame\": 1, \"lookAt\": \"Guard1\", \"value\": 2}"),
+         "entry 0, field \"value\": not used by a \"lookAt\" entry"},
     };
     const std::string file =
         ::testing::TempDir() + "hf-input-" + std::to_string(getpid()) + ".json";
@@ -293,6 +318,159 @@ TEST_F(ScriptedInputScene, BadFilesNameTheFileTheEntryAndTheField) {
     std::string error;
     EXPECT_EQ(ScriptedInput::FromFile(file, error), nullptr);
     EXPECT_EQ(error, file + ": cannot open the input file");
+}
+
+// Entries that wait for a trace line. The lines come from the engine itself: an "activate" entry
+// switches a lamp (an "object_activated" line in that frame), and every entry that fires traces
+// an "input" line a later entry can wait for.
+TEST(ScriptedInput, AfterEntriesWaitForTheFirstMatchingTraceLine) {
+    const json lampOn = {{"event", "object_activated"}, {"object", "Lamp"}};
+    auto switchLamp = [](int frame, bool on) {
+        return json{{"frame", frame}, {"target", "Lamp"}, {"activate", on}};
+    };
+    auto tapAfter = [](json after, json wait = json::object()) {
+        json e = {{"after", after}, {"key", "E"}, {"tap", true}};
+        e.update(wait);
+        return e;
+    };
+    struct AfterCase {
+        const char* name;
+        json events;
+        std::string expected;  // key E from frame 1
+    };
+    const AfterCase cases[] = {
+        {"acts at the start of the frame after the line's",
+         {switchLamp(2, true), tapAfter(lampOn)},
+         ". . D . ."},
+        {"a line that differs in one field does not count",
+         {switchLamp(2, true), tapAfter({{"event", "object_activated"}, {"object", "Lump"}})},
+         ". . . . ."},
+        {"a field the line lacks does not count",
+         {switchLamp(2, true), tapAfter({{"event", "object_activated"}, {"state", "On"}})},
+         ". . . . ."},
+        {"numbers match whatever way they are written",
+         {switchLamp(2, true), tapAfter({{"event", "input"}, {"entry", 0.0}})},
+         ". . D . ."},
+        {"delayFrames counts from the line's frame",
+         {switchLamp(2, true), tapAfter(lampOn, {{"delayFrames", 3}})},
+         ". . . . D ."},
+        {"delay waits game seconds after the line's time",
+         // The line comes at 2/60 s; 0.05 s later is 5/60 s, reached in frame 5.
+         {switchLamp(2, true), tapAfter(lampOn, {{"delay", 0.05}})},
+         ". . . . D ."},
+        {"only the first matching line starts the wait",
+         {switchLamp(2, true), switchLamp(3, false), switchLamp(5, true),
+          tapAfter(lampOn, {{"delayFrames", 2}})},
+         ". . . D . . ."},
+        {"a wait on another entry's line chains after it",
+         {switchLamp(2, true),
+          tapAfter(lampOn),
+          {{"after", {{"event", "input"}, {"entry", 1}}}, {"key", "E"}, {"held", true}}},
+         ". . D h h"},
+    };
+    for (const AfterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppEngine engine({});
+        engine.NewScene("T").Spawn("Lamp")->SetActive(false);
+        Install(engine, {{"events", c.events}});
+        std::istringstream want(c.expected);
+        std::string token, got;
+        while (want >> token) {
+            engine.Frame(kDt);
+            got += (got.empty() ? "" : " ") + Key(KeyCode::E)(engine.input());
+        }
+        EXPECT_EQ(got, c.expected);
+        EXPECT_TRUE(engine.trace().lines().empty()) << "nothing was asked to keep or write lines";
+    }
+}
+
+TEST_F(ScriptedInputScene, AnAfterEntryFiresOnceAndTracesLikeAnyOther) {
+    Scene& scene = engine.NewScene("T");
+    GameObject* lamp = scene.Spawn("Lamp");
+    lamp->SetActive(false);
+    Install(engine, {{"events",
+                      {{{"frame", 2}, {"target", "Lamp"}, {"activate", true}},
+                       {{"after", {{"event", "object_activated"}, {"object", "Lamp"}}},
+                        {"delayFrames", 2},
+                        {"comment", "switch it off again"},
+                        {"target", "Lamp"},
+                        {"activate", false}}}}});
+    engine.RunFrames(3, kDt);
+    EXPECT_TRUE(lamp->activeSelf());
+    engine.Frame(kDt);
+    EXPECT_FALSE(lamp->activeSelf());
+    lamp->SetActive(true);
+    engine.RunFrames(5, kDt);
+    EXPECT_TRUE(lamp->activeSelf()) << "the entry fired once; a second line starts nothing";
+    const auto input = Traced("input");
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_EQ(input[1], json({{"frame", 4},
+                              {"time", 0.066667},
+                              {"event", "input"},
+                              {"entry", 1},
+                              {"target", "Lamp"},
+                              {"activate", false}}));
+}
+
+// Looking at an object with the real player controller: its look speed scales every look change
+// and its pitch limit clamps the result, and the view still ends on the object in the last frame.
+TEST(ScriptedInput, LookAtTurnsThePlayersViewOntoTheObjectInItsFrames) {
+    struct LookCase {
+        const char* name;
+        float lookSpeed;
+        float lookXLimit;
+        Vec3 target;  // from the eye, which looks along +z
+        int frames;
+        float yaw, pitch;  // where the view ends, degrees (pitch positive looks down)
+    };
+    const LookCase cases[] = {
+        {"a quarter turn right at the usual look speed", 2, 80, {5, 0, 0}, 10, 90, 0},
+        {"behind, to the left and below, slowly", 0.5f, 80, {-3, -3, -3}, 4, -135, 35.2644f},
+        {"high above: the pitch limit holds the view", 2, 30, {0, 10, 10}, 6, 0, -30},
+        {"at look speed 1 a single frame does it", 1, 80, {2, 2, 2}, 1, 45, -35.2644f},
+    };
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PlayerRig rig;
+        rig.AddPlayer();
+        rig.controller->lookSpeed = c.lookSpeed;
+        rig.controller->lookXLimit = c.lookXLimit;
+        rig.Settle();
+        rig.Box("Post", rig.cameraObject->transform().position() + c.target, {0.2f, 0.2f, 0.2f});
+        Install(rig.engine, {{"events",
+                              {{{"frame", rig.engine.time().frame + 1},
+                                {"lookAt", "Post"},
+                                {"frames", c.frames}}}}});
+        auto view = [&] {
+            const Vec3 f = rig.cameraObject->transform().forward();
+            return std::pair{glm::degrees(std::atan2(f.x, f.z)), glm::degrees(std::asin(-f.y))};
+        };
+        rig.Frames(c.frames - 1);
+        const bool clamped = std::abs(c.pitch) == c.lookXLimit;  // reaches the limit early
+        if (c.frames > 1 && !clamped)
+            EXPECT_GT(std::abs(view().first - c.yaw) + std::abs(view().second - c.pitch), 0.5f)
+                << "not there before the last frame";
+        rig.Frames(1);
+        EXPECT_NEAR(view().first, c.yaw, 0.01f);
+        EXPECT_NEAR(view().second, c.pitch, 0.01f);
+        rig.Frames(1);
+        EXPECT_EQ(rig.engine.input().GetAxis("Mouse X"), 0);
+        EXPECT_EQ(rig.engine.input().GetAxis("Mouse Y"), 0);
+        EXPECT_NEAR(view().first, c.yaw, 0.01f) << "and stays there";
+    }
+}
+
+TEST_F(ScriptedInputScene, LookAtAMissingObjectLogsAndTurnsNothing) {
+    Scene& scene = engine.NewScene("T");
+    GameObject* player = scene.Spawn("Player");
+    player->tag = "Player";
+    Install(engine, {{"events",
+                      {{{"frame", 1}, {"lookAt", "Ghost"}, {"frames", 5}},
+                       {{"frame", 2}, {"axis", "Mouse X"}, {"value", 1}}}}});
+    engine.RunFrames(2, kDt);
+    EXPECT_EQ(engine.input().GetAxis("Mouse X"), 1) << "the timeline goes on";
+    EXPECT_EQ(errors, std::vector<std::string>{"timeline.json: entry 0: cannot look at \"Ghost\": "
+                                               "no object at path \"Ghost\""});
 }
 
 }  // namespace
