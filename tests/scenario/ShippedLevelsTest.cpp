@@ -80,4 +80,26 @@ TEST(ShippedLevels, TheEnemyLevelFightShowsTheWholeChaseAndAKill) {
         << "the spawner keeps wanderers around";
 }
 
+// The fight waits for Guard1's strike rather than a fixed frame, so wherever Guard1 strikes it is
+// turned to and struck down: the look takes 8 frames from the frame after the strike begins, and
+// the swing comes in the frame after that.
+TEST(ShippedLevels, TheEnemyLevelFightStrikesGuard1DownOnEverySeedItAttacks) {
+    int attacked = 0;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Played p = Play("EnemyLevel", "EnemyLevel-fight.json", 1000, seed);
+        int strike = -1;
+        for (const auto& l : p.lines)
+            if (l["event"] == "ai_state" && l["object"] == "Guard1" && l["state"] == "Attacking") {
+                strike = l["frame"];
+                break;
+            }
+        if (strike < 0) continue;  // on some seeds Guard1 never comes close enough
+        ++attacked;
+        EXPECT_EQ(p.FirstFrame("enemy_hit", "object", "Guard1"), strike + 9);
+        EXPECT_GT(p.FirstFrame("enemy_hit", "health", 0), strike + 9) << "the second swing kills";
+    }
+    EXPECT_EQ(attacked, 6) << "Guard1 reaches the player on six of the eight seeds";
+}
+
 }  // namespace
