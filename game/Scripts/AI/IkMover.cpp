@@ -9,7 +9,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(IkMover, Component)
 
 void IkMover::Describe(TypeBuilder<IkMover>& t) {
-    t.HF_FIELD(IkObject).HF_FIELD(CharacterFOV);
+    t.HF_FIELD(IkObject)
+        .Doc("the point the head looks at; follows the player while seen")
+        .HF_FIELD(CharacterFOV)
+        .Doc("the eye whose sight moves the point");
 }
 
 void IkMover::OnFrame() {
