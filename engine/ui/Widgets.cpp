@@ -118,7 +118,7 @@ void RtlLabel::Describe(TypeBuilder<RtlLabel>& t) {
     t.HF_FIELD(text)
         .Doc("the text as written, right-to-left scripts included")
         .HF_FIELD(direction)
-        .Doc("the reading direction; Auto decides from the text")
+        .Doc("the reading direction; auto decides from the text")
         .Field("displayText", &RtlLabel::display_)
         .Doc("what is drawn, glyph by glyph, left to right")
         .HF_OP(SetText)
