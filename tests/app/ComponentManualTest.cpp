@@ -81,7 +81,8 @@ TEST(ComponentManual, RowsShowKindDefaultRangeAndMeaning) {
         "| `enabled` | bool | `true` | whether the component runs: a disabled one gets no frame "
         "or physics callbacks |",
         "| `MoveTo` | object | walks to the given object's position |",
-        "| `ChangeMusic` | AudioSource | fades over to the given ambient track |",
+        "| `ChangeMusic` | AudioSource | stops the ambient track that plays and plays the given "
+        "one |",
     };
     for (const char* row : rows) EXPECT_NE(manual.find(row), std::string::npos) << row;
 

@@ -23,7 +23,7 @@ void AiHealth::Describe(TypeBuilder<AiHealth>& t) {
         .HF_FIELD(AiAnimator)
         .Doc("the enemy's animator")
         .HF_FIELD(DieAnimation)
-        .Doc("the state played at death")
+        .Doc("the state played at death when the body does not go limp")
         .HF_FIELD(CanDie)
         .Doc("whether the enemy can still die; false never dies")
         .HF_FIELD(CanRagdoll)

@@ -10,9 +10,9 @@ HF_DEFINE_COMPONENT(IkMover, Component)
 
 void IkMover::Describe(TypeBuilder<IkMover>& t) {
     t.HF_FIELD(IkObject)
-        .Doc("the point the head looks at; follows the player while seen")
+        .Doc("the object switched on while the eye sees the player, off otherwise")
         .HF_FIELD(CharacterFOV)
-        .Doc("the eye whose sight moves the point");
+        .Doc("the eye whose sight switches it");
 }
 
 void IkMover::OnFrame() {

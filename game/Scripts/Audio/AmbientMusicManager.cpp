@@ -34,7 +34,7 @@ void AmbientMusicManager::Describe(TypeBuilder<AmbientMusicManager>& t) {
         .HF_FIELD(Ai_Stalker)
         .Doc("the third watched enemy")
         .HF_OP(ChangeMusic)
-        .Doc("fades over to the given ambient track")
+        .Doc("stops the ambient track that plays and plays the given one")
         .HF_OP(ActionStart)
         .Doc("begins the given chase track")
         .HF_OP(ActionStop)
