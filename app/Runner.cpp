@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/ComponentManual.h"
 #include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -37,6 +38,9 @@ constexpr int kExitBadRun = 2;
 
 struct Options {
     bool help = false;
+    bool listComponents = false;         // --list-components [TYPE]
+    std::string listType;                // "" lists every type
+    std::optional<std::string> docsDir;  // --write-docs DIR
     bool headless = false;
     std::string scene;
     std::string contentDir;
@@ -84,6 +88,9 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "  --seed N         seed the engine's random numbers (default: "
         << EngineConfig{}.seed
         << ")\n"
+           "  --list-components [TYPE]\n"
+           "                   list the component types, or one type's fields and operations\n"
+           "  --write-docs DIR write components.md and scene.schema.json into DIR\n"
            "  --help           print this and exit\n"
            "\n"
            "Options take their value as the next argument or after '=' (--frames=120).\n"
@@ -130,6 +137,15 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             (name == "--help" ? o.help : o.headless) = true;
+            continue;
+        }
+        // The type is optional: a following argument that is not an option names it.
+        if (name == "--list-components") {
+            o.listComponents = true;
+            if (inlineValue)
+                o.listType = *inlineValue;
+            else if (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0)
+                o.listType = argv[++i];
             continue;
         }
 
@@ -222,12 +238,20 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             slot = std::string(value);
+        } else if (name == "--write-docs") {
+            if (!onceOpt(o.docsDir) || !takeValue(value)) return false;
+            if (value.empty()) {
+                error = "--write-docs needs a folder";
+                return false;
+            }
+            o.docsDir = std::string(value);
         } else {
             error = "unknown option " + quote(name) + " (see --help)";
             return false;
         }
     }
-    if (o.help) return true;
+    // Printing help or the manual needs no scene.
+    if (o.help || o.listComponents || o.docsDir) return true;
     if (o.frames && o.seconds) {
         error = "--frames and --seconds cannot be used together";
         return false;
@@ -323,6 +347,23 @@ int RunMain(int argc, char** argv, const char* defaultContentDir) {
     if (!parseArgs(argc, argv, o, error)) return fail(error);
     if (o.help) {
         printUsage(std::cout, defaultContentDir ? defaultContentDir : "content");
+        return kExitOk;
+    }
+    if (o.listComponents) {
+        if (o.listType.empty()) {
+            std::cout << ComponentListText(Registry::Get());
+            return kExitOk;
+        }
+        const TypeInfo* type = Registry::Get().Find(o.listType);
+        if (!type) return fail("no component type is named " + quote(o.listType));
+        std::cout << ComponentText(*type);
+        return kExitOk;
+    }
+    if (o.docsDir) {
+        if (!WriteComponentDocs(Registry::Get(), *o.docsDir, error)) {
+            std::cerr << "hushfall: error: " << error << '\n';
+            return kExitWriteFailed;
+        }
         return kExitOk;
     }
     if (!o.headless)

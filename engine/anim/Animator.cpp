@@ -209,18 +209,31 @@ HF_DEFINE_COMPONENT(Animator, ::hf::Component)
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
     t.HF_FIELD(states)
+        .Doc("the named states, each with its length and whether it loops")
         .HF_FIELD(defaultState)
+        .Doc("the state played at creation; empty plays the first listed")
         .HF_FIELD(speed, {0, 100})
+        .Doc("playback speed; 1 is normal")
         .HF_FIELD(parameters)
+        .Doc("the bool, int, float and trigger parameters with their starting values")
         .HF_FIELD(transitions)
+        .Doc("moves between states when their conditions hold")
         .Field("currentState", &Animator::current_)
+        .Doc("the state that plays now")
         .Field("normalizedTime", &Animator::normalized_)
+        .Doc("progress through the current state, 1 per round")
         .HF_OP(Play)
+        .Doc("plays the named state; one that plays already continues")
         .HF_OP(PlayFromStart)
+        .Doc("plays the named state from its beginning")
         .HF_OP(SetTrigger)
+        .Doc("raises the named trigger")
         .HF_OP(ResetTrigger)
+        .Doc("lowers the named trigger")
         .HF_OP(SetBoolOn)
-        .HF_OP(SetBoolOff);
+        .Doc("sets the named bool parameter true")
+        .HF_OP(SetBoolOff)
+        .Doc("sets the named bool parameter false");
 }
 
 void Animator::reportOnce(const std::string& key, const std::string& message) {

@@ -15,17 +15,29 @@ HF_DEFINE_COMPONENT(AudioSource, ::hf::Component)
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.HF_FIELD(clip)
+        .Doc("the main clip's name")
         .HF_FIELD(volume, {0, 1})
+        .Doc("loudness from 0 to 1, before the master volume")
         .HF_FIELD(loop)
+        .Doc("the main clip starts over when it ends")
         .HF_FIELD(playOnAwake)
+        .Doc("plays the main clip as soon as the source is created")
         .Field("isPlaying", &AudioSource::playing_)
+        .Doc("whether the main clip plays now")
         .Field("time", &AudioSource::time_)
+        .Doc("seconds into the main clip")
         .Field("oneShotsPlaying", &AudioSource::oneShotCount_)
+        .Doc("how many one-shots still sound")
         .HF_OP(Play)
+        .Doc("plays the main clip from its start")
         .HF_OP(PlayOneShot)
+        .Doc("plays the named clip once on top of the main clip")
         .HF_OP(Stop)
+        .Doc("stops the main clip and every one-shot")
         .HF_OP(SetClip)
-        .HF_OP(SetVolume);
+        .Doc("changes the main clip; one that was playing stops")
+        .HF_OP(SetVolume)
+        .Doc("sets the loudness, 0 to 1");
 }
 
 void AudioSource::emit(const char* event, const std::string& clipName) {

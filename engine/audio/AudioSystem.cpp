@@ -29,7 +29,7 @@ void InstallAudioOutput(std::unique_ptr<AudioOutput> output) {
 HF_DEFINE_COMPONENT(AudioClips, ::hf::Component)
 
 void AudioClips::Describe(TypeBuilder<AudioClips>& t) {
-    t.HF_FIELD(clips);
+    t.HF_FIELD(clips).Doc("the clips the scene declares by name: files, tones, noise or silence");
 }
 
 void AudioClips::EngineAttach() {

@@ -48,6 +48,17 @@ void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& fn) con
     for (const FieldInfo& f : fields) fn(f);
 }
 
+std::string ModuleSourcePath(std::string_view source) {
+    // The last "engine/" or "game/" folder of the path starts the part worth keeping.
+    std::size_t best = std::string_view::npos;
+    for (std::string_view root : {"engine/", "game/"}) {
+        const std::size_t at = source.rfind(root);
+        if (at == std::string_view::npos || (at > 0 && source[at - 1] != '/')) continue;
+        if (best == std::string_view::npos || at > best) best = at;
+    }
+    return std::string(best == std::string_view::npos ? source : source.substr(best));
+}
+
 json WriteObjectRef(const GameObject* o) {
     return o ? json(o->path()) : json(nullptr);
 }
@@ -142,7 +153,8 @@ void Codec<EventHook>::copy(const EventHook& from, EventHook& to, const CopyMap&
 namespace {
 struct ComponentFields : Component {
     static void Describe(TypeBuilder<ComponentFields>& t) {
-        t.Field("enabled", &ComponentFields::enabled);
+        t.Field("enabled", &ComponentFields::enabled)
+            .Doc("whether the component runs: a disabled one gets no frame or physics callbacks");
     }
     const TypeInfo& typeInfo() const override { return ComponentTypeInfo(); }
 };
@@ -152,6 +164,7 @@ const TypeInfo& ComponentTypeInfo() {
     static const TypeInfo info = [] {
         TypeInfo t;
         t.name = "Component";
+        t.source = "engine/core/Component.cpp";
         TypeBuilder<ComponentFields> b(t);
         ComponentFields::Describe(b);
         // Every component can be switched on and off from a hook (a death hook stopping an
@@ -159,6 +172,7 @@ const TypeInfo& ComponentTypeInfo() {
         OpInfo enable;
         enable.name = "SetEnabled";
         enable.arg = ArgKind::Bool;
+        enable.doc = "switches the component on or off";
         enable.invoke = [](Component& c, const HookArg& a) {
             const bool* on = std::get_if<bool>(&a);
             c.SetEnabled(on ? *on : false);

@@ -72,6 +72,10 @@ struct FieldInfo {
     std::function<json(const Component&)> get;
     std::function<void(const Component& from, Component& to, const CopyMap&)> copy;
     std::function<void(Component&)> bind;  // run once after creation (hooks learn their owner)
+    std::string doc;                       // one line of what the field means, for the manual
+    FieldLimits limits;                    // the range a designer's number must keep to
+    std::string item;                      // a list's item kind ("" for other kinds)
+    std::vector<std::string> choices;      // an enum's names, in their declared order
 };
 
 enum class ArgKind { None, Bool, Int, Float, String, Object, Component };
@@ -82,6 +86,7 @@ struct OpInfo {
     ArgKind arg = ArgKind::None;
     const TypeInfo* argType = nullptr;  // for ArgKind::Component
     std::function<void(Component&, const HookArg&)> invoke;
+    std::string doc;  // one line of what the operation does, for the manual
 };
 
 // A class-wide (static) value of the game, shown in the dump under its owner's name.
@@ -98,6 +103,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<StaticValue> statics;  // the class-wide values this type owns
+    std::string source;                // the .cpp that describes it, from its module folder on
 
     const FieldInfo* FindField(std::string_view field) const;
     const OpInfo* FindOp(std::string_view op) const;
@@ -397,6 +403,11 @@ struct ArgTraits<std::string> {
     static constexpr ArgKind kind = ArgKind::String;
 };
 
+template <class M>
+struct IsList : std::false_type {};
+template <class X>
+struct IsList<std::vector<X>> : std::true_type {};
+
 template <class T>
 class TypeBuilder {
 public:
@@ -442,7 +453,14 @@ public:
         if constexpr (std::is_same_v<M, EventHook>) {
             f.bind = [member, name](Component& c) { (static_cast<C&>(c).*member).bind(&c, name); };
         }
+        f.limits = limits;
+        if constexpr (IsList<M>::value) f.item = Codec<typename M::value_type>::kind;
+        if constexpr (std::is_enum_v<M>) {
+            if constexpr (EnumNames<M>::kNamed)
+                for (auto& [value, choice] : EnumNames<M>::names()) f.choices.push_back(choice);
+        }
         info_.fields.push_back(std::move(f));
+        last_ = Last::Field;
         return *this;
     }
 
@@ -451,6 +469,7 @@ public:
         op.name = name;
         op.invoke = [fn](Component& c, const HookArg&) { fn(static_cast<T&>(c)); };
         info_.ops.push_back(std::move(op));
+        last_ = Last::Op;
         return *this;
     }
     TypeBuilder& Op(const char* name, void (T::*fn)()) {
@@ -486,6 +505,7 @@ public:
             };
         }
         info_.ops.push_back(std::move(op));
+        last_ = Last::Op;
         return *this;
     }
     template <class A>
@@ -497,19 +517,35 @@ public:
     template <class V>
     TypeBuilder& Static(const char* name, V* value) {
         info_.statics.push_back({info_.name, name, [value] { return Codec<V>::write(*value); }});
+        last_ = Last::None;
+        return *this;
+    }
+
+    // The meaning of the field or operation added just before, one line for the manual:
+    // `t.HF_FIELD(speed, {0, 10}).Doc("walking speed, metres per second")`.
+    TypeBuilder& Doc(const char* text) {
+        if (last_ == Last::Field) info_.fields.back().doc = text;
+        if (last_ == Last::Op) info_.ops.back().doc = text;
         return *this;
     }
 
 private:
+    enum class Last { None, Field, Op };
     TypeInfo& info_;
+    Last last_ = Last::None;
 };
 
 // Builds the description of T once, from T::Describe, with `Base` as its base description.
+// `source` is the describing file's path (__FILE__); the part from its module folder on is kept,
+// so the manual reads the same whichever folder the game was built from.
+std::string ModuleSourcePath(std::string_view source);
+
 template <class T, class Base>
-const TypeInfo& MakeTypeInfo(const char* name) {
-    static const TypeInfo info = [name] {
+const TypeInfo& MakeTypeInfo(const char* name, const char* source = "") {
+    static const TypeInfo info = [name, source] {
         TypeInfo t;
         t.name = name;
+        t.source = ModuleSourcePath(source);
         if constexpr (!std::is_same_v<Base, void>) t.base = &Base::StaticType();
         if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::make_unique<T>(); };
         TypeBuilder<T> b(t);
@@ -528,9 +564,9 @@ const TypeInfo& MakeTypeInfo(const char* name) {
 #define HF_STATIC(member) Static(#member, &Self::member)
 
 // In the .cpp of a component: HF_DEFINE_COMPONENT(PlayerController, ::hf::Component)
-#define HF_DEFINE_COMPONENT(T, BASE)            \
-    const ::hf::TypeInfo& T::StaticType() {     \
-        return ::hf::MakeTypeInfo<T, BASE>(#T); \
+#define HF_DEFINE_COMPONENT(T, BASE)                      \
+    const ::hf::TypeInfo& T::StaticType() {               \
+        return ::hf::MakeTypeInfo<T, BASE>(#T, __FILE__); \
     }
 
 // The table of component types that scene files may name, and of the game's class-wide values.

@@ -12,18 +12,19 @@ namespace hf {
 HF_DEFINE_COMPONENT(NavAgent, ::hf::Component)
 
 void NavAgent::Describe(TypeBuilder<NavAgent>& t) {
-    t.HF_FIELD(speed, {0, 1000});
-    t.HF_FIELD(angularSpeed, {0, 100000});
-    t.HF_FIELD(acceleration, {0, 10000});
-    t.HF_FIELD(stoppingDistance, {0, 1000});
-    t.HF_FIELD(radius, {0.01, 100});
-    t.HF_FIELD(height, {0.01, 100});
-    t.HF_FIELD(destination);
-    t.HF_FIELD(isStopped);
-    t.Op("MoveTo", &NavAgent::moveTo);
-    t.Op("Stop", [](NavAgent& a) { a.isStopped = true; });
-    t.Op("Resume", [](NavAgent& a) { a.isStopped = false; });
-    t.HF_OP(ResetPath);
+    t.HF_FIELD(speed, {0, 1000}).Doc("walking pace, metres per second");
+    t.HF_FIELD(angularSpeed, {0, 100000})
+        .Doc("how fast the object turns toward its motion, degrees per second");
+    t.HF_FIELD(acceleration, {0, 10000}).Doc("how fast it gains speed, metres per second squared");
+    t.HF_FIELD(stoppingDistance, {0, 1000}).Doc("arrives this far from the destination, metres");
+    t.HF_FIELD(radius, {0.01, 100}).Doc("space kept clear of other agents, metres");
+    t.HF_FIELD(height, {0.01, 100}).Doc("the agent's height, metres");
+    t.HF_FIELD(destination).Doc("where the agent walks to");
+    t.HF_FIELD(isStopped).Doc("holds its place, keeping the destination for when it resumes");
+    t.Op("MoveTo", &NavAgent::moveTo).Doc("walks to the given object's position");
+    t.Op("Stop", [](NavAgent& a) { a.isStopped = true; }).Doc("holds the agent where it is");
+    t.Op("Resume", [](NavAgent& a) { a.isStopped = false; }).Doc("walks on toward the destination");
+    t.HF_OP(ResetPath).Doc("forgets the destination and stands");
 }
 
 void NavAgent::EngineAttach() {

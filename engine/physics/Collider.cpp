@@ -43,7 +43,10 @@ HF_DEFINE_COMPONENT(CapsuleCollider, ::hf::Collider)
 HF_DEFINE_COMPONENT(MeshCollider, ::hf::Collider)
 
 void Collider::Describe(TypeBuilder<Collider>& t) {
-    t.HF_FIELD(isTrigger).Field("material", &Collider::material_);
+    t.HF_FIELD(isTrigger)
+        .Doc("reports who enters, stays and leaves instead of blocking")
+        .Field("material", &Collider::material_)
+        .Doc("surface friction, as dynamicFriction and staticFriction");
 }
 
 Collider::~Collider() = default;
@@ -70,7 +73,10 @@ void Collider::EngineActiveChanged() {
 }
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
-    t.HF_FIELD(size, {0, kSizeLimit}).HF_FIELD(center, {-kSizeLimit, kSizeLimit});
+    t.HF_FIELD(size, {0, kSizeLimit})
+        .Doc("full size of the box along each axis, metres")
+        .HF_FIELD(center, {-kSizeLimit, kSizeLimit})
+        .Doc("the box's middle, relative to the object");
 }
 
 ColliderShape BoxCollider::shape() const {
@@ -82,7 +88,10 @@ ColliderShape BoxCollider::shape() const {
 }
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
-    t.HF_FIELD(radius, {0, kSizeLimit}).HF_FIELD(center, {-kSizeLimit, kSizeLimit});
+    t.HF_FIELD(radius, {0, kSizeLimit})
+        .Doc("radius of the sphere, metres")
+        .HF_FIELD(center, {-kSizeLimit, kSizeLimit})
+        .Doc("the sphere's middle, relative to the object");
 }
 
 ColliderShape SphereCollider::shape() const {
@@ -95,8 +104,11 @@ ColliderShape SphereCollider::shape() const {
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     t.HF_FIELD(radius, {0, kSizeLimit})
+        .Doc("radius of the capsule, metres")
         .HF_FIELD(height, {0, kSizeLimit})
-        .HF_FIELD(center, {-kSizeLimit, kSizeLimit});
+        .Doc("full height of the capsule, metres")
+        .HF_FIELD(center, {-kSizeLimit, kSizeLimit})
+        .Doc("the capsule's middle, relative to the object");
 }
 
 ColliderShape CapsuleCollider::shape() const {
@@ -108,7 +120,10 @@ ColliderShape CapsuleCollider::shape() const {
 }
 
 void MeshCollider::Describe(TypeBuilder<MeshCollider>& t) {
-    t.HF_FIELD(vertices).HF_FIELD(triangles);
+    t.HF_FIELD(vertices)
+        .Doc("the mesh's corner points, in the object's space")
+        .HF_FIELD(triangles)
+        .Doc("the mesh's triangles, three vertex indices each");
 }
 
 ColliderShape MeshCollider::shape() const {

@@ -11,10 +11,15 @@ HF_DEFINE_COMPONENT(RigidBody, ::hf::Component)
 
 void RigidBody::Describe(TypeBuilder<RigidBody>& t) {
     t.HF_FIELD(mass, {0, FieldLimits{}.max})
+        .Doc("mass in kilograms")
         .HF_FIELD(isKinematic)
+        .Doc("follows its object's transform instead of being simulated")
         .HF_FIELD(useGravity)
+        .Doc("whether gravity pulls the body")
         .Field("velocity", &RigidBody::velocity_)
-        .HF_OP(SetKinematic);
+        .Doc("linear velocity, metres per second")
+        .HF_OP(SetKinematic)
+        .Doc("switches between following the transform and being simulated");
 }
 
 void RigidBody::EngineAttach() {

@@ -13,9 +13,13 @@ HF_DEFINE_COMPONENT(Camera, ::hf::Component)
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
     t.HF_FIELD(fieldOfView, {1, 179})
+        .Doc("vertical field of view, degrees")
         .Field("near", &Camera::nearClip, {1e-4, 1e7})
+        .Doc("nearest distance drawn, metres")
         .Field("far", &Camera::farClip, {1e-4, 1e7})
-        .HF_OP(SetFieldOfView);
+        .Doc("farthest distance drawn, metres")
+        .HF_OP(SetFieldOfView)
+        .Doc("sets the vertical field of view, degrees");
 }
 
 void Camera::SetFieldOfView(float degrees) {

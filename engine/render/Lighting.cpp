@@ -116,12 +116,19 @@ HF_DEFINE_COMPONENT(SceneLighting, ::hf::Component)
 
 void SceneLighting::Describe(TypeBuilder<SceneLighting>& t) {
     t.HF_FIELD(fog)
+        .Doc("whether the scene has fog")
         .HF_FIELD(fogColor)
+        .Doc("colour of the fog")
         .HF_FIELD(fogDensity, {0, 1e6})
+        .Doc("thickness of the fog")
         .HF_FIELD(skyExposure, {0, 1e6})
+        .Doc("brightness of the sky, 0 and above")
         .HF_OP(SetFog)
+        .Doc("turns the fog on or off")
         .HF_OP(SetFogDensity)
-        .HF_OP(SetSkyExposure);
+        .Doc("sets the thickness of the fog")
+        .HF_OP(SetSkyExposure)
+        .Doc("sets the brightness of the sky");
 }
 
 void SceneLighting::OnCreate() {

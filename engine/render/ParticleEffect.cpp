@@ -13,12 +13,19 @@ HF_DEFINE_COMPONENT(ParticleEffect, ::hf::Component)
 
 void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
     t.HF_FIELD(duration, {0, 1e6})
+        .Doc("seconds of game time one play lasts")
         .HF_FIELD(loop)
+        .Doc("starts over when it ends")
         .HF_FIELD(playOnAwake)
+        .Doc("plays as soon as the effect is created")
         .Field("isPlaying", &ParticleEffect::playing_)
+        .Doc("whether the effect plays now")
         .Field("time", &ParticleEffect::time_)
+        .Doc("seconds into the current play")
         .HF_OP(Play)
-        .HF_OP(Stop);
+        .Doc("starts the effect from its beginning")
+        .HF_OP(Stop)
+        .Doc("stops the effect");
 }
 
 void ParticleEffect::OnCreate() {

@@ -54,14 +54,23 @@ HF_DEFINE_COMPONENT(TimelinePlayer, ::hf::Component)
 
 void TimelinePlayer::Describe(TypeBuilder<TimelinePlayer>& t) {
     t.HF_FIELD(duration, {0, 1e6})
+        .Doc("length of the timeline, seconds of game time")
         .HF_FIELD(cues)
+        .Doc("hook actions fired at set times along the timeline")
         .HF_FIELD(wrap)
+        .Doc("at the end: stop, hold the last moment, or start over")
         .HF_FIELD(playOnAwake)
+        .Doc("plays as soon as the player is created")
         .HF_FIELD(OnStopped)
+        .Doc("fired when the timeline reaches its end or is stopped")
         .Field("state", &TimelinePlayer::state_)
+        .Doc("whether it plays or stands stopped")
         .Field("time", &TimelinePlayer::time_)
+        .Doc("seconds into the timeline")
         .HF_OP(Play)
-        .HF_OP(Stop);
+        .Doc("starts from the beginning; a playing timeline continues")
+        .HF_OP(Stop)
+        .Doc("stops a playing timeline and reports it");
 }
 
 void TimelinePlayer::OnCreate() {

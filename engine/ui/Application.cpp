@@ -9,7 +9,10 @@ namespace hf {
 HF_DEFINE_COMPONENT(Application, Component)
 
 void Application::Describe(TypeBuilder<Application>& t) {
-    t.HF_OP(Quit).HF_OP(OpenURL);
+    t.HF_OP(Quit)
+        .Doc("ends the game at the end of the frame")
+        .HF_OP(OpenURL)
+        .Doc("opens a web address in the player's browser (http and https only)");
 }
 
 void Application::Quit() {

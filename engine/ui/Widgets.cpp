@@ -28,14 +28,23 @@ HF_DEFINE_COMPONENT(Slider, ::hf::Component)
 
 void Slider::Describe(TypeBuilder<Slider>& t) {
     t.HF_FIELD(minValue)
+        .Doc("the lowest value the slider takes")
         .HF_FIELD(maxValue)
+        .Doc("the highest value the slider takes")
         .HF_FIELD(value)
+        .Doc("the current value, kept within the range")
         .HF_FIELD(wholeNumbers)
+        .Doc("rounds the value to whole numbers")
         .HF_FIELD(interactable)
+        .Doc("whether the player can drag it")
         .HF_FIELD(OnValueChanged)
+        .Doc("fired on every change of the value, whoever made it")
         .HF_OP(SetValue)
+        .Doc("sets the value (kept within the range); fires OnValueChanged when it moves")
         .HF_OP(SetMinValue)
-        .HF_OP(SetMaxValue);
+        .Doc("sets the lowest value, moving the value inside if needed")
+        .HF_OP(SetMaxValue)
+        .Doc("sets the highest value, moving the value inside if needed");
 }
 
 float Slider::fit(float v) const {
@@ -92,7 +101,7 @@ void Slider::OnCreate() {
 HF_DEFINE_COMPONENT(Text, ::hf::Component)
 
 void Text::Describe(TypeBuilder<Text>& t) {
-    t.HF_FIELD(text).HF_OP(SetText);
+    t.HF_FIELD(text).Doc("the text shown").HF_OP(SetText).Doc("replaces the text shown");
 }
 
 void Text::SetText(const std::string& s) {
@@ -106,7 +115,14 @@ void Text::SetText(const std::string& s) {
 HF_DEFINE_COMPONENT(RtlLabel, ::hf::Component)
 
 void RtlLabel::Describe(TypeBuilder<RtlLabel>& t) {
-    t.HF_FIELD(text).HF_FIELD(direction).Field("displayText", &RtlLabel::display_).HF_OP(SetText);
+    t.HF_FIELD(text)
+        .Doc("the text as written, right-to-left scripts included")
+        .HF_FIELD(direction)
+        .Doc("the reading direction; auto decides from the text")
+        .Field("displayText", &RtlLabel::display_)
+        .Doc("what is drawn, glyph by glyph, left to right")
+        .HF_OP(SetText)
+        .Doc("replaces the text shown");
 }
 
 void RtlLabel::SetText(const std::string& s) {
@@ -132,13 +148,21 @@ HF_DEFINE_COMPONENT(Dropdown, ::hf::Component)
 
 void Dropdown::Describe(TypeBuilder<Dropdown>& t) {
     t.HF_FIELD(options)
+        .Doc("the choices, in order")
         .HF_FIELD(value)
+        .Doc("the index of the chosen option, kept within the list")
         .HF_FIELD(interactable)
+        .Doc("whether the player can open it")
         .HF_FIELD(OnValueChanged)
+        .Doc("fired on every change of the chosen option")
         .Field("captionText", &Dropdown::caption_)
+        .Doc("the text of the chosen option, empty with no options")
         .HF_OP(SetValue)
+        .Doc("chooses the option at this index")
         .HF_OP(ClearOptions)
-        .HF_OP(AddOption);
+        .Doc("empties the list; the value goes back to 0 without notifying")
+        .HF_OP(AddOption)
+        .Doc("appends one option to the list");
 }
 
 int Dropdown::fit(int index) const {
@@ -200,7 +224,14 @@ void Dropdown::OnCreate() {
 HF_DEFINE_COMPONENT(Button, ::hf::Component)
 
 void Button::Describe(TypeBuilder<Button>& t) {
-    t.HF_FIELD(interactable).HF_FIELD(OnClick).HF_OP(Click).HF_OP(SetInteractable);
+    t.HF_FIELD(interactable)
+        .Doc("whether presses count")
+        .HF_FIELD(OnClick)
+        .Doc("fired by each press while the button is interactable, active and enabled")
+        .HF_OP(Click)
+        .Doc("presses the button as the player would")
+        .HF_OP(SetInteractable)
+        .Doc("lets presses count, or not");
 }
 
 void Button::Click() {
@@ -221,7 +252,14 @@ void Button::SetInteractable(bool on) {
 HF_DEFINE_COMPONENT(Image, ::hf::Component)
 
 void Image::Describe(TypeBuilder<Image>& t) {
-    t.HF_FIELD(sprite).HF_FIELD(color).HF_OP(SetSprite).HF_OP(SetAlpha);
+    t.HF_FIELD(sprite)
+        .Doc("the name of the picture shown")
+        .HF_FIELD(color)
+        .Doc("the tint, alpha included")
+        .HF_OP(SetSprite)
+        .Doc("shows another picture")
+        .HF_OP(SetAlpha)
+        .Doc("sets the tint's alpha, 0 to 1");
 }
 
 void Image::SetSprite(const std::string& name) {

@@ -14,7 +14,7 @@ HF_DEFINE_COMPONENT(DEBUGMANAGER, hf::Component)
 void DEBUGMANAGER::Describe(hf::TypeBuilder<DEBUGMANAGER>& t) {
     // Class-wide values, in declared order.
     t.HF_STATIC(t).HF_STATIC(t2);
-    t.HF_OP(DebugMessage);
+    t.HF_OP(DebugMessage).Doc("writes the message to the game's log as it is");
 }
 
 hf::Ref<hf::Text> DEBUGMANAGER::t;

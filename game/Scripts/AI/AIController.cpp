@@ -23,20 +23,35 @@ constexpr float kGiveUpSeconds = 2;
 
 void AIController::Describe(TypeBuilder<AIController>& t) {
     t.HF_FIELD(states)
+        .Doc("what the enemy does now: patrol, chase, attack, search")
         .HF_FIELD(PatrolPointsTag)
+        .Doc("the tag of this enemy's patrol points")
         .HF_FIELD(AttackRange)
+        .Doc("strikes when the player is this close, metres")
         .HF_FIELD(TargetPlayer)
+        .Doc("the player the enemy hunts; found on creation")
         .HF_FIELD(fieldOfView)
+        .Doc("the enemy's eye; found among its descendants")
         .HF_FIELD(patrolPoints)
+        .Doc("points not yet visited in this round")
         .HF_FIELD(patrolPointsTemp)
+        .Doc("every patrol point of this enemy")
         .HF_FIELD(ChosenPatrolPoint)
+        .Doc("the point the enemy walks to or stands at")
         .HF_FIELD(navMeshAgent)
+        .Doc("the agent that walks the enemy")
         .HF_FIELD(anim)
+        .Doc("the enemy's animator")
         .HF_FIELD(PatrolSpeed)
+        .Doc("walking pace on patrol, metres per second")
         .HF_FIELD(ChaseSpeed)
+        .Doc("pace of a chase, metres per second")
         .HF_FIELD(SeenAnimationLenght)
+        .Doc("seconds standing still after noticing the player")
         .HF_FIELD(AttackAnimationLenght)
-        .HF_FIELD(LastPlayerPos);
+        .Doc("seconds standing still after a strike")
+        .HF_FIELD(LastPlayerPos)
+        .Doc("where the player was last seen; the search goes there");
 }
 
 FieldOfView* AIController::FindFieldOfViewInChild(const GameObject& parent) {

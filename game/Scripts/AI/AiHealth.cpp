@@ -15,13 +15,21 @@ HF_DEFINE_COMPONENT(AiHealth, Component)
 
 void AiHealth::Describe(TypeBuilder<AiHealth>& t) {
     t.HF_FIELD(HealthRefernce)
+        .Doc("the enemy's health meter")
         .HF_FIELD(AfterDie)
+        .Doc("fired when the enemy dies")
         .HF_FIELD(PlayerRewardCoin)
+        .Doc("coins the player earns for the kill")
         .HF_FIELD(AiAnimator)
+        .Doc("the enemy's animator")
         .HF_FIELD(DieAnimation)
+        .Doc("the state played at death when the body does not go limp")
         .HF_FIELD(CanDie)
+        .Doc("whether the enemy can still die; false never dies")
         .HF_FIELD(CanRagdoll)
-        .HF_OP(Hit);
+        .Doc("the body goes limp at death")
+        .HF_OP(Hit)
+        .Doc("takes one hit of the player's power");
 }
 
 void AiHealth::Hit() {

@@ -11,7 +11,7 @@ HF_DEFINE_COMPONENT(DestroyDistance, Component)
 void DestroyDistance::Describe(TypeBuilder<DestroyDistance>& t) {
     // Class-wide values, in declared order.
     t.HF_STATIC(destroyDistance);
-    t.HF_FIELD(player);
+    t.HF_FIELD(player).Doc("the player; the object goes when it is too far from it");
 }
 
 void DestroyDistance::OnFrame() {

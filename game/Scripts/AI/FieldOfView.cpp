@@ -14,10 +14,15 @@ HF_DEFINE_COMPONENT(FieldOfView, Component)
 
 void FieldOfView::Describe(TypeBuilder<FieldOfView>& t) {
     t.HF_FIELD(target)
+        .Doc("what the eye watches for, usually the player")
         .HF_FIELD(range, {0, 100000})
+        .Doc("how far the eye sees, metres")
         .HF_FIELD(angle, {0, 360})
+        .Doc("full opening of the view cone, degrees")
         .HF_FIELD(obstacleMask)
-        .HF_FIELD(Seen);
+        .Doc("layers that hide the target from the eye")
+        .HF_FIELD(Seen)
+        .Doc("the target is in sight now");
 }
 
 void FieldOfView::OnStart() {

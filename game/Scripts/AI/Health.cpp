@@ -16,13 +16,21 @@ HF_DEFINE_COMPONENT(Health, Component)
 
 void Health::Describe(TypeBuilder<Health>& t) {
     t.HF_FIELD(maxHealth)
+        .Doc("the full health")
         .HF_FIELD(currentHealth)
+        .Doc("health left; its owner acts when it reaches 0")
         .HF_FIELD(healthSlider)
+        .Doc("the bar that shows the health")
         .HF_FIELD(healthText)
+        .Doc("the text that shows the health")
         .HF_FIELD(targetHealth)
+        .Doc("where the bar glides to")
         .HF_OP(GetDamage)
+        .Doc("takes damage off a living meter, never below 0")
         .HF_OP(GetHill)
-        .HF_OP(ShowHealth);
+        .Doc("sets a new health value for a living meter")
+        .HF_OP(ShowHealth)
+        .Doc("rewrites the health text");
 }
 
 void Health::OnStart() {

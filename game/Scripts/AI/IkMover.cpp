@@ -9,7 +9,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(IkMover, Component)
 
 void IkMover::Describe(TypeBuilder<IkMover>& t) {
-    t.HF_FIELD(IkObject).HF_FIELD(CharacterFOV);
+    t.HF_FIELD(IkObject)
+        .Doc("the object switched on while the eye sees the player, off otherwise")
+        .HF_FIELD(CharacterFOV)
+        .Doc("the eye whose sight switches it");
 }
 
 void IkMover::OnFrame() {

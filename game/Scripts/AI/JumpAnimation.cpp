@@ -10,7 +10,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(JumpAnimation, Component)
 
 void JumpAnimation::Describe(TypeBuilder<JumpAnimation>& t) {
-    t.HF_FIELD(animator).HF_FIELD(agent);
+    t.HF_FIELD(animator)
+        .Doc("the animator whose Jump flag is raised")
+        .HF_FIELD(agent)
+        .Doc("the agent whose link crossings count as jumps");
 }
 
 void JumpAnimation::OnStart() {

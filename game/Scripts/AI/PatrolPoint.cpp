@@ -8,5 +8,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(PatrolPoint, Component)
 
 void PatrolPoint::Describe(TypeBuilder<PatrolPoint>& t) {
-    t.HF_FIELD(isChosen).HF_FIELD(AnimationName).HF_FIELD(StopTime);
+    t.HF_FIELD(isChosen)
+        .Doc("an enemy walks to or stands at this point")
+        .HF_FIELD(AnimationName)
+        .Doc("the state an enemy plays while standing here")
+        .HF_FIELD(StopTime)
+        .Doc("seconds an enemy stands here once facing the point");
 }

@@ -14,12 +14,19 @@ HF_DEFINE_COMPONENT(SpawnEnemy, Component)
 
 void SpawnEnemy::Describe(TypeBuilder<SpawnEnemy>& t) {
     t.HF_FIELD(IsEnable)
+        .Doc("whether spawning is on")
         .HF_FIELD(AverageEnemyNumber)
+        .Doc("spawns while fewer active objects carry the Enemy tag")
         .HF_FIELD(enemyTemplates)
+        .Doc("the templates copied, drawn at random")
         .HF_FIELD(player)
+        .Doc("the player whom spawns surround")
         .HF_FIELD(spawnDistance)
+        .Doc("how far from the player copies appear, metres")
         .HF_FIELD(DespawnDistance)
-        .HF_OP(CanSpawn);
+        .Doc("copies farther than this from the player go, metres")
+        .HF_OP(CanSpawn)
+        .Doc("turns spawning and despawning on or off");
 }
 
 void SpawnEnemy::OnStart() {

@@ -9,7 +9,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(TimeDestroyer, Component)
 
 void TimeDestroyer::Describe(TypeBuilder<TimeDestroyer>& t) {
-    t.HF_FIELD(DestroyTime);
+    t.HF_FIELD(DestroyTime).Doc("seconds of game time before the object is removed");
 }
 
 void TimeDestroyer::OnStart() {

@@ -9,7 +9,16 @@ using namespace hf;
 HF_DEFINE_COMPONENT(AiFoot, Component)
 
 void AiFoot::Describe(TypeBuilder<AiFoot>& t) {
-    t.HF_FIELD(Sound).HF_FIELD(FootSound).HF_FIELD(CharacterSound).HF_OP(Foot).HF_OP(Character);
+    t.HF_FIELD(Sound)
+        .Doc("the source both sounds play on")
+        .HF_FIELD(FootSound)
+        .Doc("clip name of a footstep")
+        .HF_FIELD(CharacterSound)
+        .Doc("clip name of the character's voice")
+        .HF_OP(Foot)
+        .Doc("plays a footstep, cutting off what played")
+        .HF_OP(Character)
+        .Doc("plays the voice, cutting off what played");
 }
 
 void AiFoot::Foot() {

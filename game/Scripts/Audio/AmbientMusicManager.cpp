@@ -14,18 +14,31 @@ HF_DEFINE_COMPONENT(AmbientMusicManager, Component)
 
 void AmbientMusicManager::Describe(TypeBuilder<AmbientMusicManager>& t) {
     t.HF_FIELD(Action_Tv)
+        .Doc("chase track for the first watched enemy")
         .HF_FIELD(Action_Radio)
+        .Doc("chase track for the second watched enemy")
         .HF_FIELD(Action_Stalker)
+        .Doc("chase track for the third watched enemy")
         .HF_FIELD(audioSources)
+        .Doc("the ambient tracks; the first plays at the start")
         .HF_FIELD(currentAudioSource)
+        .Doc("the track that plays now")
         .HF_FIELD(newAudioSource)
+        .Doc("the track asked for last")
         .HF_FIELD(LastAudio)
+        .Doc("the track a chase returns to")
         .HF_FIELD(Ai_Tv)
+        .Doc("the first watched enemy")
         .HF_FIELD(Ai_Radio)
+        .Doc("the second watched enemy")
         .HF_FIELD(Ai_Stalker)
+        .Doc("the third watched enemy")
         .HF_OP(ChangeMusic)
+        .Doc("stops the ambient track that plays and plays the given one")
         .HF_OP(ActionStart)
-        .HF_OP(ActionStop);
+        .Doc("begins the given chase track")
+        .HF_OP(ActionStop)
+        .Doc("ends the chase track once no enemy chases");
 }
 
 void AmbientMusicManager::OnStart() {

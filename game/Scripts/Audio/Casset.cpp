@@ -11,7 +11,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(Casset, Component)
 
 void Casset::Describe(TypeBuilder<Casset>& t) {
-    t.HF_FIELD(MusicName).HF_OP(SAVEINT);
+    t.HF_FIELD(MusicName)
+        .Doc("the tape's store key, shared with its slot in the tape menu")
+        .HF_OP(SAVEINT)
+        .Doc("marks the tape under this key as collected");
 }
 
 void Casset::OnStart() {

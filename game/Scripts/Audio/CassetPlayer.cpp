@@ -14,10 +14,15 @@ HF_DEFINE_COMPONENT(CassetPlayer, Component)
 
 void CassetPlayer::Describe(TypeBuilder<CassetPlayer>& t) {
     t.HF_FIELD(Speaker)
+        .Doc("the source the tapes play on")
         .HF_FIELD(MenuCanvas)
+        .Doc("the tape menu with its slots")
         .HF_OP(Play)
+        .Doc("plays the named tape from its start")
         .HF_OP(PauseAndShowMouse)
-        .HF_OP(UnPauseAndHideMenu);
+        .Doc("opens the tape menu and freezes the player")
+        .HF_OP(UnPauseAndHideMenu)
+        .Doc("closes the tape menu and releases the player");
 }
 
 void CassetPlayer::Play(std::string Music) {

@@ -12,7 +12,14 @@ using namespace hf;
 HF_DEFINE_COMPONENT(CheckMusicAvailable, Component)
 
 void CheckMusicAvailable::Describe(TypeBuilder<CheckMusicAvailable>& t) {
-    t.HF_FIELD(StoreKeyName).HF_FIELD(MusicImage).HF_FIELD(QuestionMarkImage).HF_OP(Available);
+    t.HF_FIELD(StoreKeyName)
+        .Doc("the tape key of this slot")
+        .HF_FIELD(MusicImage)
+        .Doc("the picture shown once the tape is collected")
+        .HF_FIELD(QuestionMarkImage)
+        .Doc("the picture of a locked slot")
+        .HF_OP(Available)
+        .Doc("unlocks the slot");
 }
 
 void CheckMusicAvailable::OnStart() {

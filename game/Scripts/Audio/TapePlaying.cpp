@@ -11,7 +11,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(TapePlaying, Component)
 
 void TapePlaying::Describe(TypeBuilder<TapePlaying>& t) {
-    t.HF_FIELD(TapeAnimator).HF_FIELD(TapeSound);
+    t.HF_FIELD(TapeAnimator)
+        .Doc("the tape player's animator, playing while the tape sounds")
+        .HF_FIELD(TapeSound)
+        .Doc("the source whose playing turns the tape");
 }
 
 void TapePlaying::OnFrame() {

@@ -12,10 +12,15 @@ HF_DEFINE_COMPONENT(TvWoman, Component)
 
 void TvWoman::Describe(TypeBuilder<TvWoman>& t) {
     t.HF_FIELD(audioSource)
+        .Doc("the vendor's voice")
         .HF_FIELD(SuccesClips)
+        .Doc("lines for a sale, drawn at random")
         .HF_FIELD(FailedClips)
+        .Doc("lines for a refusal, drawn at random")
         .HF_OP(SuccesBuy)
-        .HF_OP(FailBuy);
+        .Doc("speaks a sale line")
+        .HF_OP(FailBuy)
+        .Doc("speaks a refusal line");
 }
 
 void TvWoman::SuccesBuy() {

@@ -11,7 +11,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(CoinCatcher, Component)
 
 void CoinCatcher::Describe(TypeBuilder<CoinCatcher>& t) {
-    t.HF_OP(CatchCoins);
+    t.HF_OP(CatchCoins).Doc("adds 2000 coins to the balance");
 }
 
 void CoinCatcher::CatchCoins() {

@@ -16,7 +16,7 @@ HF_DEFINE_COMPONENT(CoinManager, Component)
 void CoinManager::Describe(TypeBuilder<CoinManager>& t) {
     // Class-wide values, in declared order.
     t.HF_STATIC(Coinbalance);
-    t.HF_FIELD(CoinText);
+    t.HF_FIELD(CoinText).Doc("the text that shows the balance");
 }
 
 void CoinManager::OnStart() {

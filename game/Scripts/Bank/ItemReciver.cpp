@@ -15,10 +15,15 @@ HF_DEFINE_COMPONENT(ItemReciver, Component)
 
 void ItemReciver::Describe(TypeBuilder<ItemReciver>& t) {
     t.HF_FIELD(CoinTv)
+        .Doc("the vendor's screen, with a NotEnoughCoins state")
         .HF_FIELD(IfSucces)
+        .Doc("fired by a sale the balance covers")
         .HF_FIELD(SaveLoaded)
+        .Doc("fired on a later load when a sale was made before")
         .HF_FIELD(TvWomanComponent)
-        .HF_OP(CoinLess);
+        .Doc("the vendor's voice")
+        .HF_OP(CoinLess)
+        .Doc("sells for this many coins when the balance covers it");
 }
 
 void ItemReciver::OnStart() {

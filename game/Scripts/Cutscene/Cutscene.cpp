@@ -18,10 +18,15 @@ HF_DEFINE_COMPONENT(Cutscene, Component)
 
 void Cutscene::Describe(TypeBuilder<Cutscene>& t) {
     t.HF_FIELD(TouchUI)
+        .Doc("the touch controls, hidden while the cutscene plays")
         .HF_FIELD(AfterCutscene)
+        .Doc("fired once the cutscene has stopped")
         .HF_FIELD(playableDirector)
+        .Doc("the timeline that plays the cutscene")
         .HF_FIELD(CutsceneFade)
-        .HF_OP(Run);
+        .Doc("the fade whose bool Fade is true during the cutscene")
+        .HF_OP(Run)
+        .Doc("starts the cutscene");
 }
 
 bool Cutscene::AnyPlaying(const Scene& scene) {

@@ -11,7 +11,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(CanResume, Component)
 
 void CanResume::Describe(TypeBuilder<CanResume>& t) {
-    t.HF_FIELD(ResumeButton).HF_FIELD(Skibidi);
+    t.HF_FIELD(ResumeButton)
+        .Doc("the menu's resume button, shown only with a game to resume")
+        .HF_FIELD(Skibidi)
+        .Doc("the resume flag read from the store at the start");
 }
 
 void CanResume::OnStart() {

@@ -10,7 +10,14 @@ using namespace hf;
 HF_DEFINE_COMPONENT(Credits, Component)
 
 void Credits::Describe(TypeBuilder<Credits>& t) {
-    t.HF_FIELD(SceneName).HF_FIELD(SkipSpeed, {0, 100}).HF_FIELD(CanSkip).HF_OP(EndCredit);
+    t.HF_FIELD(SceneName)
+        .Doc("the scene loaded when the credits end")
+        .HF_FIELD(SkipSpeed, {0, 100})
+        .Doc("game speed while a key or button is held")
+        .HF_FIELD(CanSkip)
+        .Doc("the credits may still be sped up")
+        .HF_OP(EndCredit)
+        .Doc("ends the credits and loads the next scene");
 }
 
 void Credits::OnFrame() {

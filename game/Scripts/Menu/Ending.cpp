@@ -9,7 +9,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(Ending, Component)
 
 void Ending::Describe(TypeBuilder<Ending>& t) {
-    t.HF_OP(EndGame);
+    t.HF_OP(EndGame).Doc("loads the credits");
 }
 
 void Ending::EndGame() {

@@ -15,7 +15,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(Resoletion, Component)
 
 void Resoletion::Describe(TypeBuilder<Resoletion>& t) {
-    t.HF_FIELD(resolutionDropdown).HF_OP(OnResolutionChanged);
+    t.HF_FIELD(resolutionDropdown)
+        .Doc("the list of screen resolutions")
+        .HF_OP(OnResolutionChanged)
+        .Doc("applies the resolution at this index of the list");
 }
 
 void Resoletion::OnStart() {

@@ -13,7 +13,7 @@ using namespace hf;
 HF_DEFINE_COMPONENT(SceneKeeper, Component)
 
 void SceneKeeper::Describe(TypeBuilder<SceneKeeper>& t) {
-    t.HF_FIELD(Ambient);
+    t.HF_FIELD(Ambient).Doc("the scene's music, whose chase track is ended");
 }
 
 void SceneKeeper::OnStart() {

@@ -18,14 +18,23 @@ HF_DEFINE_COMPONENT(InvokerButton, Component)
 
 void InvokerButton::Describe(TypeBuilder<InvokerButton>& t) {
     t.HF_FIELD(OnSaveLoaded)
+        .Doc("fired on a later load when the button was pressed before")
         .HF_FIELD(DisableInvoker)
+        .Doc("presses are ignored")
         .HF_FIELD(OnButtonPressed)
+        .Doc("fired DelayToInvoke seconds after a press")
         .HF_FIELD(DelayToInvoke)
+        .Doc("seconds from a press to its actions")
         .HF_FIELD(ray)
+        .Doc("the look ray that must name the button")
         .HF_FIELD(anim)
+        .Doc("the button's animator, with a Pressed state")
         .HF_FIELD(audio_)
+        .Doc("the press sound, on the button's own object")
         .HF_FIELD(cantPressTillDelay)
-        .HF_OP(InvokerDisable);
+        .Doc("a press waits for its actions; presses are ignored")
+        .HF_OP(InvokerDisable)
+        .Doc("ignores presses, or takes them again");
 }
 
 void InvokerButton::OnStart() {

@@ -13,11 +13,17 @@ HF_DEFINE_COMPONENT(InvokerPlayerLook, Component)
 
 void InvokerPlayerLook::Describe(TypeBuilder<InvokerPlayerLook>& t) {
     t.HF_FIELD(OnSaveLoaded)
+        .Doc("fired on a later load when the object was looked at before")
         .HF_FIELD(OnPlayerLookEnter)
+        .Doc("fired when the player starts looking at the object")
         .HF_FIELD(OnPlayerLookExit)
+        .Doc("fired when the player looks away")
         .HF_FIELD(DisableInvoker)
+        .Doc("the look trigger does nothing")
         .HF_FIELD(ray)
-        .HF_FIELD(enter);
+        .Doc("the look ray that names what the player looks at")
+        .HF_FIELD(enter)
+        .Doc("the player looks at the object now");
 }
 
 void InvokerPlayerLook::OnStart() {

@@ -17,17 +17,29 @@ HF_DEFINE_COMPONENT(InvokerSwitch, Component)
 
 void InvokerSwitch::Describe(TypeBuilder<InvokerSwitch>& t) {
     t.HF_FIELD(DisableInvoker)
+        .Doc("presses are ignored; TurnOn and TurnOff still work")
         .HF_FIELD(OnButtonPressed_ON)
+        .Doc("fired when the switch turns on")
         .HF_FIELD(OnButtonPressed_OFF)
+        .Doc("fired when the switch turns off")
         .HF_FIELD(is_ON)
+        .Doc("the switch's state; the scene's value holds at level start")
         .HF_FIELD(DelayToInvoke)
+        .Doc("whole seconds from a press to its actions")
         .HF_FIELD(ray)
+        .Doc("the look ray that must name the switch")
         .HF_FIELD(anim)
+        .Doc("the switch's animator, with a bool isOn")
         .HF_FIELD(audio_)
+        .Doc("the click sound")
         .HF_FIELD(cantPressTillDelay)
+        .Doc("a press waits for its actions; presses are ignored")
         .HF_OP(InvokerDisable)
+        .Doc("ignores presses, or takes them again")
         .HF_OP(TurnOn)
-        .HF_OP(TurnOff);
+        .Doc("turns the switch on")
+        .HF_OP(TurnOff)
+        .Doc("turns the switch off");
 }
 
 void InvokerSwitch::OnStart() {

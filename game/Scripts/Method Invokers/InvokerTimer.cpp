@@ -14,11 +14,17 @@ HF_DEFINE_COMPONENT(InvokerTimer, Component)
 
 void InvokerTimer::Describe(TypeBuilder<InvokerTimer>& t) {
     t.HF_FIELD(OnTimerFinish)
+        .Doc("fired when a countdown rings")
         .HF_FIELD(MaxTime)
+        .Doc("seconds a countdown lasts")
         .HF_FIELD(anim)
+        .Doc("the timer's animator, with a bool IsOn during a countdown")
         .HF_FIELD(TikTokAudio)
+        .Doc("the ticking sound")
         .HF_FIELD(RingAudio)
-        .HF_OP(StartTimer);
+        .Doc("the ring at the end")
+        .HF_OP(StartTimer)
+        .Doc("starts a countdown");
 }
 
 void InvokerTimer::OnStart() {

@@ -13,11 +13,17 @@ HF_DEFINE_COMPONENT(InvokerTrigger, Component)
 
 void InvokerTrigger::Describe(TypeBuilder<InvokerTrigger>& t) {
     t.HF_FIELD(OnSaveLoaded)
+        .Doc("fired on a later load when the area was entered before")
         .HF_FIELD(Tag)
+        .Doc("the tag whose objects the area notices")
         .HF_FIELD(OnEnterTriggerArea)
+        .Doc("fired when a tagged collider enters")
         .HF_FIELD(OnExitTriggerArea)
+        .Doc("fired when a tagged collider leaves")
         .HF_FIELD(DisableInvoker)
-        .HF_OP(InvokerDisable);
+        .Doc("entries and exits are ignored")
+        .HF_OP(InvokerDisable)
+        .Doc("ignores entries and exits, or notices them again");
 }
 
 // Disabled at creation, before any physics step can report an entry.

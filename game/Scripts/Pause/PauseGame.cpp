@@ -15,7 +15,12 @@ HF_DEFINE_COMPONENT(PauseGame, Component)
 void PauseGame::Describe(TypeBuilder<PauseGame>& t) {
     // Class-wide values, in declared order.
     t.HF_STATIC(Cutscene);
-    t.HF_FIELD(TouchUI).HF_FIELD(Canvas).HF_OP(ResumeGame);
+    t.HF_FIELD(TouchUI)
+        .Doc("the touch controls, hidden while the menu is open")
+        .HF_FIELD(Canvas)
+        .Doc("the pause menu")
+        .HF_OP(ResumeGame)
+        .Doc("closes the pause menu");
 }
 
 void PauseGame::ShowTouchControls(Engine& engine, GameObject* touchUI, bool shown) {

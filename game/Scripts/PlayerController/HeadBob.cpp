@@ -14,12 +14,19 @@ HF_DEFINE_COMPONENT(HeadBob, Component)
 
 void HeadBob::Describe(TypeBuilder<HeadBob>& t) {
     t.HF_FIELD(Enabled)
+        .Doc("whether the camera bobs; off leaves the camera alone")
         .HF_FIELD(BobFrequency, {0, 10})
+        .Doc("bobs per metre walked")
         .HF_FIELD(BobHeight, {0, 1})
+        .Doc("vertical reach of the bob, metres")
         .HF_FIELD(BobSway, {0, 1})
+        .Doc("sideways reach of the bob, metres")
         .HF_FIELD(RestSpeed, {0, 10})
+        .Doc("below this ground speed the camera comes to rest")
         .HF_FIELD(ReturnSmooth, {0, 100})
-        .HF_FIELD(Phase);
+        .Doc("how fast the camera eases back to rest, per second")
+        .HF_FIELD(Phase)
+        .Doc("where along the bob cycle the camera is, radians");
 }
 
 void HeadBob::OnFrame() {

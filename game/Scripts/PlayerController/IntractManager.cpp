@@ -11,7 +11,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(IntractManager, Component)
 
 void IntractManager::Describe(TypeBuilder<IntractManager>& t) {
-    t.HF_FIELD(IntractImage).HF_FIELD(ray);
+    t.HF_FIELD(IntractImage)
+        .Doc("the prompt shown while the player looks at something usable")
+        .HF_FIELD(ray)
+        .Doc("the look ray that says what the player looks at");
 }
 
 void IntractManager::OnStart() {

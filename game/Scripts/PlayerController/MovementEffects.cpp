@@ -12,12 +12,19 @@ HF_DEFINE_COMPONENT(MovementEffects, Component)
 
 void MovementEffects::Describe(TypeBuilder<MovementEffects>& t) {
     t.HF_FIELD(Player)
+        .Doc("the player whose movement tilts and sways the view")
         .HF_FIELD(RotationAmount, {0.05, 2})
+        .Doc("how far the view tilts with walking and strafing")
         .HF_FIELD(RotationSmooth, {1, 20})
+        .Doc("how fast the tilt follows, per second")
         .HF_FIELD(CanMovementFX)
+        .Doc("whether the view tilts and sways at all")
         .HF_FIELD(MovementAmount, {0.1, 2})
+        .Doc("how far the view pitches with the speed of a fall or rise")
         .HF_FIELD(InstallRotation)
-        .HF_FIELD(MovementVector);
+        .Doc("the resting rotation, taken at the start")
+        .HF_FIELD(MovementVector)
+        .Doc("the current tilt: pitch and roll, degrees");
 }
 
 void MovementEffects::OnStart() {

@@ -12,7 +12,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(PlayerRunManager, Component)
 
 void PlayerRunManager::Describe(TypeBuilder<PlayerRunManager>& t) {
-    t.HF_FIELD(slider).HF_FIELD(CanDecrease);
+    t.HF_FIELD(slider)
+        .Doc("the stamina bar; its value is the stamina")
+        .HF_FIELD(CanDecrease)
+        .Doc("the stamina may drain; false during the cooldown");
 }
 
 void PlayerRunManager::OnFrame() {

@@ -12,7 +12,14 @@ using namespace hf;
 HF_DEFINE_COMPONENT(PositionSaver, Component)
 
 void PositionSaver::Describe(TypeBuilder<PositionSaver>& t) {
-    t.HF_FIELD(LoadNum).HF_FIELD(SaveState).HF_FIELD(Player).HF_OP(SavePosition);
+    t.HF_FIELD(LoadNum)
+        .Doc("the checkpoint number read from the store at the start")
+        .HF_FIELD(SaveState)
+        .Doc("this checkpoint's number")
+        .HF_FIELD(Player)
+        .Doc("the player moved here when the level resumes at this checkpoint")
+        .HF_OP(SavePosition)
+        .Doc("marks this checkpoint as the one to return to");
 }
 
 void PositionSaver::OnStart() {

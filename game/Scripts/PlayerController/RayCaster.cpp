@@ -9,7 +9,12 @@ using namespace hf;
 HF_DEFINE_COMPONENT(RayCaster, Component)
 
 void RayCaster::Describe(TypeBuilder<RayCaster>& t) {
-    t.HF_FIELD(HitObject).HF_FIELD(TempCollider).HF_FIELD(Distance, {0, 1000});
+    t.HF_FIELD(HitObject)
+        .Doc("what the player looks at now")
+        .HF_FIELD(TempCollider)
+        .Doc("the object that stands for nothing looked at")
+        .HF_FIELD(Distance, {0, 1000})
+        .Doc("how far the look ray reaches, metres");
 }
 
 void RayCaster::OnStart() {

@@ -11,7 +11,14 @@ using namespace hf;
 HF_DEFINE_COMPONENT(StepManager, Component)
 
 void StepManager::Describe(TypeBuilder<StepManager>& t) {
-    t.HF_FIELD(Steps).HF_FIELD(audioSource).HF_FIELD(stepSpeed).HF_FIELD(stepTimer);
+    t.HF_FIELD(Steps)
+        .Doc("footstep clip names, drawn for each step")
+        .HF_FIELD(audioSource)
+        .Doc("the source that plays the footsteps")
+        .HF_FIELD(stepSpeed)
+        .Doc("seconds between steps at the current pace")
+        .HF_FIELD(stepTimer)
+        .Doc("seconds of moving since the last step");
 }
 
 void StepManager::OnStart() {

@@ -9,7 +9,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(TriggerDetector, Component)
 
 void TriggerDetector::Describe(TypeBuilder<TriggerDetector>& t) {
-    t.HF_FIELD(TriggerObject).HF_FIELD(Temp);
+    t.HF_FIELD(TriggerObject)
+        .Doc("the trigger volume the player stands in now")
+        .HF_FIELD(Temp)
+        .Doc("the object that stands for no trigger volume");
 }
 
 // With several colliders inside, the one reported last in the step wins.

@@ -18,14 +18,23 @@ HF_DEFINE_COMPONENT(Pickup, Component)
 
 void Pickup::Describe(TypeBuilder<Pickup>& t) {
     t.HF_FIELD(PickOutInvoker)
+        .Doc("fired each time the item is put down")
         .HF_FIELD(IsPicked)
+        .Doc("the item is carried")
         .HF_FIELD(PlayerAnimator)
+        .Doc("the player's hands")
         .HF_FIELD(Hand)
+        .Doc("the hold point; a carried item becomes its child")
         .HF_FIELD(PickOutTransform)
+        .Doc("the point a put-down item is tossed toward")
         .HF_FIELD(PickOutTpTransform)
+        .Doc("the point where a put-down item is placed")
         .HF_OP(Pick)
+        .Doc("takes the item into the hand")
         .HF_OP(PickOut)
-        .HF_OP(DestroyKey);
+        .Doc("puts the item down at the drop point")
+        .HF_OP(DestroyKey)
+        .Doc("removes the carried item for good");
 }
 
 // The item's body and collider sit on its own object. Without them it still travels to the

@@ -14,18 +14,31 @@ HF_DEFINE_COMPONENT(RadioVoiceLine, Component)
 
 void RadioVoiceLine::Describe(TypeBuilder<RadioVoiceLine>& t) {
     t.HF_FIELD(Time)
+        .Doc("seconds between lines")
         .HF_FIELD(audioSource)
+        .Doc("the radio's speaker")
         .HF_FIELD(Voice1)
+        .Doc("clip name of the first line")
         .HF_FIELD(Voice2)
+        .Doc("clip name of the second line")
         .HF_FIELD(Voice3)
+        .Doc("clip name of the third line")
         .HF_FIELD(Voice4)
+        .Doc("clip name of the fourth line")
         .HF_FIELD(Voice5)
+        .Doc("clip name of the fifth line")
         .HF_FIELD(Voice6)
+        .Doc("clip name of the sixth line")
         .HF_FIELD(Voice7)
+        .Doc("clip name of the seventh line")
         .HF_FIELD(Voice8)
+        .Doc("clip name of the eighth line")
         .HF_FIELD(Voice9)
+        .Doc("clip name of the ninth line")
         .HF_FIELD(Voice10)
-        .HF_FIELD(random);
+        .Doc("clip name of the tenth line")
+        .HF_FIELD(random)
+        .Doc("the number of the line drawn last");
 }
 
 void RadioVoiceLine::OnStart() {

@@ -13,7 +13,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(TESSST, Component)
 
 void TESSST::Describe(TypeBuilder<TESSST>& t) {
-    t.HF_FIELD(audioSource).HF_FIELD(musicClips);
+    t.HF_FIELD(audioSource)
+        .Doc("the speaker the drawn track plays on")
+        .HF_FIELD(musicClips)
+        .Doc("the tracks to draw from, numbered from 1");
 }
 
 void TESSST::OnStart() {

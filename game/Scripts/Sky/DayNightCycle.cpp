@@ -14,18 +14,31 @@ HF_DEFINE_COMPONENT(DayNightCycle, Component)
 
 void DayNightCycle::Describe(TypeBuilder<DayNightCycle>& t) {
     t.HF_FIELD(DayFogColor)
+        .Doc("the fog colour by day")
         .HF_FIELD(NightFogColor)
+        .Doc("the fog colour by night")
         .HF_FIELD(DayTargetSkyBoxExposure, {0, 1e6})
+        .Doc("the sky's brightness by day")
         .HF_FIELD(NightTargetSkyBoxExposure, {0, 1e6})
+        .Doc("the sky's brightness by night")
         .HF_FIELD(DayFogDestiny, {0, 1e6})
+        .Doc("the fog's thickness by day")
         .HF_FIELD(NightFogDestiny, {0, 1e6})
+        .Doc("the fog's thickness by night")
         .HF_FIELD(Day)
+        .Doc("whether the blend heads for day")
         .HF_FIELD(transitionSpeed, {0, 1e6})
+        .Doc("share of the remaining gap closed per second")
         .HF_FIELD(targetFogColor)
+        .Doc("the fog colour the blend approaches now")
         .HF_FIELD(targetExposure)
+        .Doc("the sky brightness the blend approaches now")
         .HF_FIELD(targetFogDestiny)
+        .Doc("the fog thickness the blend approaches now")
         .HF_OP(DayTime)
-        .HF_OP(NightTime);
+        .Doc("turns the blend toward day")
+        .HF_OP(NightTime)
+        .Doc("turns the blend toward night");
 }
 
 namespace {

@@ -14,7 +14,10 @@ using namespace hf;
 HF_DEFINE_COMPONENT(NPCAttack, Component)
 
 void NPCAttack::Describe(TypeBuilder<NPCAttack>& t) {
-    t.HF_FIELD(AttackSize).HF_FIELD(Stress);
+    t.HF_FIELD(AttackSize)
+        .Doc("damage of one strike")
+        .HF_FIELD(Stress)
+        .Doc("the shake a strike starts");
 }
 
 void NPCAttack::ReportOnce(Component& attacker, unsigned& reported, unsigned what,

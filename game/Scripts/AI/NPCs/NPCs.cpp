@@ -15,11 +15,17 @@ HF_DEFINE_COMPONENT(NPCs, Component)
 
 void NPCs::Describe(TypeBuilder<NPCs>& t) {
     t.HF_FIELD(agent)
+        .Doc("the agent that walks the character")
         .HF_FIELD(NPCAnimator)
+        .Doc("the character's animator")
         .HF_FIELD(playerTransform)
+        .Doc("the player; replaced by the player's object at the start")
         .HF_FIELD(See)
+        .Doc("the character sees the player now")
         .HF_FIELD(fieldOfView)
-        .HF_FIELD(previousPosition);
+        .Doc("the character's eye")
+        .HF_FIELD(previousPosition)
+        .Doc("where the character stood last frame, for the walk flag");
 }
 
 void NPCs::OnStart() {

@@ -10,7 +10,14 @@ using namespace hf;
 HF_DEFINE_COMPONENT(TvAttack, Component)
 
 void TvAttack::Describe(TypeBuilder<TvAttack>& t) {
-    t.HF_FIELD(AttackSize).HF_FIELD(Stress).HF_FIELD(GunSound).HF_OP(Shoot);
+    t.HF_FIELD(AttackSize)
+        .Doc("damage of one shot")
+        .HF_FIELD(Stress)
+        .Doc("the shake a shot starts")
+        .HF_FIELD(GunSound)
+        .Doc("the source that plays the shot")
+        .HF_OP(Shoot)
+        .Doc("fires one shot at the player");
 }
 
 void TvAttack::Shoot() {

@@ -19,15 +19,25 @@ void PlayerAttack::Describe(TypeBuilder<PlayerAttack>& t) {
     // Class-wide values, in declared order.
     t.HF_STATIC(CanAttack);
     t.HF_FIELD(Stickanimations)
+        .Doc("swing clips, each also a state of the hands' animator")
         .HF_FIELD(PlayerPower)
+        .Doc("damage of one hit; read from the store at the start")
         .HF_FIELD(HandsAnimator)
+        .Doc("the animator of the player's hands")
         .HF_FIELD(StickSound)
+        .Doc("the source that plays the hit sound")
         .HF_FIELD(IsEnable)
+        .Doc("the stick is out and may swing")
         .HF_FIELD(ray)
+        .Doc("the look ray that names the enemy a swing hits")
         .HF_FIELD(previousPosition)
+        .Doc("where the player stood last frame, for the walk flag")
         .HF_OP(PowerUp)
+        .Doc("raises the hit damage and keeps it in the store")
         .HF_OP(EnableStick)
-        .HF_OP(StickPlay);
+        .Doc("takes the stick out")
+        .HF_OP(StickPlay)
+        .Doc("plays the hit sound");
 }
 
 void PlayerAttack::OnStart() {

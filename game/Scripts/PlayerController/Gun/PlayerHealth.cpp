@@ -18,13 +18,21 @@ HF_DEFINE_COMPONENT(PlayerHealth, Component)
 
 void PlayerHealth::Describe(TypeBuilder<PlayerHealth>& t) {
     t.HF_FIELD(HealthReference)
+        .Doc("the player's health meter")
         .HF_FIELD(AttackComponent)
+        .Doc("the stick, put away at death")
         .HF_FIELD(FadeAnimator)
+        .Doc("the screen fade, whose bool Fade darkens it")
         .HF_FIELD(DieCutscene)
+        .Doc("the cutscene played as the death begins")
         .HF_FIELD(dying)
+        .Doc("the death has begun")
         .HF_OP(ForceDie)
+        .Doc("empties the meter; the death begins at the next check")
         .HF_OP(FullHealth)
-        .HF_OP(MaxHealth);
+        .Doc("sets a new full health, kept in the store for later levels")
+        .HF_OP(MaxHealth)
+        .Doc("refills a living meter to its maximum");
 }
 
 void PlayerHealth::OnStart() {

@@ -10,7 +10,14 @@ using namespace hf;
 HF_DEFINE_COMPONENT(ShakeManager, Component)
 
 void ShakeManager::Describe(TypeBuilder<ShakeManager>& t) {
-    t.HF_FIELD(ShakeTemplate).HF_FIELD(ShakeSpawnPlace).HF_FIELD(timer).HF_FIELD(second);
+    t.HF_FIELD(ShakeTemplate)
+        .Doc("the shake source each period copies")
+        .HF_FIELD(ShakeSpawnPlace)
+        .Doc("the parent of every copy")
+        .HF_FIELD(timer)
+        .Doc("seconds since the last copy")
+        .HF_FIELD(second)
+        .Doc("seconds between copies");
 }
 
 void ShakeManager::OnFrame() {

@@ -39,10 +39,15 @@ float smoothNoise(double x, std::uint32_t seed) {
 
 void StressReceiver::Describe(TypeBuilder<StressReceiver>& t) {
     t.HF_FIELD(_trauma, {0, 1})
+        .Doc("the current shake strength, 0 to 1")
         .HF_FIELD(TraumaExponent)
+        .Doc("the power the trauma is raised to before it shakes")
         .HF_FIELD(MaximumAngularShake)
+        .Doc("largest turn per axis at full trauma, degrees")
         .HF_FIELD(MaximumTranslationShake)
-        .HF_OP(InduceStress);
+        .Doc("largest shift per axis at full trauma, metres")
+        .HF_OP(InduceStress)
+        .Doc("adds trauma, kept within 0 to 1");
 }
 
 void StressReceiver::InduceStress(float Stress) {

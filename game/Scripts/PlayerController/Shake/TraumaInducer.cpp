@@ -15,10 +15,15 @@ HF_DEFINE_COMPONENT(TraumaInducer, Component)
 
 void TraumaInducer::Describe(TypeBuilder<TraumaInducer>& t) {
     t.HF_FIELD(Delay)
+        .Doc("seconds of game time before the shake lands")
         .HF_FIELD(MaximumStress)
+        .Doc("trauma given to a receiver right at the source")
         .HF_FIELD(Range)
+        .Doc("receivers farther than this are left alone, metres")
         .HF_OP(PlayStress)
-        .Op("Do", [](TraumaInducer& inducer) { inducer.PlayStress(); });
+        .Doc("starts a shake; quick calls add up")
+        .Op("Do", [](TraumaInducer& inducer) { inducer.PlayStress(); })
+        .Doc("starts a shake, as PlayStress does");
 }
 
 void TraumaInducer::PlayStress() {
