@@ -5,13 +5,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/ComponentManual.h"
 #include "app/Services.h"
@@ -19,6 +22,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Store.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/scene/LayerFile.h"
 #include "engine/store/SettingsStore.h"
 #include "game/register.h"
@@ -52,6 +56,9 @@ struct Options {
     std::optional<std::string> traceFile;
     std::optional<std::string> dumpFile;
     std::uint64_t seed = EngineConfig{}.seed;
+    std::set<std::string> traceEvents;  // empty: every event
+    std::vector<std::uint64_t> dumpAt;  // ascending, no repeats
+    std::optional<std::string> navmeshObjFile;
 
     std::uint64_t frameCount() const {
         if (frames) return *frames;
@@ -85,6 +92,11 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
         << ")\n"
            "  --trace FILE     write the trace: one JSON line per event (docs/trace-format.md)\n"
            "  --dump FILE      write the state after the last frame as JSON\n"
+           "  --dump-at N[,M...]  also write the state after frames N, M... (needs --dump):\n"
+           "                   --dump d.json writes d.frame120.json after frame 120\n"
+           "  --trace-events LIST  keep only these trace events (comma-separated names,\n"
+           "                   such as ai_state,look,shake)\n"
+           "  --navmesh-obj FILE  write the scene's navigation mesh as a Wavefront OBJ\n"
            "  --seed N         seed the engine's random numbers (default: "
         << EngineConfig{}.seed
         << ")\n"
@@ -113,6 +125,18 @@ bool parseSeconds(std::string_view text, double& out) {
 
 std::string quote(std::string_view s) {
     return "\"" + std::string(s) + "\"";
+}
+
+// "a,b,c" into its parts; false when a part is empty ("a,,b", a trailing comma).
+bool splitList(std::string_view text, std::vector<std::string_view>& parts) {
+    while (true) {
+        const auto comma = text.find(',');
+        const std::string_view part = text.substr(0, comma);
+        if (part.empty()) return false;
+        parts.push_back(part);
+        if (comma == std::string_view::npos) return true;
+        text.remove_prefix(comma + 1);
+    }
 }
 
 // Fills `o`; on a mistake returns false with `error` naming the option and the problem.
@@ -225,12 +249,46 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.seed = seed;
+        } else if (name == "--trace-events") {
+            if (!o.traceEvents.empty()) {
+                error = "--trace-events is given twice";
+                return false;
+            }
+            if (!takeValue(value)) return false;
+            std::vector<std::string_view> parts;
+            if (!splitList(value, parts)) {
+                error =
+                    "--trace-events: expected event names separated by commas, got " + quote(value);
+                return false;
+            }
+            for (std::string_view e : parts) o.traceEvents.insert(std::string(e));
+        } else if (name == "--dump-at") {
+            if (!o.dumpAt.empty()) {
+                error = "--dump-at is given twice";
+                return false;
+            }
+            if (!takeValue(value)) return false;
+            std::vector<std::string_view> parts;
+            std::set<std::uint64_t> frames;
+            bool ok = splitList(value, parts);
+            for (std::string_view part : parts) {
+                std::uint64_t n = 0;
+                ok = ok && parseCount(part, n) && n >= 1 && n <= kMaxFrames;
+                frames.insert(n);
+            }
+            if (!ok) {
+                error = "--dump-at: expected frame numbers from 1 to " +
+                        std::to_string(kMaxFrames) + " separated by commas, got " + quote(value);
+                return false;
+            }
+            o.dumpAt.assign(frames.begin(), frames.end());
         } else if (name == "--input" || name == "--store" || name == "--trace" ||
-                   name == "--dump") {
+                   name == "--dump" || name == "--navmesh-obj") {
             std::optional<std::string>& slot = name == "--input"   ? o.inputFile
                                                : name == "--store" ? o.storeFile
                                                : name == "--trace" ? o.traceFile
-                                                                   : o.dumpFile;
+                                               : name == "--dump"  ? o.dumpFile
+                                                                   : o.navmeshObjFile;
             if (!onceOpt(slot) || !takeValue(value)) return false;
             // Only the store may be empty (memory only); any other empty path is a slip.
             if (value.empty() && name != "--store") {
@@ -265,7 +323,33 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         error = "--scene NAME is required (see --help)";
         return false;
     }
+    if (!o.dumpAt.empty() && !o.dumpFile) {
+        error = "--dump-at needs --dump FILE (its files are named after it)";
+        return false;
+    }
+    if (!o.dumpAt.empty() && o.dumpAt.back() > o.frameCount()) {
+        error = "--dump-at: frame " + std::to_string(o.dumpAt.back()) +
+                " is after the last frame (" + std::to_string(o.frameCount()) + ")";
+        return false;
+    }
     return true;
+}
+
+// d.json -> d.frame120.json; a name without an extension gets one: d -> d.frame120.json.
+std::string dumpAtPath(const std::string& dumpFile, std::uint64_t frame) {
+    const std::filesystem::path p(dumpFile);
+    const std::string ext = p.has_extension() ? p.extension().string() : std::string(".json");
+    std::filesystem::path out = p;
+    out.replace_filename(p.stem().string() + ".frame" + std::to_string(frame) + ext);
+    return out.string();
+}
+
+bool writeDump(AppEngine& engine, std::ofstream& out) {
+    // The dump's store section then matches the file on disk.
+    engine.store().Flush();
+    out << engine.Dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out.close();
+    return static_cast<bool>(out);
 }
 
 // Error messages stay on one line whatever the text they quote.
@@ -298,6 +382,19 @@ int runHeadless(const Options& o) {
         dump.open(*o.dumpFile, std::ios::out | std::ios::trunc);
         if (!dump) return fail("cannot write the dump file " + quote(*o.dumpFile));
     }
+    // Files of frames the run never reaches (the game quit first) are removed at the end.
+    std::vector<std::string> dumpAtFiles;
+    std::vector<std::ofstream> dumpsAt(o.dumpAt.size());
+    for (std::size_t i = 0; i < o.dumpAt.size(); ++i) {
+        dumpAtFiles.push_back(dumpAtPath(*o.dumpFile, o.dumpAt[i]));
+        dumpsAt[i].open(dumpAtFiles[i], std::ios::out | std::ios::trunc);
+        if (!dumpsAt[i]) return fail("cannot write the dump file " + quote(dumpAtFiles[i]));
+    }
+    std::ofstream navmeshObj;
+    if (o.navmeshObjFile) {
+        navmeshObj.open(*o.navmeshObjFile, std::ios::out | std::ios::trunc);
+        if (!navmeshObj) return fail("cannot write the OBJ file " + quote(*o.navmeshObjFile));
+    }
 
     EngineConfig config;
     config.contentDir = o.contentDir;
@@ -308,25 +405,55 @@ int runHeadless(const Options& o) {
 
     if (o.traceFile && !engine.trace().OpenFile(*o.traceFile))
         return fail("cannot write the trace file " + quote(*o.traceFile));
+    engine.trace().KeepOnly(o.traceEvents);
     engine.setInput(std::move(input));
 
     if (!engine.LoadSceneNow(o.scene, &error)) return fail(error);
 
-    const std::uint64_t frames = o.frameCount();
-    const float dt = static_cast<float>(o.dt);
-    for (std::uint64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.Frame(dt);
-
-    // The dump's store section then matches the file on disk.
-    engine.store().Flush();
-    if (dump.is_open()) {
-        dump << engine.Dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        dump.close();
-        if (!dump) {
-            std::cerr << "hushfall: error: could not write the dump file " << quote(*o.dumpFile)
-                      << '\n';
+    // The mesh of the scene asked for, as it loaded: later scenes of the run do not replace it.
+    if (navmeshObj.is_open()) {
+        const NavWorld* nav = engine.scene() ? engine.scene()->FindSystem<NavWorld>() : nullptr;
+        if (!nav || !nav->WriteObj(navmeshObj)) {
+            navmeshObj << "# scene " << o.scene << " has no navigation mesh\n";
+            std::cerr << "hushfall: scene " << o.scene << " has no navigation mesh; "
+                      << *o.navmeshObjFile << " holds none\n";
+        }
+        navmeshObj.close();
+        if (!navmeshObj) {
+            std::cerr << "hushfall: error: could not write the OBJ file "
+                      << quote(*o.navmeshObjFile) << '\n';
             return kExitWriteFailed;
         }
     }
+
+    const std::uint64_t frames = o.frameCount();
+    const float dt = static_cast<float>(o.dt);
+    bool dumpsOk = true;
+    std::size_t nextDumpAt = 0;
+    for (std::uint64_t i = 0; i < frames && !engine.quitRequested(); ++i) {
+        engine.Frame(dt);
+        if (nextDumpAt < o.dumpAt.size() && o.dumpAt[nextDumpAt] == i + 1) {
+            if (!writeDump(engine, dumpsAt[nextDumpAt])) {
+                std::cerr << "hushfall: error: could not write the dump file "
+                          << quote(dumpAtFiles[nextDumpAt]) << '\n';
+                dumpsOk = false;
+            }
+            ++nextDumpAt;
+        }
+    }
+    for (std::size_t i = nextDumpAt; i < dumpsAt.size(); ++i) {
+        dumpsAt[i].close();
+        std::error_code ignored;
+        std::filesystem::remove(dumpAtFiles[i], ignored);
+    }
+
+    engine.store().Flush();
+    if (dump.is_open() && !writeDump(engine, dump)) {
+        std::cerr << "hushfall: error: could not write the dump file " << quote(*o.dumpFile)
+                  << '\n';
+        return kExitWriteFailed;
+    }
+    if (!dumpsOk) return kExitWriteFailed;
     if (o.traceFile && !engine.trace().Close()) {
         std::cerr << "hushfall: error: could not write the trace file " << quote(*o.traceFile)
                   << '\n';

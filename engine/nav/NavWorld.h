@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,6 +40,9 @@ public:
     std::uint64_t meshHash() const { return hash_; }
     bool fromCache() const { return fromCache_; }
     const NavBakeSettings& settings() const { return settings_; }
+    // Writes the mesh as a Wavefront OBJ (its polygons as faces facing up, its links as lines),
+    // for any 3D viewer. Returns false, writing nothing, when there is no mesh.
+    bool WriteObj(std::ostream& out) const;
 
     // The mesh point nearest `around`, if one lies within `radius` (measured in 3D).
     bool SamplePosition(Vec3 around, float radius, Vec3& found);

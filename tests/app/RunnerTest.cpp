@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -287,6 +288,17 @@ TEST(Runner, BadCommandLinesExitWithOneLineNamingTheProblem) {
         {{"--scene", "Missing"}, "Missing.json: no such scene file"},
         {{"--scene", "Small", "--input", "missing-input.json"}, "missing-input.json"},
         {{"--scene", "Small", "--input", kData + "/input/BadKey.json"}, "BadKey.json: entry 0"},
+        {{"--scene", "Small", "--dump-at", "10"}, "--dump-at needs --dump FILE"},
+        {{"--scene", "Small", "--dump", "d.json", "--dump-at", "10,,20"},
+         "--dump-at: expected frame numbers"},
+        {{"--scene", "Small", "--dump", "d.json", "--dump-at", "0"}, "got \"0\""},
+        {{"--scene", "Small", "--dump", "d.json", "--frames", "50", "--dump-at", "20,51"},
+         "--dump-at: frame 51 is after the last frame (50)"},
+        {{"--scene", "Small", "--trace-events", "hook,"}, "--trace-events: expected event names"},
+        {{"--scene", "Small", "--trace-events", "hook", "--trace-events", "call"},
+         "--trace-events is given twice"},
+        {{"--scene", "Small", "--navmesh-obj", "no-such-folder/m.obj"},
+         "cannot write the OBJ file \"no-such-folder/m.obj\""},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -402,13 +414,125 @@ TEST(Runner, LayerNamesComeFromTheContentFoldersLayerFile) {
     }
 }
 
+// One run writes the state at each frame asked for, named after the final dump, and each
+// matches what a run stopped at that frame writes.
+TEST(Runner, DumpAtWritesTheStateAtEachFrameNamedAfterTheDump) {
+    TempDir dir;
+    const std::vector<std::string> input = {"--input", kData + "/input/HideLamp.json"};
+    const RunResult r =
+        RunHushfall(dir, SmallScene(dir) + input +
+                             std::vector<std::string>{"--frames", "60", "--dump", "d.json",
+                                                      "--dump-at", "45,29,29"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().extension() == ".json") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"d.frame29.json", "d.frame45.json", "d.json"}));
+
+    // The lamp goes out at frame 30: still lit in the first, out in the second.
+    const json at29 = json::parse(ReadFile(dir.File("d.frame29.json")));
+    const json at45 = json::parse(ReadFile(dir.File("d.frame45.json")));
+    EXPECT_EQ(at29["frame"], 29);
+    EXPECT_EQ(at29["objects"][1]["active"], true);
+    EXPECT_EQ(at45["frame"], 45);
+    EXPECT_EQ(at45["objects"][1]["active"], false);
+    EXPECT_EQ(json::parse(ReadFile(dir.File("d.json")))["frame"], 60);
+
+    TempDir alone;
+    ASSERT_EQ(RunHushfall(alone, SmallScene(alone) + input +
+                                     std::vector<std::string>{"--frames", "45", "--dump", "d.json"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(ReadFile(alone.File("d.json")), ReadFile(dir.File("d.frame45.json")));
+}
+
+TEST(Runner, TraceEventsKeepsOnlyTheNamedEvents) {
+    TempDir dir;
+    const RunResult r = RunHushfall(
+        dir, SmallScene(dir) + std::vector<std::string>{"--frames", "60", "--input",
+                                                        kData + "/input/HideLamp.json", "--trace",
+                                                        "t.jsonl", "--trace-events",
+                                                        "object_deactivated,scene_loaded"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> kept;
+    for (const auto& l : TraceLines(dir.File("t.jsonl")))
+        kept.push_back(l["event"].get<std::string>() + "@" + l["frame"].dump());
+    EXPECT_EQ(kept, (std::vector<std::string>{"scene_loaded@0", "object_deactivated@30"}));
+}
+
+// The baked mesh as an OBJ: as many faces as the mesh has polygons, every face pointing at
+// vertices that exist and turned to face up; a scene without a mesh gets a file that says so.
+TEST(Runner, NavmeshObjWritesTheBakedMesh) {
+    TempDir dir;
+    const RunResult r =
+        RunHushfall(dir, {"--headless", "--scene", "EnemyLevel", "--frames", "1", "--store", "",
+                          "--trace", "t.jsonl", "--navmesh-obj", "mesh.obj"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    int polys = -1, links = -1;
+    for (const auto& l : TraceLines(dir.File("t.jsonl")))
+        if (l["event"] == "navmesh_baked") {
+            polys = l["polys"];
+            links = l["links"];
+        }
+    ASSERT_GT(polys, 0);
+
+    std::vector<std::array<float, 3>> vertices;
+    int faces = 0, lines = 0;
+    std::istringstream in(ReadFile(dir.File("mesh.obj")));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "v") {
+            std::array<float, 3> v{};
+            words >> v[0] >> v[1] >> v[2];
+            vertices.push_back(v);
+        } else if (kind == "f" || kind == "l") {
+            std::vector<std::size_t> index;
+            for (std::size_t i; words >> i;) {
+                ASSERT_GE(i, 1u) << line;
+                ASSERT_LE(i, vertices.size()) << line;
+                index.push_back(i - 1);
+            }
+            if (kind == "l") {
+                EXPECT_EQ(index.size(), 2u) << line;
+                ++lines;
+                continue;
+            }
+            ASSERT_GE(index.size(), 3u) << line;
+            ++faces;
+            const auto& a = vertices[index[0]];
+            const auto& b = vertices[index[1]];
+            const auto& c = vertices[index[2]];
+            // y of (b - a) x (c - a): counter-clockwise seen from above.
+            const float up = (b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2]);
+            EXPECT_GE(up, 0) << line;
+        } else {
+            EXPECT_TRUE(kind.empty() || kind == "#" || kind == "o" || kind == "g") << line;
+        }
+    }
+    EXPECT_EQ(faces, polys);
+    EXPECT_EQ(lines, links);
+
+    TempDir none;
+    const RunResult r2 = RunHushfall(
+        none,
+        SmallScene(none) + std::vector<std::string>{"--frames", "1", "--navmesh-obj", "mesh.obj"});
+    ASSERT_EQ(r2.exitCode, 0) << r2.err;
+    EXPECT_EQ(ReadFile(none.File("mesh.obj")), "# scene Small has no navigation mesh\n");
+    EXPECT_EQ(r2.err, "hushfall: scene Small has no navigation mesh; mesh.obj holds none\n");
+}
+
 TEST(Runner, HelpListsTheOptions) {
     TempDir dir;
     const RunResult r = RunHushfall(dir, {"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     for (const char* option : {"--headless", "--scene", "--content", "--frames", "--seconds",
-                               "--dt", "--input", "--store", "--trace", "--dump", "--seed"})
+                               "--dt", "--input", "--store", "--trace", "--dump", "--seed",
+                               "--dump-at", "--trace-events", "--navmesh-obj", "d.frame120.json"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_NE(r.out.find("default: 300"), std::string::npos);
 }

@@ -60,6 +60,24 @@ TEST(LookRay, IsNeverEmptyAndThePromptFollowsOneStepLate) {
     EXPECT_FALSE(rig.prompt->activeSelf());
 }
 
+// A "look" line each time the ray comes to rest on something else, null for nothing, and none
+// while it keeps looking at the same thing.
+TEST(LookRay, TracesItsTargetOnlyWhenItChanges) {
+    LookRig rig;
+    rig.engine.trace().KeepInMemory(true);
+    hf::GameObject* key = rig.Box("Key", {0, 1, 3}, {1, 1, 0.2f}, hf::Layers::kKey);
+    rig.Until([&] { return rig.ray->HitObject.get() == key; }, 5);
+    rig.Frames(10);
+    rig.eye->transform().localRotation = hf::EulerToQuat({0, 90, 0});
+    rig.Until([&] { return rig.ray->HitObject.get() == rig.nothing; }, 5);
+    rig.Frames(10);
+    std::vector<std::string> looks;
+    for (const nlohmann::json& l : rig.engine.trace().lines())
+        if (l["event"] == "look")
+            looks.push_back(l["object"].get<std::string>() + ">" + l["target"].dump());
+    EXPECT_EQ(looks, (std::vector<std::string>{"Eye>\"Key\"", "Eye>null"}));
+}
+
 TEST(TriggerDetector, ALeaveWritesTempUntilTheNextStayReport) {
     PlayerRig rig;
     hf::GameObject* temp = rig.scene.Spawn("Temp");

@@ -35,6 +35,14 @@ float smoothNoise(double x, std::uint32_t seed) {
     return static_cast<float>(std::clamp(a + (b - a) * s, -1.0, 1.0));
 }
 
+// "shake": the trauma as a shake starts (above 0) and as it ends (0).
+void traceTrauma(const StressReceiver& receiver) {
+    Trace& trace = receiver.engine().trace();
+    if (trace.enabled())
+        trace.Emit("shake",
+                   {{"object", receiver.gameObject().path()}, {"trauma", receiver.trauma()}});
+}
+
 }  // namespace
 
 void StressReceiver::Describe(TypeBuilder<StressReceiver>& t) {
@@ -51,12 +59,17 @@ void StressReceiver::Describe(TypeBuilder<StressReceiver>& t) {
 }
 
 void StressReceiver::InduceStress(float Stress) {
+    const bool still = _trauma <= 0;
     _trauma = std::clamp(_trauma + Stress, 0.0f, 1.0f);
+    // Stress added to a running shake only prolongs it: not a new start.
+    if (still && _trauma > 0) traceTrauma(*this);
 }
 
 void StressReceiver::OnStart() {
     for (std::uint32_t& s : seeds_)
         s = static_cast<std::uint32_t>(engine().random().Range(0, 1 << 30));
+    // A scene may start an object already shaking.
+    if (_trauma > 0) traceTrauma(*this);
 }
 
 void StressReceiver::OnFrame() {
@@ -73,6 +86,7 @@ void StressReceiver::OnFrame() {
         applyOffsets(position, EulerToQuat(angles));
         applied_ = true;
         _trauma = std::clamp(_trauma - dt, 0.0f, 1.0f);
+        if (_trauma <= 0) traceTrauma(*this);
         return;
     }
     if (!applied_) return;

@@ -97,4 +97,29 @@ TEST(StressReceiver, ShakesWhileTraumaLastsThenRestsWhereItsOwnMotionLeftIt) {
     }
 }
 
+// A "shake" line with the trauma as a shake starts and one with 0 as it ends; stress added to
+// a running shake writes nothing more.
+TEST(StressReceiver, TracesTheTraumaWhenAShakeStartsAndEnds) {
+    AppEngine engine{EngineConfig{}};
+    engine.trace().KeepInMemory(true);
+    Scene& scene = engine.NewScene("T");
+    auto* r = scene.Spawn("Camera")->AddComponent<StressReceiver>();
+    engine.Frame(kFrame);
+    r->InduceStress(0.25f);
+    engine.Frame(kFrame);
+    r->InduceStress(0.25f);
+    for (int i = 0; i < 60; ++i) engine.Frame(kFrame);
+    r->InduceStress(0.5f);
+    engine.Frame(kFrame);
+    std::vector<std::string> shakes;
+    for (const nlohmann::json& l : engine.trace().lines())
+        if (l["event"] == "shake")
+            shakes.push_back(l["frame"].dump() + ":" + l["object"].get<std::string>() + ":" +
+                             l["trauma"].dump());
+    // 0.5 of trauma after frame 2 decays by a frame's time each frame: 29 more shaking frames, the
+    // last of them (frame 32) at 0.
+    EXPECT_EQ(shakes,
+              (std::vector<std::string>{"1:Camera:0.25", "31:Camera:0.0", "62:Camera:0.5"}));
+}
+
 }  // namespace
