@@ -72,6 +72,9 @@ void HookAction::Invoke() const {
 }
 
 void EventHook::Invoke() const {
+    // A hook the scene bound nothing to does nothing, and tracing it every frame (a bar's change
+    // action while it glides) would only bury what happened.
+    if (actions.empty()) return;
     if (owner_ && owner_->alive()) {
         Trace& trace = owner_->engine().trace();
         if (trace.enabled())

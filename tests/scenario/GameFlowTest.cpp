@@ -111,7 +111,7 @@ std::string ReadFile(const std::string& path) {
 // between. HOME and the XDG folders point into the installation, so no run touches the real
 // store or reads a navigation mesh that another run cached.
 Played Play(const Installation& at, const std::string& name, int frames,
-         const std::string& inputFile = "") {
+            const std::string& inputFile = "") {
     std::vector<std::string> args{HUSHFALL_BINARY, "--headless",
                                   "--scene",       "Menu",
                                   "--frames",      std::to_string(frames),
@@ -258,7 +258,11 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
         EXPECT_EQ(l["frame"], resumed + 1);
         replayedBy.push_back(l["object"]);
     }
-    EXPECT_EQ(replayedBy, (std::vector<std::string>{"GateButton", "Checkpoint1Area", "CoinStash"}));
+    // The checkpoint area's replay has nothing bound (it only switches the area off), and a hook
+    // with nothing bound leaves no line; the area stays silent after the resume instead.
+    EXPECT_EQ(replayedBy, (std::vector<std::string>{"GateButton", "CoinStash"}));
+    for (const json& l : r.Lines("hook", "object", "Checkpoint1Area"))
+        EXPECT_LT(l["frame"].get<long>(), resumed) << l.dump();
     EXPECT_EQ(r.FirstOn("anim_play", "Gate", resumed + 1), resumed + 1);
     EXPECT_EQ(r.Lines("anim_play", "state", "Pressed").size(), 1u) << "the button is not pressed";
     for (const json& l : r.Lines("widget", "object", "HUD/Coins"))

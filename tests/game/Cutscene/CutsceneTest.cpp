@@ -98,9 +98,8 @@ TEST(Cutscene, TheStoppedTimelineReleasesThePlayerBeforeTheHookAndThePauseKeyAft
     EXPECT_FALSE(l.intro().isPlaying());
     EXPECT_EQ(l.frame(), ran + 120);
     EXPECT_EQ(l.EventsSince(from),
-              (std::vector<std::string>{"timeline_stopped", "hook OnStopped", "anim_param",
-                                        "hook AfterCutscene", "call", "touch_controls",
-                                        "object_activated"}));
+              (std::vector<std::string>{"timeline_stopped", "anim_param", "hook AfterCutscene",
+                                        "call", "touch_controls", "object_activated"}));
     // At the hook the player is free and the despawn distance back at 150, while the pause key
     // and the controls are still off.
     EXPECT_EQ(l.witness().seen, (std::vector<Seen>{{false, false, 150, false}}));
@@ -251,7 +250,7 @@ TEST(Cutscene, ACutsceneRemovedWhileItPlaysLeavesItsTimelineToEndAlone) {
     l.Frames(60);
     EXPECT_FALSE(l.Get<TimelinePlayer>("Intro")->isPlaying());
     EXPECT_TRUE(l.witness().seen.empty());
-    EXPECT_EQ(l.Fired("OnStopped"), 1);
+    EXPECT_EQ(l.Lines("timeline_stopped").size(), 1u);
     EXPECT_EQ(l.Fired("AfterCutscene"), 0);
 }
 

@@ -33,7 +33,9 @@ json Button(const ButtonSetup& s = {}) {
         components.push_back(
             {{"type", "Animator"},
              {"states", {{{"name", "Idle"}, {"loop", true}}, {{"name", "Pressed"}}}}});
-    json replay = json::array();
+    // The replay does something a designer would see in either case (a hook with nothing bound
+    // is not traced): it keeps the button showing, or also switches it back on.
+    json replay = json::array({{{"target", "Button1"}, {"call", "SetActive"}, {"arg", true}}});
     if (s.replaySwitchesOn)
         replay.push_back({{"target", "Button1"},
                           {"component", "InvokerButton"},

@@ -32,10 +32,16 @@ json Switch(const SwitchSetup& s = {}) {
         components.push_back({{"type", "Animator"},
                               {"states", {{{"name", "Idle"}, {"loop", true}}}},
                               {"parameters", {{{"name", "isOn"}, {"type", "bool"}}}}});
+    // Each hook keeps the switch on, as a designer's would light a lamp: a hook with nothing
+    // bound is not traced.
+    const json keepOn =
+        json::array({{{"target", "Switch1"}, {"call", "SetActive"}, {"arg", true}}});
     components.push_back({{"type", "InvokerSwitch"},
                           {"is_ON", s.on},
                           {"DelayToInvoke", s.delay},
-                          {"DisableInvoker", s.disabled}});
+                          {"DisableInvoker", s.disabled},
+                          {"OnButtonPressed_ON", keepOn},
+                          {"OnButtonPressed_OFF", keepOn}});
     return {
         {"name", "Switch1"}, {"layer", "Key"}, {"position", {0, 1, 3}}, {"components", components}};
 }

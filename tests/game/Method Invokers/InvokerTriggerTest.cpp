@@ -23,7 +23,9 @@ json AreaLevel(const std::string& tag = "Player", bool disabled = false, Vec3 pl
         {"DisableInvoker", disabled},
         {"OnEnterTriggerArea", {{{"target", "Counter"}, {"component", "Probe"}, {"call", "Ping"}}}},
         {"OnExitTriggerArea",
-         {{{"target", "Counter"}, {"component", "Probe"}, {"call", "SetCount"}, {"arg", 1}}}}};
+         {{{"target", "Counter"}, {"component", "Probe"}, {"call", "SetCount"}, {"arg", 1}}}},
+        // Shows a replay in the trace: a hook with nothing bound is not traced.
+        {"OnSaveLoaded", {{{"target", "Area1"}, {"call", "SetActive"}, {"arg", true}}}}};
     return json::array(
         {{{"name", "Area1"},
           {"position", {kInside.x, kInside.y, kInside.z}},
