@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/Registry.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/register.h"
+#include "helpers/LayerTableScope.h"
 
 namespace hf {
 namespace {
@@ -31,7 +33,8 @@ json Panel() {
 }
 
 // A guard with its round, its meter and its touch attack; the red overlay, the player's meter
-// and the shake the attacks use; a player with a capsule, a look ray and a stick.
+// and the shake the attacks use; a player with a capsule, a look ray and a stick; a button and
+// a switch to look at, and the prompt that shows when the player does.
 json Level() {
     json level = json::parse(R"({ "objects": [
       { "name": "PointA", "tag": "GuardPoints",
@@ -60,7 +63,14 @@ json Level() {
             { "type": "PlayerAttack", "Stickanimations": ["Swing1"],
               "HandsAnimator": "Player/Camera/Hands" } ] } ] } ] },
       { "name": "Tv", "components": [ { "type": "AudioSource" },
-          { "type": "TvAttack", "Stress": "Shake", "GunSound": "Tv" } ] }
+          { "type": "TvAttack", "Stress": "Shake", "GunSound": "Tv" } ] },
+      { "name": "Button", "layer": "Key", "components": [ { "type": "BoxCollider" },
+          { "type": "Animator", "states": [ { "name": "Pressed" } ] },
+          { "type": "InvokerButton" } ] },
+      { "name": "Switch", "layer": "Key",
+        "components": [ { "type": "BoxCollider" }, { "type": "InvokerSwitch" } ] },
+      { "name": "Prompt" },
+      { "name": "Hud", "components": [ { "type": "IntractManager", "IntractImage": "Prompt" } ] }
     ] })");
     level["objects"][1]["children"][1]["children"] = Panel();
     level["objects"][3]["children"] = Panel();
@@ -150,7 +160,32 @@ TEST(SceneCheck, EachMistakeIsOneLineNamingWhereItIs) {
          "/objects/5/children/0/components/0",
          nullptr,
          {Where("Player/Camera/Hands", "PlayerAttack", "ray") +
-          "no RayCaster in the scene: the stick never hits"}},
+              "no RayCaster in the scene: the stick never hits",
+          Where("Button", "InvokerButton", "ray") +
+              "no RayCaster in the scene: it can never be looked at",
+          Where("Switch", "InvokerSwitch", "ray") +
+              "no RayCaster in the scene: it can never be looked at",
+          Where("Hud", "IntractManager", "ray") +
+              "no RayCaster in the scene: the prompt never shows"}},
+        {"a button on the look-through layer",
+         "/objects/7/layer",
+         6,
+         {Where("Button", "InvokerButton", "layer") +
+          "the object is on layer 6, which the look ray passes through: it can never be "
+          "looked at"}},
+        {"a switch whose collider is a trigger",
+         "/objects/8/components/0",
+         json::parse(R"({ "type": "BoxCollider", "isTrigger": true })"),
+         {Where("Switch", "InvokerSwitch", "") +
+          "no solid Collider on this object: the look ray never names it"}},
+        {"a button animator without its press",
+         "/objects/7/components/1/states/0",
+         nullptr,
+         {Where("Button", "InvokerButton", "anim") + "the Animator has no state \"Pressed\""}},
+        {"a prompt that is not set",
+         "/objects/10/components/0/IntractImage",
+         nullptr,
+         {Where("Hud", "IntractManager", "IntractImage") + "is not set: no prompt shows"}},
         {"a death animation the guard lacks",
          "/objects/1/components/2/DieAnimation",
          "Dead",
@@ -229,6 +264,17 @@ TEST(SceneCheck, EachMistakeIsOneLineNamingWhereItIs) {
             parent.erase(at.back());
         EXPECT_EQ(Load(level).report, c.lines);
     }
+}
+
+TEST(SceneCheck, APromptNeedsTheProjectToNameTheLayerKey) {
+    LayerTable noKey;
+    ASSERT_EQ(noKey.Name(0, "Default"), std::nullopt);
+    json level = Level();
+    for (int i : {7, 8}) level["objects"][i].erase("layer");
+    const test::LayerTableScope layers(noKey);
+    EXPECT_EQ(Load(level).report,
+              std::vector<std::string>{Where("Hud", "IntractManager", "") +
+                                       "no layer is named \"Key\": the prompt never shows"});
 }
 
 TEST(SceneCheck, TemplatesAreCheckedWithTheirOwnPaths) {
