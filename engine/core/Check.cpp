@@ -43,7 +43,7 @@ CheckReport CheckScene(const Scene& scene) {
 
 std::vector<GameObject*> ObjectsTagged(const Scene& scene, std::string_view tag) {
     std::vector<GameObject*> found;
-    scene.ForEachObject([&](GameObject& o) {
+    forEachWithTemplates(scene, [&](GameObject& o) {
         if (o.tag == tag) found.push_back(&o);
     });
     return found;

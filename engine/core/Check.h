@@ -29,8 +29,9 @@ private:
 // order the scene lists them (depth-first, templates last).
 CheckReport CheckScene(const Scene& scene);
 
-// Helpers for checks. Unlike the scene's tag queries these look at inactive objects too: an
-// object switched on later still counts, so only a name nothing carries is reported.
+// Helpers for checks. Unlike the scene's tag queries these look at inactive objects and
+// templates too: an object switched on or copied later still counts, so only a name nothing
+// carries is reported.
 std::vector<GameObject*> ObjectsTagged(const Scene& scene, std::string_view tag);
 
 }  // namespace hf

@@ -70,7 +70,9 @@ json Level() {
       { "name": "Switch", "layer": "Key",
         "components": [ { "type": "BoxCollider" }, { "type": "InvokerSwitch" } ] },
       { "name": "Prompt" },
-      { "name": "Hud", "components": [ { "type": "IntractManager", "IntractImage": "Prompt" } ] }
+      { "name": "Hud", "components": [ { "type": "IntractManager", "IntractImage": "Prompt" } ] },
+      { "name": "Doorway", "components": [ { "type": "BoxCollider", "isTrigger": true },
+          { "type": "InvokerTrigger" } ] }
     ] })");
     level["objects"][1]["children"][1]["children"] = Panel();
     level["objects"][3]["children"] = Panel();
@@ -182,6 +184,22 @@ TEST(SceneCheck, EachMistakeIsOneLineNamingWhereItIs) {
          "/objects/7/components/1/states/0",
          nullptr,
          {Where("Button", "InvokerButton", "anim") + "the Animator has no state \"Pressed\""}},
+        {"a strike with a solid collider",
+         "/objects/1/children/0/components/0/isTrigger",
+         false,
+         {Where("Guard/Hands", "NPCAttack", "") +
+          "no trigger volume on this object (a collider with isTrigger): the player never walks "
+          "into the strike"}},
+        {"a trigger area with no volume",
+         "/objects/11/components/0",
+         nullptr,
+         {Where("Doorway", "InvokerTrigger", "") +
+          "no trigger volume on this object (a collider with isTrigger): nothing can enter it"}},
+        {"a trigger area for a misspelt tag",
+         "/objects/11/components/1/Tag",
+         "Palyer",
+         {Where("Doorway", "InvokerTrigger", "Tag") +
+          "nothing is tagged \"Palyer\": the area never fires"}},
         {"a prompt that is not set",
          "/objects/10/components/0/IntractImage",
          nullptr,
@@ -279,6 +297,8 @@ TEST(SceneCheck, APromptNeedsTheProjectToNameTheLayerKey) {
 
 TEST(SceneCheck, TemplatesAreCheckedWithTheirOwnPaths) {
     json level = Level();
+    // The doorway waits for copies of the template: its tag counts though no object has it yet.
+    level["objects"][11]["components"][1]["Tag"] = "Enemey";
     level["templates"] = json::parse(R"([{ "name": "Spare", "tag": "Enemey",
         "components": [ { "type": "AiHealth" } ] }])");
     EXPECT_EQ(Load(level).report,
