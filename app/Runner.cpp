@@ -303,7 +303,11 @@ int runHeadless(const Options& o) {
     if (o.check) {
         const CheckReport report = CheckScene(*engine.scene());
         for (const std::string& line : report.lines()) std::cout << line << '\n';
-        if (o.traceFile && !engine.trace().Close()) return fail("could not write the trace file");
+        if (o.traceFile && !engine.trace().Close()) {
+            std::cerr << "hushfall: error: could not write the trace file " << quote(*o.traceFile)
+                      << '\n';
+            return kExitWriteFailed;
+        }
         return report.empty() ? kExitOk : kExitCheckFailed;
     }
 

@@ -272,7 +272,8 @@ void AIController::Check(CheckReport& report) const {
     // Only frames walk the round and play the states: a guard switched off in the scene stands
     // as a holder of its state (the music reads it) and relies on nothing here.
     if (!enabled) return;
-    // Inactive points count too: they may be switched on before the guard is.
+    // Inactive points and points in templates count too: they may be switched on or copied
+    // before the guard needs them.
     std::vector<const PatrolPoint*> points;
     for (GameObject* o : ObjectsTagged(scene(), PatrolPointsTag))
         if (const auto* point = o->GetComponent<PatrolPoint>()) points.push_back(point);
