@@ -18,6 +18,7 @@
 
 #include "app/ComponentManual.h"
 #include "app/Services.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Store.h"
@@ -39,6 +40,7 @@ constexpr double kDefaultDt = 1.0 / 60.0;
 constexpr int kExitOk = 0;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadRun = 2;
+constexpr int kExitCheckFailed = 1;  // --check found something
 
 struct Options {
     bool help = false;
@@ -46,6 +48,7 @@ struct Options {
     std::string listType;                // "" lists every type
     std::optional<std::string> docsDir;  // --write-docs DIR
     bool headless = false;
+    bool check = false;  // load the scene, report what its content lacks, run no frames
     std::string scene;
     std::string contentDir;
     std::optional<std::uint64_t> frames;
@@ -71,6 +74,7 @@ struct Options {
 
 void printUsage(std::ostream& out, const char* defaultContentDir) {
     out << "Usage: hushfall --headless --scene NAME [options]\n"
+           "       hushfall --check --scene NAME [--content DIR] [--store FILE] [--trace FILE]\n"
            "\n"
            "Runs a scene at a fixed frame time with scripted input and no sound, then exits.\n"
            "\n"
@@ -100,6 +104,9 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "  --seed N         seed the engine's random numbers (default: "
         << EngineConfig{}.seed
         << ")\n"
+           "  --check          load the scene, print each piece of content its components\n"
+           "                   rely on and lack (one line each), run no frames; exit 1 when\n"
+           "                   anything is reported; the store is in memory unless --store\n"
            "  --list-components [TYPE]\n"
            "                   list the component types, or one type's fields and operations\n"
            "  --write-docs DIR write components.md and scene.schema.json into DIR\n"
@@ -108,7 +115,7 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "Options take their value as the next argument or after '=' (--frames=120).\n"
            "The run ends early when the game quits. Exit status: 0 after a run; 2 when the\n"
            "command line is wrong or the layer, scene or input file does not load; 1 when the\n"
-           "dump could not be written.\n";
+           "dump could not be written, or --check reported something.\n";
 }
 
 bool parseCount(std::string_view text, std::uint64_t& out) {
@@ -155,12 +162,12 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             inlineValue = arg.substr(eq + 1);
         }
 
-        if (name == "--help" || name == "--headless") {
+        if (name == "--help" || name == "--headless" || name == "--check") {
             if (inlineValue) {
                 error = std::string(name) + " takes no value";
                 return false;
             }
-            (name == "--help" ? o.help : o.headless) = true;
+            (name == "--help" ? o.help : name == "--check" ? o.check : o.headless) = true;
             continue;
         }
         // The type is optional: a following argument that is not an option names it.
@@ -319,6 +326,11 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 std::to_string(kMaxFrames) + " frames";
         return false;
     }
+    // A check runs no frames, so what only a run uses would be silently ignored.
+    if (o.check && (o.frames || o.seconds || o.inputFile || o.dumpFile)) {
+        error = "--check runs no frames: --frames, --seconds, --input and --dump do not apply";
+        return false;
+    }
     if (o.scene.empty()) {
         error = "--scene NAME is required (see --help)";
         return false;
@@ -398,7 +410,8 @@ int runHeadless(const Options& o) {
 
     EngineConfig config;
     config.contentDir = o.contentDir;
-    config.storePath = o.storeFile ? *o.storeFile : DefaultStorePath();
+    // A check must not touch the player's own progress.
+    config.storePath = o.storeFile ? *o.storeFile : o.check ? "" : DefaultStorePath();
     config.seed = o.seed;
     config.headless = true;
     AppEngine engine(std::move(config));
@@ -409,6 +422,16 @@ int runHeadless(const Options& o) {
     engine.setInput(std::move(input));
 
     if (!engine.LoadSceneNow(o.scene, &error)) return fail(error);
+    if (o.check) {
+        const CheckReport report = CheckScene(*engine.scene());
+        for (const std::string& line : report.lines()) std::cout << line << '\n';
+        if (o.traceFile && !engine.trace().Close()) {
+            std::cerr << "hushfall: error: could not write the trace file " << quote(*o.traceFile)
+                      << '\n';
+            return kExitWriteFailed;
+        }
+        return report.empty() ? kExitOk : kExitCheckFailed;
+    }
 
     // The mesh of the scene asked for, as it loaded: later scenes of the run do not replace it.
     if (navmeshObj.is_open()) {
@@ -493,7 +516,7 @@ int RunMain(int argc, char** argv, const char* defaultContentDir) {
         }
         return kExitOk;
     }
-    if (!o.headless)
+    if (!o.headless && !o.check)
         std::cerr << "hushfall: the window is not built yet; running scene " << o.scene
                   << " headless\n";
     return runHeadless(o);

@@ -11,6 +11,7 @@
 
 namespace hf {
 
+class CheckReport;
 class Collider;
 class Engine;
 struct TypeInfo;
@@ -51,6 +52,11 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerLeave(Collider&) {}
+
+    // Adds a line to `report` for each piece of scene content this component relies on and
+    // cannot find (a tag nothing carries, an animator state that does not exist, a reference
+    // left empty). Runs after the scene has loaded and entered; it must change nothing.
+    virtual void Check(CheckReport& /*report*/) const {}
 
     // Engine pieces (colliders, agents, sources) hook these to tie themselves to their
     // back-ends; game components leave them alone.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/Check.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -93,6 +94,9 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
         return false;
     }
     replaceScene(std::move(next));
+    // A loaded scene warns about every piece of content its components rely on and lack.
+    const CheckReport report = CheckScene(*scene_);
+    for (const std::string& line : report.lines()) Log::Content(line);
     return true;
 }
 

@@ -525,14 +525,144 @@ TEST(Runner, NavmeshObjWritesTheBakedMesh) {
     EXPECT_EQ(r2.err, "hushfall: scene Small has no navigation mesh; mesh.obj holds none\n");
 }
 
+// Each scene holds one mistake that would otherwise show only while playing.
+TEST(Runner, CheckPrintsEachMistakeOnItsOwnLineAndFails) {
+    const std::string panel = R"({ "name": "Panel", "children": [
+        { "name": "Bar", "components": [ { "type": "Slider" } ] },
+        { "name": "Numbers", "components": [ { "type": "RtlLabel" } ] } ] })";
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::vector<std::string> lines;  // after "<content>/scenes/Walls.json: object "
+    };
+    const std::vector<Case> cases = {
+        {"a misspelt patrol-point tag",
+         R"({"objects": [
+             {"name": "Point", "tag": "GuardPoints", "components": [
+               {"type": "PatrolPoint", "AnimationName": "Look"}]},
+             {"name": "Guard", "components": [
+               {"type": "AIController", "PatrolPointsTag": "GuardPoint"}]}]})",
+         {"\"Guard\", component AIController, field \"PatrolPointsTag\": no PatrolPoint is "
+          "tagged \"GuardPoint\": the guard never starts its round"}},
+        {"a guard tagged Enemey",
+         R"({"objects": [{"name": "Guard", "tag": "Enemey", "components": [
+             {"type": "Health"}, {"type": "AiHealth", "HealthRefernce": "Guard"}],
+             "children": [)" +
+             panel + "]}]}",
+         {"\"Guard\", component AiHealth, field \"tag\": the object is tagged \"Enemey\", not "
+          "\"Enemy\": the stick cannot hit it"}},
+        {"a point's animation the guard's animator lacks",
+         R"({"objects": [
+             {"name": "Point", "tag": "GuardPoints", "components": [
+               {"type": "PatrolPoint", "AnimationName": "Lok"}]},
+             {"name": "Guard", "components": [
+               {"type": "Animator", "states": [{"name": "Look"}, {"name": "Seen"},
+                                               {"name": "Chase"}, {"name": "Attack"}]},
+               {"type": "AIController", "PatrolPointsTag": "GuardPoints"}]}]})",
+         {"\"Point\", component PatrolPoint, field \"AnimationName\": the Animator of guard "
+          "\"Guard\" has no state \"Lok\""}},
+        {"a stick clip the hands lack",
+         R"({"objects": [{"name": "Hands", "components": [
+             {"type": "RayCaster"}, {"type": "Animator", "states": [{"name": "Swing1"}]},
+             {"type": "PlayerAttack", "Stickanimations": ["Swing1", "Swing2"],
+              "HandsAnimator": "Hands"}]}]})",
+         {"\"Hands\", component PlayerAttack, field \"Stickanimations\": \"Hands\" has no state "
+          "\"Swing2\""}},
+        {"an attack with no Red or Health object",
+         R"({"objects": [{"name": "Tv", "components": [
+             {"type": "AudioSource"}, {"type": "TraumaInducer"},
+             {"type": "TvAttack", "Stress": "Tv", "GunSound": "Tv"}]}]})",
+         {"\"Tv\", component TvAttack: no object tagged \"Red\" with an Animator: strikes do not "
+          "flash the screen",
+          "\"Tv\", component TvAttack: no object tagged \"Health\" with a Health meter: strikes do "
+          "no damage"}},
+        {"a meter without its panel",
+         R"({"objects": [{"name": "Meter", "components": [{"type": "Health"}]}]})",
+         {"\"Meter\", component Health, field \"healthSlider\": no panel (a first child holding "
+          "the bar and the text): the meter shows nothing"}},
+        {"a controller without its capsule",
+         R"({"objects": [{"name": "Player", "components": [{"type": "PlayerController"}]}]})",
+         {"\"Player\", component PlayerController, field \"characterController\": no "
+          "CharacterCapsule on this object: the player cannot move"}},
+    };
+    const std::string layers = ReadFile(kData + "/layers.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteContent(dir, &layers, c.scene);
+        const RunResult r =
+            RunHushfall(dir, {"--check", "--scene", "Walls", "--content", dir.File("content")});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        std::string expected;
+        for (const std::string& line : c.lines)
+            expected += dir.File("content") + "/scenes/Walls.json: object " + line + "\n";
+        EXPECT_EQ(r.out, expected);
+        // A normal run warns with the same lines.
+        const RunResult run =
+            RunHushfall(dir, {"--headless", "--scene", "Walls", "--content", dir.File("content"),
+                              "--store", "", "--frames", "1"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(run.err.find("hushfall: content: " + dir.File("content") +
+                                   "/scenes/Walls.json: object " + line + "\n"),
+                      std::string::npos)
+                << run.err;
+    }
+}
+
+TEST(Runner, CheckOfASoundSceneSaysNothingAndOfAMissingOneFails) {
+    TempDir dir;
+    const RunResult clean = RunHushfall(dir, {"--check", "--scene", "Small", "--content", kData});
+    EXPECT_EQ(clean.exitCode, 0) << clean.err;
+    EXPECT_EQ(clean.out, "");
+    EXPECT_EQ(clean.err, "");
+
+    const RunResult missing =
+        RunHushfall(dir, {"--check", "--scene", "Missing", "--content", kData});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("Missing.json: no such scene file"), std::string::npos)
+        << missing.err;
+
+    // Only what a run uses is refused; the check leaves the player's own store alone.
+    for (const char* flag : {"--frames", "--input", "--dump"}) {
+        const RunResult r =
+            RunHushfall(dir, {"--check", "--scene", "Small", "--content", kData, flag, "1"});
+        EXPECT_EQ(r.exitCode, 2) << flag;
+        EXPECT_EQ(r.err,
+                  "hushfall: error: --check runs no frames: --frames, --seconds, --input and "
+                  "--dump do not apply\n")
+            << flag;
+    }
+    EXPECT_FALSE(fs::exists(dir.File("data")));
+}
+
+TEST(Runner, EveryShippedSceneChecksClean) {
+    TempDir dir;
+    int scenes = 0;
+    for (const auto& entry :
+         fs::directory_iterator(std::string(HUSHFALL_CONTENT_DIR) + "/scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        const RunResult r =
+            RunHushfall(dir, {"--check", "--scene", name, "--content", HUSHFALL_CONTENT_DIR});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        ++scenes;
+    }
+    EXPECT_EQ(scenes, 7);
+}
+
 TEST(Runner, HelpListsTheOptions) {
     TempDir dir;
     const RunResult r = RunHushfall(dir, {"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* option : {"--headless", "--scene", "--content", "--frames", "--seconds",
-                               "--dt", "--input", "--store", "--trace", "--dump", "--seed",
-                               "--dump-at", "--trace-events", "--navmesh-obj", "d.frame120.json"})
+    for (const char* option :
+         {"--headless", "--scene", "--content", "--frames", "--seconds", "--dt", "--input",
+          "--store", "--trace", "--dump", "--seed", "--dump-at", "--trace-events", "--navmesh-obj",
+          "d.frame120.json", "--check", "--list-components", "--write-docs"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_NE(r.out.find("default: 300"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include "Scripts/AI/PatrolPoint.h"
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
@@ -280,4 +281,33 @@ void AIController::LookingLastPlayerPosition() {
     LastPlayerPos = player->transform().position();
     // Stopped flag and speed stay as the chase left them.
     if (NavAgent* agent = navMeshAgent.get()) agent->SetDestination(LastPlayerPos);
+}
+
+void AIController::Check(CheckReport& report) const {
+    // Only frames walk the round and play the states: a guard switched off in the scene stands
+    // as a holder of its state (the music reads it) and relies on nothing here.
+    if (!enabled) return;
+    // Inactive points and points in templates count too: they may be switched on or copied
+    // before the guard needs them.
+    std::vector<const PatrolPoint*> points;
+    for (GameObject* o : ObjectsTagged(scene(), PatrolPointsTag))
+        if (const auto* point = o->GetComponent<PatrolPoint>()) points.push_back(point);
+    if (PatrolPointsTag.empty())
+        report.Add(*this, "PatrolPointsTag", "is empty: the guard never starts its round");
+    else if (points.empty())
+        report.Add(*this, "PatrolPointsTag",
+                   "no PatrolPoint is tagged \"" + PatrolPointsTag +
+                       "\": the guard never starts its round");
+
+    // Without an animator the guard plays nothing, which is not a mistake in itself.
+    const Animator* a = gameObject().GetComponent<Animator>();
+    if (!a) return;
+    for (const char* state : {"Seen", "Chase", "Attack"})
+        if (!a->FindState(state))
+            report.Add(*this, "anim", std::string("the Animator has no state \"") + state + "\"");
+    for (const PatrolPoint* point : points)
+        if (!a->FindState(point->AnimationName))
+            report.Add(*point, "AnimationName",
+                       "the Animator of guard \"" + gameObject().path() + "\" has no state \"" +
+                           point->AnimationName + "\"");
 }

@@ -42,6 +42,8 @@ public:
     hf::Vec3 LastPlayerPos{0, 0, 0};  // where the search goes; only x and z count on arrival
 
     void OnCreate() override;
+    // Its patrol points, and the states it and its points play on its animator.
+    void Check(hf::CheckReport& report) const override;
     void OnStart() override;
     void OnFrame() override;
 

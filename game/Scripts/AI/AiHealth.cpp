@@ -4,6 +4,7 @@
 #include "Scripts/AI/Health.h"
 #include "Scripts/Bank/CoinManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Store.h"
@@ -75,4 +76,19 @@ void AiHealth::releaseBodies(GameObject& object) {
         if (c->typeInfo().IsA(RigidBody::StaticType()))
             static_cast<RigidBody*>(c.get())->SetKinematic(false);
     for (GameObject* child : object.children()) releaseBodies(*child);
+}
+
+void AiHealth::Check(CheckReport& report) const {
+    if (gameObject().tag != "Enemy")
+        report.Add(*this, "tag",
+                   "the object is tagged \"" + gameObject().tag +
+                       "\", not \"Enemy\": the stick cannot hit it");
+    if (!HealthRefernce) report.Add(*this, "HealthRefernce", "is not set: hits take no health off");
+    const Animator* a = AiAnimator.get();
+    if (!a) return;
+    if (!a->FindState("Hit"))
+        report.Add(*this, "AiAnimator", "\"" + a->gameObject().path() + "\" has no state \"Hit\"");
+    if (!CanRagdoll && !a->FindState(DieAnimation))
+        report.Add(*this, "DieAnimation",
+                   "\"" + a->gameObject().path() + "\" has no state \"" + DieAnimation + "\"");
 }

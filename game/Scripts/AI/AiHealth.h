@@ -28,6 +28,8 @@ public:
     bool CanRagdoll = true;
 
     void Hit();
+    // The "Enemy" tag the stick looks for, the meter and the hit and death states.
+    void Check(hf::CheckReport& report) const override;
 
 private:
     hf::Sequence Dead();

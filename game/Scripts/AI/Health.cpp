@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Scripts/PlayerController/PlayerController.h"
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
@@ -83,4 +84,22 @@ void Health::setHealth(int value) {
     currentHealth = std::max(value, 0);
     targetHealth = static_cast<float>(currentHealth);
     ShowHealth();
+}
+
+void Health::Check(CheckReport& report) const {
+    const auto& top = gameObject().children();
+    if (top.empty()) {
+        report.Add(*this, "healthSlider",
+                   "no panel (a first child holding the bar and the text): the meter shows "
+                   "nothing");
+        return;
+    }
+    const GameObject& panel = *top[0];
+    const auto& parts = panel.children();
+    if (parts.empty() || !parts[0]->GetComponent<Slider>())
+        report.Add(*this, "healthSlider",
+                   "the panel \"" + panel.name + "\" has no Slider as its first child");
+    if (parts.size() < 2 || !parts[1]->GetComponent<RtlLabel>())
+        report.Add(*this, "healthText",
+                   "the panel \"" + panel.name + "\" has no RtlLabel as its second child");
 }

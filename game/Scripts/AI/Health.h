@@ -21,6 +21,8 @@ public:
     int currentHealth = 0;  // owners may write it directly, then call ShowHealth
 
     void OnStart() override;
+    // The panel layout OnStart reads the bar and the text from.
+    void Check(hf::CheckReport& report) const override;
     void OnFrame() override;
 
     // Takes `damage` off a living meter, never below 0.

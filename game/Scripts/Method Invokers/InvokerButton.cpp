@@ -6,6 +6,7 @@
 #include "Scripts/PlayerController/RayCaster.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -77,4 +78,11 @@ Sequence InvokerButton::DelayInvoke(float seconds) {
 
 void InvokerButton::InvokerDisable(bool Disable_Invoker) {
     DisableInvoker = Disable_Invoker;
+}
+
+void InvokerButton::Check(CheckReport& report) const {
+    RayCaster::CheckLookTarget(*this, report);
+    // The animator is optional; one that is there must have the state a press plays.
+    if (const Animator* a = gameObject().GetComponent<Animator>(); a && !a->FindState("Pressed"))
+        report.Add(*this, "anim", "the Animator has no state \"Pressed\"");
 }

@@ -28,6 +28,8 @@ public:
     float DelayToInvoke = 0;
 
     void OnStart() override;
+    // The look ray and collider a press needs, and the "Pressed" state of its animator.
+    void Check(hf::CheckReport& report) const override;
     void OnFrame() override;
 
     void InvokerDisable(bool Disable_Invoker);

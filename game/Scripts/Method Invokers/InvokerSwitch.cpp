@@ -6,6 +6,7 @@
 #include "Scripts/PlayerController/RayCaster.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -106,4 +107,8 @@ Sequence InvokerSwitch::DelayInvoke(int seconds, const EventHook& hook) {
     co_await Seconds(static_cast<float>(seconds));
     cantPressTillDelay = false;
     hook.Invoke();
+}
+
+void InvokerSwitch::Check(CheckReport& report) const {
+    RayCaster::CheckLookTarget(*this, report);
 }

@@ -29,6 +29,8 @@ public:
     int DelayToInvoke = 0;
 
     void OnStart() override;
+    // The look ray and collider a turn needs.
+    void Check(hf::CheckReport& report) const override;
     void OnFrame() override;
 
     void InvokerDisable(bool Disable_Invoker);

@@ -1,6 +1,7 @@
 // The trigger area.
 #include "Scripts/Method Invokers/InvokerTrigger.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -59,4 +60,17 @@ void InvokerTrigger::OnTriggerLeave(Collider& other) {
 
 void InvokerTrigger::InvokerDisable(bool Disable_Invoker) {
     DisableInvoker = Disable_Invoker;
+}
+
+void InvokerTrigger::Check(CheckReport& report) const {
+    bool hasVolume = false;
+    for (const auto& c : gameObject().components())
+        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger)
+            hasVolume = true;
+    if (!hasVolume)
+        report.Add(*this, "",
+                   "no trigger volume on this object (a collider with isTrigger): nothing can "
+                   "enter it");
+    if (ObjectsTagged(scene(), Tag).empty())
+        report.Add(*this, "Tag", "nothing is tagged \"" + Tag + "\": the area never fires");
 }

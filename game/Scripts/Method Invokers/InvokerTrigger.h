@@ -25,6 +25,8 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    // Its trigger volume, and something in the scene that carries Tag.
+    void Check(hf::CheckReport& report) const override;
     void OnTriggerEnter(hf::Collider& other) override;
     void OnTriggerLeave(hf::Collider& other) override;
 

@@ -2,6 +2,7 @@
 #include "Scripts/PlayerController/IntractManager.h"
 
 #include "Scripts/PlayerController/RayCaster.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
@@ -29,4 +30,12 @@ void IntractManager::OnFrame() {
     // With no layer named "Key" nothing matches and the prompt stays hidden.
     const int key = Layers::NameToLayer("Key");
     prompt->SetActive(looked && key >= 0 && looked->layer == key);
+}
+
+void IntractManager::Check(CheckReport& report) const {
+    if (!IntractImage) report.Add(*this, "IntractImage", "is not set: no prompt shows");
+    if (!scene().FindComponent<RayCaster>(true))
+        report.Add(*this, "ray", "no RayCaster in the scene: the prompt never shows");
+    if (Layers::NameToLayer("Key") < 0)
+        report.Add(*this, "", "no layer is named \"Key\": the prompt never shows");
 }

@@ -14,5 +14,7 @@ public:
     hf::Ref<RayCaster> ray;
 
     void OnStart() override;
+    // The prompt, the look ray and the layer "Key" the prompt goes by.
+    void Check(hf::CheckReport& report) const override;
     void OnFrame() override;
 };

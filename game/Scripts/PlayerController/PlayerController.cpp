@@ -3,6 +3,7 @@
 
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
 #include "Scripts/PlayerController/HeadBob.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -247,4 +248,10 @@ void PlayerController::crouchOrStand(CharacterCapsule& capsule, float dt) {
     isCroughing = false;
     capsule.height = Blend(capsule.height, InstallCroughHeight, 6 * dt);
     WalkingValue = Blend(WalkingValue, walkingSpeed, 4 * dt);
+}
+
+void PlayerController::Check(CheckReport& report) const {
+    if (!gameObject().GetComponent<CharacterCapsule>())
+        report.Add(*this, "characterController",
+                   "no CharacterCapsule on this object: the player cannot move");
 }

@@ -31,6 +31,9 @@ public:
     static inline bool isCroughing = false;
     static inline bool isPause = false;
 
+    // A controller needs its capsule on its own object.
+    void Check(hf::CheckReport& report) const override;
+
     // Freezes the player (menus, cutscenes, teleports). Does not nest.
     static void Pause();
     // Releases the player, whatever number of Pause calls came before.

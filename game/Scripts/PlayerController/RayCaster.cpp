@@ -1,8 +1,11 @@
 // The look ray.
 #include "Scripts/PlayerController/RayCaster.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 
 using namespace hf;
@@ -47,4 +50,21 @@ void RayCaster::OnPhysicsStep() {
     else
         HitObject = TempCollider;
     traceTarget(*this, before);
+}
+
+void RayCaster::CheckLookTarget(const Component& target, CheckReport& report) {
+    if (!target.scene().FindComponent<RayCaster>(true))
+        report.Add(target, "ray", "no RayCaster in the scene: it can never be looked at");
+    const GameObject& object = target.gameObject();
+    if (object.layer == Layers::kLookThrough)
+        report.Add(target, "layer",
+                   "the object is on layer 6, which the look ray passes through: it can never "
+                   "be looked at");
+    bool solid = false;
+    for (const auto& c : object.components())
+        if (c->typeInfo().IsA(Collider::StaticType()))
+            solid = solid || !static_cast<const Collider&>(*c).isTrigger ||
+                    PhysicsSettings::queriesHitTriggers;
+    if (!solid)
+        report.Add(target, "", "no solid Collider on this object: the look ray never names it");
 }

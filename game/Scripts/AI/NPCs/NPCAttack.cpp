@@ -4,6 +4,7 @@
 #include "Scripts/AI/Health.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -62,4 +63,40 @@ void NPCAttack::OnTriggerEnter(Collider& other) {
     else
         ReportOnce(*this, reported_, kNoSound,
                    "no AudioSource on this object; the strike is silent");
+}
+
+void NPCAttack::CheckPlayerTargets(const Component& attacker, CheckReport& report) {
+    const Scene& scene = attacker.scene();
+    const Animator* flash = nullptr;
+    for (GameObject* o : ObjectsTagged(scene, "Red"))
+        if ((flash = o->GetComponent<Animator>())) break;
+    if (!flash)
+        report.Add(attacker, "",
+                   "no object tagged \"Red\" with an Animator: strikes do not flash the screen");
+    else if (!flash->FindState("Red_Screen_Do"))
+        report.Add(attacker, "",
+                   "the Animator of \"" + flash->gameObject().path() +
+                       "\" (tagged \"Red\") has no state \"Red_Screen_Do\"");
+
+    bool meter = false;
+    for (GameObject* o : ObjectsTagged(scene, "Health"))
+        if ((meter = o->GetComponent<Health>() != nullptr)) break;
+    if (!meter)
+        report.Add(attacker, "",
+                   "no object tagged \"Health\" with a Health meter: strikes do no damage");
+}
+
+void NPCAttack::Check(CheckReport& report) const {
+    CheckPlayerTargets(*this, report);
+    if (!Stress) report.Add(*this, "Stress", "is not set: strikes do not shake the camera");
+    if (!gameObject().GetComponent<AudioSource>())
+        report.Add(*this, "", "no AudioSource on this object: the strike is silent");
+    bool hasVolume = false;
+    for (const auto& c : gameObject().components())
+        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger)
+            hasVolume = true;
+    if (!hasVolume)
+        report.Add(*this, "",
+                   "no trigger volume on this object (a collider with isTrigger): the player "
+                   "never walks into the strike");
 }

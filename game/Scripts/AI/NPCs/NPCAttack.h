@@ -14,6 +14,7 @@ public:
     hf::Ref<TraumaInducer> Stress;  // the shake a strike starts
 
     void OnTriggerEnter(hf::Collider& other) override;
+    void Check(hf::CheckReport& report) const override;
 
     // What every attack on the player does before its own sound: flash the red screen, damage
     // the player's meter, start the shake. A missing piece skips its step; `reported` keeps
@@ -21,6 +22,8 @@ public:
     static void HurtPlayer(hf::Component& attacker, int attackSize, TraumaInducer* stress,
                            unsigned& reported);
     enum Missing : unsigned { kNoRed = 1, kNoHealth = 2, kNoStress = 4, kNoSound = 8 };
+    // The red overlay and the player's meter that HurtPlayer looks up by tag.
+    static void CheckPlayerTargets(const hf::Component& attacker, hf::CheckReport& report);
     // Logs `message` about `attacker` unless `what` was reported already.
     static void ReportOnce(hf::Component& attacker, unsigned& reported, unsigned what,
                            const char* message);

@@ -3,6 +3,7 @@
 
 #include "Scripts/AI/NPCs/NPCAttack.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Check.h"
 #include "engine/core/Registry.h"
 
 using namespace hf;
@@ -27,4 +28,10 @@ void TvAttack::Shoot() {
     else
         NPCAttack::ReportOnce(*this, reported_, NPCAttack::kNoSound,
                               "GunSound is not set; the shot is silent");
+}
+
+void TvAttack::Check(CheckReport& report) const {
+    NPCAttack::CheckPlayerTargets(*this, report);
+    if (!Stress) report.Add(*this, "Stress", "is not set: shots do not shake the camera");
+    if (!GunSound) report.Add(*this, "GunSound", "is not set: the shot is silent");
 }

@@ -20,6 +20,7 @@ public:
     hf::Ref<hf::AudioSource> GunSound;  // the shot's sound
 
     void Shoot();
+    void Check(hf::CheckReport& report) const override;
 
 private:
     unsigned reported_ = 0;

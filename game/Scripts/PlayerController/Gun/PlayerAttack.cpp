@@ -5,6 +5,7 @@
 #include "Scripts/PlayerController/RayCaster.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -110,4 +111,19 @@ void PlayerAttack::EnableStick() {
 
 void PlayerAttack::StickPlay() {
     if (AudioSource* sound = StickSound.get()) sound->Play();
+}
+
+void PlayerAttack::Check(CheckReport& report) const {
+    if (!scene().FindComponent<RayCaster>(true))
+        report.Add(*this, "ray", "no RayCaster in the scene: the stick never hits");
+    if (Stickanimations.empty()) return;
+    const Animator* hands = HandsAnimator.get();
+    if (!hands) {
+        report.Add(*this, "HandsAnimator", "is not set: the swings never play");
+        return;
+    }
+    for (const std::string& clip : Stickanimations)
+        if (!hands->FindState(clip))
+            report.Add(*this, "Stickanimations",
+                       "\"" + hands->gameObject().path() + "\" has no state \"" + clip + "\"");
 }

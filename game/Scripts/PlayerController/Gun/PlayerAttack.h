@@ -31,6 +31,8 @@ public:
     bool IsEnable = true;  // the stick is out and usable
 
     void OnStart() override;
+    // The swing clips on the hands' animator, and the look ray that decides a hit.
+    void Check(hf::CheckReport& report) const override;
     void OnFrame() override;
 
     // Raises the power and stores it.
