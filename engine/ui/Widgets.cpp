@@ -17,6 +17,19 @@ void TraceWidget(const Component& widget, const char* field, const json& value) 
                           {"value", value}});
 }
 
+namespace {
+// A bar easing toward its target changes every frame: the trace shows where it starts moving and
+// where it settles, not each step between.
+void TraceGlidingWidget(const Component& widget, const char* field, const json& value) {
+    Trace& trace = widget.engine().trace();
+    if (!trace.enabled()) return;
+    const std::string object = widget.gameObject().path();
+    trace.EmitGliding(
+        object + "\n" + field, "widget",
+        {{"object", object}, {"type", widget.typeInfo().name}, {"field", field}, {"value", value}});
+}
+}  // namespace
+
 // ---- Canvas ----
 
 HF_DEFINE_COMPONENT(Canvas, ::hf::Component)
@@ -53,12 +66,15 @@ float Slider::fit(float v) const {
     return wholeNumbers ? std::nearbyint(v) : v;
 }
 
-void Slider::apply(float v, bool notify) {
+void Slider::apply(float v, bool notify, bool gliding) {
     if (!std::isfinite(v)) return;
     v = fit(v);
     if (v == value) return;
     value = v;
-    TraceWidget(*this, "value", value);
+    if (gliding)
+        TraceGlidingWidget(*this, "value", value);
+    else
+        TraceWidget(*this, "value", value);
     if (!notify) return;
     Ref<Component> self(this);
     OnValueChanged.Invoke();
@@ -70,6 +86,9 @@ void Slider::SetValue(float v) {
 }
 void Slider::SetValueWithoutNotify(float v) {
     apply(v, false);
+}
+void Slider::GlideValue(float v) {
+    apply(v, true, true);
 }
 
 void Slider::SetMinValue(float v) {

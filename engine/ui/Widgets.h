@@ -40,6 +40,9 @@ public:
     void SetValue(float v);
     // The same without the hook and listeners (a menu showing a stored value).
     void SetValueWithoutNotify(float v);
+    // One step of an easing toward a target (a health bar gliding), notifying as SetValue does.
+    // The trace shows where the glide starts and where it settles, not every step between.
+    void GlideValue(float v);
     // Changing the range keeps the value inside it, notifying when that moves the value.
     void SetMinValue(float v);
     void SetMaxValue(float v);
@@ -52,7 +55,7 @@ public:
 
 private:
     float fit(float v) const;
-    void apply(float v, bool notify);
+    void apply(float v, bool notify, bool gliding = false);
     Listeners<float> listeners_;
 };
 

@@ -57,7 +57,7 @@ void Health::OnStart() {
 
 void Health::OnFrame() {
     // A fixed tenth of the gap per frame, on purpose not scaled by the frame time.
-    if (Slider* s = healthSlider.get()) s->SetValue(s->value + (targetHealth - s->value) * 0.1f);
+    if (Slider* s = healthSlider.get()) s->GlideValue(s->value + (targetHealth - s->value) * 0.1f);
 
     if (!player_) player_ = scene().FindComponent<PlayerController>();
     // Without a player the meter keeps its orientation.

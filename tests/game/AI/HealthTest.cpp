@@ -114,3 +114,22 @@ TEST(HealthMeter, TurnsToFaceThePlayerKeepingWorldUp) {
 }
 
 }  // namespace
+
+namespace {
+TEST(HealthMeter, AGlidingBarIsTracedWhereItStartsAndWhereItSettles) {
+    MeterRig rig(100, 100);
+    rig.engine.trace().KeepInMemory(true);
+    rig.meter->GetDamage(50);
+    rig.Frames(600);  // the tenth-of-the-gap easing runs out of float steps well before this
+    std::vector<nlohmann::json> lines;
+    for (const auto& l : rig.engine.trace().lines())
+        if (l["event"] == "widget" && l["object"] == "Meter/Panel/Bar" && l["field"] == "value")
+            lines.push_back(l);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(lines[0].contains("settled"));
+    EXPECT_NEAR(lines[0]["value"].get<double>(), 95, 1e-4);  // the first tenth of the gap
+    EXPECT_EQ(lines[1]["settled"], true);
+    EXPECT_NEAR(lines[1]["value"].get<double>(), 50, 1e-3);
+    EXPECT_EQ(rig.bar->value, lines[1]["value"].get<float>());
+}
+}  // namespace
