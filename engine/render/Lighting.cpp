@@ -20,8 +20,9 @@ void traceFog(Engine& engine) {
     Trace& trace = engine.trace();
     if (!trace.enabled()) return;
     const RenderSettings& s = RenderSettings::Of(engine);
-    trace.Emit(
-        "fog",
+    // A fog blending into the night changes every frame: traced where it starts and settles.
+    trace.EmitGliding(
+        "fog", "fog",
         {{"enabled", s.fog}, {"color", Codec<Vec4>::write(s.fogColor)}, {"density", s.fogDensity}});
 }
 
@@ -95,7 +96,8 @@ void Sky::SetSkyFloat(Engine& engine, const std::string& name, float value) {
     if (exposure == value) return;
     exposure = value;
     Trace& trace = engine.trace();
-    if (trace.enabled()) trace.Emit("sky", {{"name", name}, {"value", value}});
+    if (trace.enabled())
+        trace.EmitGliding("sky " + name, "sky", {{"name", name}, {"value", value}});
 }
 
 float Sky::GetSkyFloat(Engine& engine, const std::string& name) {

@@ -135,7 +135,14 @@ TEST(DayNightCycle, AtTimeScaleZeroTheBlendHoldsStillAndGoesOnAfterwards) {
     const std::size_t writes = l.writes();
     l.Frames(120);
     ExpectExactly(l.now(), held.color, held.density, held.exposure);
-    EXPECT_EQ(l.writes(), writes);
+    // A blend that keeps changing never settles: the hold shows as one settled line each for
+    // the fog and the sky, and nothing else.
+    EXPECT_EQ(l.writes(), writes + 2);
+    ASSERT_FALSE(l.Lines("fog").empty());
+    ASSERT_FALSE(l.Lines("sky").empty());
+    EXPECT_EQ(l.Lines("fog").back()["settled"], true);
+    EXPECT_EQ(l.Lines("sky").back()["settled"], true);
+    EXPECT_FLOAT_EQ(l.Lines("fog").back()["density"].get<float>(), held.density);
     l.engine->SetTimeScale(1);
     l.Frames(1);
     ExpectSame(l.now(), Step(held, kNightColor, kNightDensity, kNightExposure, 5 * kFlowFrame));
