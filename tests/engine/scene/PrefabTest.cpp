@@ -176,7 +176,8 @@ TEST_F(Prefabs, NamesTheFileObjectComponentAndFieldOfEveryMistake) {
          {"object \"C\", component AllFields, field \"type\": an override cannot change"}},
         {"prefabs that place each other",
          R"({ "prefab": "Loop", "name": "L" })",
-         {"object \"L/In/Back\", field \"prefab\": prefab \"Loop\" places itself (Loop -> Knot -> "
+         {"Knot.json: object \"L/In/Back\", field \"prefab\": prefab \"Loop\" places itself (Loop "
+          "-> Knot -> "
           "Loop)"}},
     };
     for (const Case& c : cases) {
@@ -236,7 +237,7 @@ TEST_F(Prefabs, ASetActionsMistakesAreLocatedAtTheHook) {
         {R"({"target": "A", "component": "AllFields", "set": "count", "value": 101})",
          "value: value 101.0 is out of range [0.0, 100.0]"},
         {R"({"target": "A", "component": "AllFields", "set": "mood", "value": "Bored"})",
-         "value: "},
+         "value: unknown value \"Bored\"; expected one of Calm Uneasy Terrified"},
         {R"({"target": "A", "component": "AllFields", "set": "count"})",
          "a set action needs \"target\", \"component\", \"set\" and \"value\""},
         {R"({"target": "A", "set": "count", "value": 1})",
