@@ -92,6 +92,11 @@ void HookAction::setField(GameObject& o) const {
                             {"component", c->typeInfo().name},
                             {"call", "set"},
                             {"arg", {{field->name, field->get(*value)}}}});
+    // Switching a component goes through SetEnabled, so colliders, agents and sources follow.
+    if (field->name == "enabled") {
+        c->SetEnabled(value->enabled);
+        return;
+    }
     field->copy(*value, *c, SameObjects{});
 }
 
