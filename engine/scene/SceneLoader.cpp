@@ -138,7 +138,7 @@ private:
                 if (!t) fail(path, typeName, "", "unknown component type \"" + typeName + "\"");
                 if (!t->create) fail(path, typeName, "", "this type cannot be placed in a scene");
                 Component* comp = obj->AddComponent(t->create());
-                pending_.push_back({comp, &c, path, file_, prefab_, prefabCopy_});
+                pending_.push_back({comp, &c, path, file_, prefab_, nullptr});
             }
         }
         if (o.contains("children")) {
@@ -175,17 +175,14 @@ private:
             if (it.key() != "prefab" && it.key() != "overrides") placed[it.key()] = it.value();
 
         const std::string outerFile = file_, outerPrefab = prefab_;
-        GameObject* const outerCopy = prefabCopy_;
         file_ = prefabPath(name);
         prefab_ = name;
-        prefabCopy_ = nullptr;
         opening_.push_back(name);
         const std::size_t first = pending_.size();
         GameObject* copy = build(placed, parent, isTemplate);
         opening_.pop_back();
         file_ = outerFile;
         prefab_ = outerPrefab;
-        prefabCopy_ = outerCopy;
         // The prefab's own components resolve "@<prefab>/..." within this copy (those of a
         // prefab placed inside it already name their own copy).
         for (std::size_t i = first; i < pending_.size(); ++i)
@@ -268,7 +265,6 @@ private:
     std::list<json> placements_;  // the placed copies' descriptions, which pending_ points into
     std::vector<std::string> opening_;  // the prefabs being placed, outermost first
     std::string prefab_;                // the prefab whose file is being built, if any
-    GameObject* prefabCopy_ = nullptr;
 };
 
 }  // namespace
