@@ -268,7 +268,23 @@ std::string ComponentManualMarkdown(const Registry& registry) {
 json SceneSchema(const Registry& registry) {
     json defs = json::object();
     json vector3 = numberArray(3, 3);
-    defs["object"] = {
+    // An object is written out, or placed from a prefab with its own placement and overrides.
+    defs["object"] = {{"anyOf", json::array({{{"$ref", "#/$defs/plainObject"}},
+                                             {{"$ref", "#/$defs/placement"}}})}};
+    defs["placement"] = {{"type", "object"},
+                         {"required", {"prefab"}},
+                         {"properties",
+                          {{"prefab", {{"type", "string"}, {"minLength", 1}}},
+                           {"name", {{"type", "string"}, {"pattern", "^[^@/][^/]*$"}}},
+                           {"tag", {{"type", "string"}}},
+                           {"layer", layerSchema()},
+                           {"active", {{"type", "boolean"}}},
+                           {"position", vector3},
+                           {"rotation", vector3},
+                           {"scale", vector3},
+                           {"overrides", {{"type", "object"}}}}},
+                         {"additionalProperties", false}};
+    defs["plainObject"] = {
         {"type", "object"},
         {"required", {"name"}},
         {"properties",
@@ -291,14 +307,23 @@ json SceneSchema(const Registry& registry) {
                        {"properties",
                         {{"object", {{"type", "string"}}}, {"component", {{"type", "string"}}}}},
                        {"additionalProperties", false}}})}};
-    defs["action"] = {{"type", "object"},
-                      {"required", {"target", "call"}},
-                      {"properties",
-                       {{"target", {{"type", "string"}}},
-                        {"component", {{"type", "string"}}},
-                        {"call", {{"type", "string"}}},
-                        {"arg", json::object()}}},
-                      {"additionalProperties", false}};
+    // An action calls an operation, or sets a component's field to a value.
+    defs["action"] = {{"anyOf", json::array({{{"type", "object"},
+                                              {"required", {"target", "call"}},
+                                              {"properties",
+                                               {{"target", {{"type", "string"}}},
+                                                {"component", {{"type", "string"}}},
+                                                {"call", {{"type", "string"}}},
+                                                {"arg", json::object()}}},
+                                              {"additionalProperties", false}},
+                                             {{"type", "object"},
+                                              {"required", {"target", "component", "set", "value"}},
+                                              {"properties",
+                                               {{"target", {{"type", "string"}}},
+                                                {"component", {{"type", "string"}}},
+                                                {"set", {{"type", "string"}}},
+                                                {"value", json::object()}}},
+                                              {"additionalProperties", false}}})}};
 
     json names = json::array();
     json cases = json::array();

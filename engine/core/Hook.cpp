@@ -51,6 +51,10 @@ const ObjectOp* FindObjectOp(const std::string& name) {
 void HookAction::Invoke() const {
     GameObject* o = object.get();
     if (!o) return;
+    if (field) {
+        setField(*o);
+        return;
+    }
     Trace& trace = o->scene().engine().trace();
     if (op) {
         Component* c = component.get();
@@ -69,6 +73,31 @@ void HookAction::Invoke() const {
                                 {"arg", argToJson(arg)}});
         objectOp->invoke(*o, arg);
     }
+}
+
+namespace {
+// A set action's value names the same objects in the target as it did at load.
+struct SameObjects final : CopyMap {
+    GameObject* Map(GameObject* original) const override { return original; }
+    Component* Map(Component* original) const override { return original; }
+};
+}  // namespace
+
+void HookAction::setField(GameObject& o) const {
+    Component* c = component.get();
+    if (!c || !value) return;
+    Trace& trace = o.scene().engine().trace();
+    if (trace.enabled())
+        trace.Emit("call", {{"object", o.path()},
+                            {"component", c->typeInfo().name},
+                            {"call", "set"},
+                            {"arg", {{field->name, field->get(*value)}}}});
+    // Switching a component goes through SetEnabled, so colliders, agents and sources follow.
+    if (field->name == "enabled") {
+        c->SetEnabled(value->enabled);
+        return;
+    }
+    field->copy(*value, *c, SameObjects{});
 }
 
 void EventHook::Invoke() const {

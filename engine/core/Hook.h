@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,9 +15,10 @@ namespace hf {
 class Component;
 class GameObject;
 struct OpInfo;
+struct FieldInfo;
 
-using HookArg = std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>,
-                             Ref<Component>>;
+using HookArg =
+    std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>, Ref<Component>>;
 
 // An operation of a scene object itself (not of one of its components), e.g. SetActive.
 struct ObjectOp {
@@ -28,13 +30,21 @@ const std::vector<ObjectOp>& ObjectOps();
 const ObjectOp* FindObjectOp(const std::string& name);
 
 struct HookAction {
-    Ref<GameObject> object;        // the target object
-    Ref<Component> component;      // the target component, when `op` is a component operation
+    Ref<GameObject> object;    // the target object
+    Ref<Component> component;  // the target component, when `op` is a component operation
     const OpInfo* op = nullptr;
     const ObjectOp* objectOp = nullptr;
     HookArg arg;
+    // A "set" action: `field` of `component` takes the value held by `value`, a spare
+    // component of the same type that read the scene's value when the scene loaded. Firing
+    // copies that one field across, so nothing is parsed or looked up then.
+    const FieldInfo* field = nullptr;
+    std::shared_ptr<const Component> value;
 
     void Invoke() const;
+
+private:
+    void setField(GameObject& target) const;
 };
 
 class EventHook {

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <list>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -22,11 +24,17 @@ struct LoadError {
 
 const std::set<std::string, std::less<>> kObjectKeys = {
     "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+// A placed prefab takes the object keys that say where and what the copy is, and overrides.
+const std::set<std::string, std::less<>> kPlacementKeys = {
+    "prefab", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides"};
 
 class Loader final : public SceneRefs {
 public:
-    Loader(Scene& scene, std::string file)
-        : SceneRefs(&scene), scene_(scene), file_(std::move(file)) {}
+    Loader(Scene& scene, std::string file, std::string contentDir)
+        : SceneRefs(&scene),
+          scene_(scene),
+          file_(std::move(file)),
+          contentDir_(std::move(contentDir)) {}
 
     void Load(const json& doc) {
         if (!doc.is_object()) fail("", "", "", "the file must hold one JSON object");
@@ -48,6 +56,9 @@ private:
         Component* component;
         const json* data;
         std::string objectPath;
+        std::string file;    // the file the fields are written in
+        std::string prefab;  // inside a placed prefab: its name and the placed copy
+        GameObject* copy = nullptr;
     };
 
     [[noreturn]] void fail(const std::string& object, const std::string& component,
@@ -60,9 +71,10 @@ private:
         throw LoadError{m + " " + message};
     }
 
-    void build(const json& o, GameObject* parent, bool isTemplate) {
+    GameObject* build(const json& o, GameObject* parent, bool isTemplate) {
         const std::string where = parent ? parent->path() + "/?" : "?";
         if (!o.is_object()) fail(where, "", "", "expected an object description");
+        if (o.contains("prefab")) return place(o, parent, isTemplate);
         if (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty())
             fail(where, "", "", "every object needs a non-empty \"name\"");
         const std::string name = o["name"].get<std::string>();
@@ -126,7 +138,7 @@ private:
                 if (!t) fail(path, typeName, "", "unknown component type \"" + typeName + "\"");
                 if (!t->create) fail(path, typeName, "", "this type cannot be placed in a scene");
                 Component* comp = obj->AddComponent(t->create());
-                pending_.push_back({comp, &c, path});
+                pending_.push_back({comp, &c, path, file_, prefab_, nullptr});
             }
         }
         if (o.contains("children")) {
@@ -134,9 +146,107 @@ private:
             if (!kids.is_array()) fail(path, "", "children", "expected a list");
             for (const json& k : kids) build(k, obj, isTemplate);
         }
+        return obj;
+    }
+
+    // A prefab placed as an object: the prefab's file is built under the placement's name,
+    // position and the rest, then the placement's overrides are applied on top of its fields.
+    GameObject* place(const json& o, GameObject* parent, bool isTemplate) {
+        const std::string where =
+            (parent ? parent->path() + "/" : std::string()) +
+            (o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?");
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!kPlacementKeys.contains(it.key()))
+                fail(where, "", "", "unknown key \"" + it.key() + "\" for a placed prefab");
+        if (!o["prefab"].is_string()) fail(where, "", "prefab", "expected a prefab name");
+        const std::string name = o["prefab"].get<std::string>();
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
+            fail(where, "", "prefab", "\"" + name + "\" is not a valid prefab name");
+        for (const std::string& open : opening_)
+            if (open == name) {
+                std::string chain;
+                for (const std::string& n : opening_) chain += n + " -> ";
+                fail(where, "", "prefab",
+                     "prefab \"" + name + "\" places itself (" + chain + name + ")");
+            }
+        const json& doc = prefabFile(name, where);
+        json& placed = placements_.emplace_back(doc);
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key() != "prefab" && it.key() != "overrides") placed[it.key()] = it.value();
+
+        const std::string outerFile = file_, outerPrefab = prefab_;
+        file_ = prefabPath(name);
+        prefab_ = name;
+        opening_.push_back(name);
+        const std::size_t first = pending_.size();
+        GameObject* copy = build(placed, parent, isTemplate);
+        opening_.pop_back();
+        file_ = outerFile;
+        prefab_ = outerPrefab;
+        // The prefab's own components resolve "@<prefab>/..." within this copy (those of a
+        // prefab placed inside it already name their own copy).
+        for (std::size_t i = first; i < pending_.size(); ++i)
+            if (!pending_[i].copy && pending_[i].prefab == name) pending_[i].copy = copy;
+
+        if (!o.contains("overrides")) return copy;
+        const json& overrides = o["overrides"];
+        if (!overrides.is_object())
+            fail(copy->path(), "", "overrides", "expected {\"Object/Component\": {fields}}");
+        for (auto it = overrides.begin(); it != overrides.end(); ++it)
+            override(copy, name, it.key(), it.value());
+        return copy;
+    }
+
+    // One override: "Component" on the copy's root or "Child/Path/Component" below it.
+    void override(GameObject* copy, const std::string& prefab, const std::string& key,
+                  const json& fields) {
+        const std::string field = "overrides/" + key;
+        const auto slash = key.rfind('/');
+        const std::string typeName = slash == std::string::npos ? key : key.substr(slash + 1);
+        GameObject* target = copy;
+        if (slash != std::string::npos) {
+            std::string err;
+            SetPrefabScope(prefab, copy);
+            target = FindPath("@" + prefab + "/" + key.substr(0, slash), err);
+            if (!target)
+                fail(copy->path(), "", field,
+                     "prefab \"" + prefab + "\" has no object \"" + key.substr(0, slash) + "\"");
+        }
+        const TypeInfo* t = Registry::Get().Find(typeName);
+        if (!t) fail(target->path(), "", field, "unknown component type \"" + typeName + "\"");
+        Component* c = target->GetComponent(*t);
+        if (!c)
+            fail(target->path(), "", field,
+                 "prefab \"" + prefab + "\" has no " + t->name + " component here");
+        if (!fields.is_object()) fail(target->path(), t->name, "", "expected {field: value, ...}");
+        if (fields.contains("type"))
+            fail(target->path(), t->name, "type", "an override cannot change a component's type");
+        pending_.push_back({c, &fields, target->path(), file_, prefab, copy});
+    }
+
+    std::string prefabPath(const std::string& name) const {
+        return contentDir_ + "/prefabs/" + name + ".json";
+    }
+
+    // Each prefab file is read once per load, and stays in memory until the load ends.
+    const json& prefabFile(const std::string& name, const std::string& where) {
+        if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
+        const std::string path = prefabPath(name);
+        std::ifstream in(path, std::ios::binary);
+        if (!in) fail(where, "", "prefab", "no prefab \"" + name + "\" (" + path + ")");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        json doc;
+        std::string err;
+        if (!ParseJsonText(ss.str(), path, doc, err)) throw LoadError{err};
+        if (!doc.is_object())
+            throw LoadError{path + ": a prefab file holds one object description"};
+        return prefabs_.emplace(name, std::move(doc)).first->second;
     }
 
     void applyFields(const PendingComponent& p) {
+        file_ = p.file;
+        SetPrefabScope(p.prefab, p.copy);
         const TypeInfo& t = p.component->typeInfo();
         for (auto it = p.data->begin(); it != p.data->end(); ++it) {
             if (it.key() == "type") continue;
@@ -149,7 +259,12 @@ private:
 
     Scene& scene_;
     std::string file_;
+    std::string contentDir_;
     std::vector<PendingComponent> pending_;
+    std::map<std::string, json> prefabs_;
+    std::list<json> placements_;  // the placed copies' descriptions, which pending_ points into
+    std::vector<std::string> opening_;  // the prefabs being placed, outermost first
+    std::string prefab_;                // the prefab whose file is being built, if any
 };
 
 }  // namespace
@@ -162,7 +277,7 @@ std::unique_ptr<Scene> LoadSceneFromText(Engine& engine, const std::string& name
     auto scene = std::make_unique<Scene>(engine, name);
     scene->file = file;
     try {
-        Loader loader(*scene, file);
+        Loader loader(*scene, file, engine.config().contentDir);
         loader.Load(doc);
     } catch (const LoadError& e) {
         error = e.message;

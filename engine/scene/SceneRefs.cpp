@@ -60,10 +60,11 @@ bool SceneRefs::ResolveAction(const json& v, HookAction& action, std::string& er
     }
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it.key() != "target" && it.key() != "component" && it.key() != "call" &&
-            it.key() != "arg") {
+            it.key() != "arg" && it.key() != "set" && it.key() != "value") {
             error = "unknown key \"" + it.key() + "\"";
             return false;
         }
+    if (v.contains("set") || v.contains("value")) return resolveSet(v, action, error);
     if (!v.contains("target") || !v.contains("call") || !v["call"].is_string()) {
         error = "an action needs \"target\" and \"call\"";
         return false;
@@ -107,6 +108,61 @@ bool SceneRefs::ResolveAction(const json& v, HookAction& action, std::string& er
         kind = static_cast<ArgKind>(op->argKind);
     }
     return ResolveArg(arg, kind, argType, action.arg, error);
+}
+
+bool SceneRefs::resolveSet(const json& v, HookAction& action, std::string& error) {
+    if (v.contains("call") || v.contains("arg")) {
+        error = "an action either calls an operation or sets a field, not both";
+        return false;
+    }
+    if (!v.contains("target") || !v.contains("component") || !v.contains("set") ||
+        !v["set"].is_string() || !v.contains("value")) {
+        error = "a set action needs \"target\", \"component\", \"set\" and \"value\"";
+        return false;
+    }
+    GameObject* target = ResolveObject(v["target"], error);
+    if (!target) return false;
+    const json& cj = v["component"];
+    const TypeInfo* t = cj.is_string() ? Registry::Get().Find(cj.get<std::string>()) : nullptr;
+    if (!t) {
+        error = "unknown component type " + cj.dump();
+        return false;
+    }
+    Component* c = target->GetComponent(*t);
+    if (!c) {
+        error = "object \"" + target->path() + "\" has no " + t->name + " component";
+        return false;
+    }
+    const std::string name = v["set"].get<std::string>();
+    const FieldInfo* f = c->typeInfo().FindField(name);
+    if (!f) {
+        error = "component " + t->name + " has no field \"" + name + "\"";
+        return false;
+    }
+    // A copied template would keep pointing its copies' actions at the original's objects, and
+    // a hook set from a hook would fire with no owner: these fields are for the scene file.
+    if (f->kind == std::string("hook") || f->kind == std::string("object") ||
+        f->kind == std::string("component")) {
+        error = "field \"" + name + "\" (" + f->kind + ") cannot be set from a hook";
+        return false;
+    }
+    // The value is read now, by the field's own reader and limits, into a spare component of
+    // the target's own type; firing copies it across.
+    const TypeInfo& own = c->typeInfo();
+    if (!own.create) {
+        error = "component " + own.name + " cannot hold a value to set";
+        return false;
+    }
+    std::shared_ptr<Component> holder = own.create();
+    if (auto e = f->set(*holder, v["value"], *this)) {
+        error = "value: " + *e;
+        return false;
+    }
+    action.object = target;
+    action.component = c;
+    action.field = f;
+    action.value = std::move(holder);
+    return true;
 }
 
 int SceneRefs::ResolveLayer(const json& value, std::string& error) {
@@ -188,21 +244,14 @@ bool SceneRefs::ResolveArg(const json& arg, ArgKind kind, const TypeInfo* argTyp
     return true;
 }
 
-GameObject* SceneRefs::FindPath(const std::string& path, std::string& error) const {
-    if (!scene_) {
-        error = "no scene is loaded";
-        return nullptr;
-    }
-    std::string_view rest = path;
-    const bool inTemplates = !rest.empty() && rest[0] == '@';
-    if (inTemplates) rest.remove_prefix(1);
-    const std::vector<GameObject*>* level = inTemplates ? &scene_->templates() : &scene_->roots();
-    std::string walked = inTemplates ? "@" : "";
-    GameObject* found = nullptr;
+namespace {
+// Walks `rest` ("A/B") down from the objects of `level`; `walked` names where the walk began.
+GameObject* Walk(const std::vector<GameObject*>* level, std::string_view rest, std::string walked,
+                 const std::string& path, std::string& error) {
     while (true) {
         const auto slash = rest.find('/');
         const std::string_view part = rest.substr(0, slash);
-        found = nullptr;
+        GameObject* found = nullptr;
         int matches = 0;
         for (GameObject* o : *level)
             if (o->name == part && !o->removed()) {
@@ -224,6 +273,26 @@ GameObject* SceneRefs::FindPath(const std::string& path, std::string& error) con
         rest.remove_prefix(slash + 1);
         level = &found->children();
     }
+}
+}  // namespace
+
+GameObject* SceneRefs::FindPath(const std::string& path, std::string& error) const {
+    if (!scene_) {
+        error = "no scene is loaded";
+        return nullptr;
+    }
+    std::string_view rest = path;
+    if (scopeRoot_ && rest.size() > scopeName_.size() && rest[0] == '@' &&
+        rest.substr(1, scopeName_.size()) == scopeName_) {
+        const std::string_view tail = rest.substr(1 + scopeName_.size());
+        if (tail.empty()) return scopeRoot_;
+        if (tail[0] == '/')
+            return Walk(&scopeRoot_->children(), tail.substr(1), scopeRoot_->path(), path, error);
+    }
+    const bool inTemplates = !rest.empty() && rest[0] == '@';
+    if (inTemplates) rest.remove_prefix(1);
+    return Walk(inTemplates ? &scene_->templates() : &scene_->roots(), rest, inTemplates ? "@" : "",
+                path, error);
 }
 
 }  // namespace hf

@@ -28,8 +28,20 @@ public:
     // object matches is refused rather than guessed.
     GameObject* FindPath(const std::string& path, std::string& error) const;
 
+    // Inside a placed prefab, "@<prefab>" and "@<prefab>/..." name the placed copy, not a
+    // template: a prefab's references resolve within each of its copies. Empty clears it.
+    void SetPrefabScope(std::string prefab, GameObject* copy) {
+        scopeName_ = std::move(prefab);
+        scopeRoot_ = copy;
+    }
+
 private:
+    // {"target", "component", "set": field, "value"}: a field set by name when the hook fires.
+    bool resolveSet(const json& v, HookAction& action, std::string& error);
+
     Scene* scene_;
+    std::string scopeName_;
+    GameObject* scopeRoot_ = nullptr;
 };
 
 }  // namespace hf

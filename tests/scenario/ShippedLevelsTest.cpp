@@ -3,7 +3,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "Scripts/AI/AIController.h"
+#include "Scripts/AI/AiHealth.h"
+#include "Scripts/AI/Health.h"
+#include "Scripts/PlayerController/PlayerController.h"
 #include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -100,6 +105,126 @@ TEST(ShippedLevels, TheEnemyLevelFightStrikesGuard1DownOnEverySeedItAttacks) {
         EXPECT_GT(p.FirstFrame("enemy_hit", "health", 0), strike + 9) << "the second swing kills";
     }
     EXPECT_EQ(attacked, 6) << "Guard1 reaches the player on six of the eight seeds";
+}
+
+// ---- The EnemyLevel's guards ----
+
+TEST(ShippedLevels, TheEnemyLevelFightStrikesThePlayerWhateverTheSeed) {
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        const Played p = Play("EnemyLevel", "EnemyLevel-fight.json", 1000, seed);
+        EXPECT_TRUE(p.Has("anim_play", "state", "Red_Screen_Do")) << "seed " << seed;
+    }
+}
+
+// A guard stops to strike at its AttackRange: from there its hands must reach the player, or it
+// would stand striking the air. Each guard meets the player alone. The slower Guard2 closes in
+// at an angle and its hands touch the player twice on the way.
+TEST(ShippedLevels, EachEnemyLevelGuardStrikesThePlayerItStopsInFrontOf) {
+    hf::test::NavCache cache;
+    game::RegisterAll(hf::Registry::Get());
+    const struct {
+        const char* name;
+        int healthLeft;  // of the player's 50, at 10 a strike
+    } guards[] = {{"Guard1", 40}, {"Guard2", 30}};
+    for (const auto& [name, healthLeft] : guards) {
+        SCOPED_TRACE(name);
+        PlayerController::UnPause();
+        hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 1});
+        engine.trace().KeepInMemory(true);
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow("EnemyLevel", &error)) << error;
+        hf::Scene& scene = *engine.scene();
+        for (const char* other : {"Guard1", "Guard2"})
+            if (std::string(other) != name) scene.FindByPath(other)->SetActive(false);
+        hf::GameObject* guardObject = scene.FindByPath(name);
+        // Six metres ahead of the guard, facing it.
+        hf::GameObject* player = scene.FindByPath("Player");
+        player->transform().localPosition = guardObject->transform().position() + hf::Vec3(0, 1, 6);
+        player->transform().localRotation = hf::EulerToQuat({0, 180, 0});
+        const AIController* guard = guardObject->GetComponent<AIController>();
+        const Health* health = scene.FindByPath("PlayerHealth")->GetComponent<Health>();
+        int frames = 0;
+        while (guard->states != AIStates::Attacking && frames < 900) {
+            engine.Frame(1.0f / 60);
+            ++frames;
+        }
+        ASSERT_EQ(guard->states, AIStates::Attacking) << "the guard never came to strike";
+        engine.RunFrames(5, 1.0f / 60);
+        EXPECT_EQ(health->currentHealth, healthLeft);
+    }
+}
+
+TEST(ShippedLevels, AKilledEnemyLevelGuardEndsTheChase) {
+    hf::test::NavCache cache;
+    game::RegisterAll(hf::Registry::Get());
+    PlayerController::UnPause();
+    hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 1});
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("EnemyLevel", &error)) << error;
+    engine.RunFrames(2, 1.0f / 60);
+    hf::GameObject* guard = engine.scene()->FindByPath("Guard1");
+    PlayerController::playerState = PlayerStates::GettingChased;
+    guard->GetComponent<AiHealth>()->AfterDie.Invoke();
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(guard->GetComponent<AIController>()->states, AIStates::Dead);
+    EXPECT_EQ(PlayerController::playerState, PlayerStates::IDK);
+    // It goes on ending it while the other guard patrols.
+    PlayerController::playerState = PlayerStates::GettingChased;
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(PlayerController::playerState, PlayerStates::IDK);
+}
+
+// A copy of the shipped guard told to stop beyond its hands' reach is reported as it enters,
+// and the shipped level itself reports nothing of the kind.
+TEST(ShippedLevels, AGuardWhoseAttackRangeIsBeyondItsHandsIsReported) {
+    hf::test::NavCache cache;
+    game::RegisterAll(hf::Registry::Get());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("hf-guard-copy-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "prefabs");
+    std::filesystem::copy_file(std::string(HUSHFALL_CONTENT_DIR) + "/prefabs/Guard.json",
+                               dir / "prefabs/Guard.json");
+    std::ofstream(dir / "scenes/Copy.json") << R"({"objects": [
+      { "name": "Floor", "position": [0, -0.5, 0],
+        "components": [ { "type": "BoxCollider", "size": [20, 1, 20] } ] },
+      { "name": "ShakeSource", "components": [ { "type": "TraumaInducer" } ] },
+      { "name": "Player", "tag": "Player", "position": [0, 1, 8],
+        "components": [ { "type": "CharacterCapsule", "height": 2, "radius": 0.5 },
+                        { "type": "PlayerController" } ] },
+      { "prefab": "Guard", "name": "Near", "overrides": { "AIController": { "AttackRange": 1.55 } } },
+      { "prefab": "Guard", "name": "Far", "position": [3, 0, 0],
+        "overrides": { "AIController": { "AttackRange": 1.6 } } } ]})";
+    auto reports = [](hf::AppEngine& engine) {
+        std::vector<std::string> out;
+        for (const auto& l : engine.trace().lines())
+            if (l["event"] == "content" &&
+                l["message"].get<std::string>().find("AttackRange") != std::string::npos)
+                out.push_back(l["message"]);
+        return out;
+    };
+    {
+        hf::AppEngine engine({dir.string(), "", 1});
+        engine.trace().KeepInMemory(true);
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow("Copy", &error)) << error;
+        engine.RunFrames(3, 1.0f / 60);
+        EXPECT_EQ(reports(engine),
+                  std::vector<std::string>{
+                      (dir / "scenes/Copy.json").string() +
+                      ": object \"Far\", component AIController, field \"AttackRange\": 1.60 is "
+                      "beyond the reach of the attack volume on \"Far/Hands\" (1.55 with the "
+                      "player's radius); it would stop and strike the air"});
+    }
+    {
+        hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 1});
+        engine.trace().KeepInMemory(true);
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow("EnemyLevel", &error)) << error;
+        engine.RunFrames(3, 1.0f / 60);
+        EXPECT_TRUE(reports(engine).empty());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,15 +2,21 @@
 #include "Scripts/AI/AIController.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Scripts/AI/FieldOfView.h"
+#include "Scripts/AI/NPCs/NPCAttack.h"
+#include "Scripts/AI/NPCs/TvAttack.h"
 #include "Scripts/AI/PatrolPoint.h"
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Check.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/Collider.h"
 
 using namespace hf;
 
@@ -77,6 +83,51 @@ void AIController::OnCreate() {
         patrolPoints.emplace_back(point);
         patrolPointsTemp.emplace_back(point);
     }
+    CheckAttackReach();
+}
+
+namespace {
+// The trigger volume the enemy strikes with: an attack on a trigger collider, on the enemy or
+// below it.
+const Collider* FindAttackVolume(const GameObject& o) {
+    if (o.GetComponent<NPCAttack>() || o.GetComponent<TvAttack>())
+        if (const Collider* c = o.GetComponent<Collider>(); c && c->isTrigger) return c;
+    for (const GameObject* child : o.children())
+        if (const Collider* c = FindAttackVolume(*child)) return c;
+    return nullptr;
+}
+
+std::string TwoPlaces(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+}  // namespace
+
+void AIController::CheckAttackReach() {
+    const Collider* volume = FindAttackVolume(gameObject());
+    const GameObject* player = TargetPlayer.get();
+    const CharacterCapsule* body = player ? player->GetComponent<CharacterCapsule>() : nullptr;
+    if (!volume || !body) return;
+    // The volume's front, straight ahead of the enemy: where a player the enemy stops for must
+    // reach with its capsule for the strike to land.
+    const ColliderShape shape = volume->shape();
+    float ahead = 0;
+    if (shape.type == ColliderShape::Type::Box)
+        ahead = shape.size.z / 2;
+    else if (shape.type == ColliderShape::Type::Sphere ||
+             shape.type == ColliderShape::Type::Capsule)
+        ahead = shape.size.x;
+    else
+        return;
+    const Vec3 front = volume->transform().TransformPoint(shape.center + Vec3(0, 0, ahead));
+    const float reach = HorizontalDistance(transform().position(), front) + body->radius;
+    if (AttackRange <= reach) return;
+    Log::Content(scene().file + ": object \"" + gameObject().path() +
+                 "\", component AIController, field \"AttackRange\": " + TwoPlaces(AttackRange) +
+                 " is beyond the reach of the attack volume on \"" + volume->gameObject().path() +
+                 "\" (" + TwoPlaces(reach) +
+                 " with the player's radius); it would stop and strike the air");
 }
 
 void AIController::OnStart() {

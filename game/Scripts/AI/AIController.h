@@ -52,6 +52,8 @@ public:
     static FieldOfView* FindFieldOfViewInChild(const hf::GameObject& parent);
 
 private:
+    // Warns when AttackRange is beyond what the attack volume among the descendants reaches.
+    void CheckAttackReach();
     void setState(AIStates next);
     void Patrol();
     void DoSomething();
