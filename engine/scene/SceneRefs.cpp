@@ -141,9 +141,12 @@ bool SceneRefs::resolveSet(const json& v, HookAction& action, std::string& error
     }
     // A copied template would keep pointing its copies' actions at the original's objects, and
     // a hook set from a hook would fire with no owner: these fields are for the scene file.
-    if (f->kind == std::string("hook") || f->kind == std::string("object") ||
-        f->kind == std::string("component")) {
-        error = "field \"" + name + "\" (" + f->kind + ") cannot be set from a hook";
+    auto holdsReferences = [](const std::string& kind) {
+        return kind == "hook" || kind == "object" || kind == "component";
+    };
+    if (holdsReferences(f->kind) || holdsReferences(f->item)) {
+        const std::string kind = f->item.empty() ? f->kind : "list of " + f->item;
+        error = "field \"" + name + "\" (" + kind + ") cannot be set from a hook";
         return false;
     }
     // The value is read now, by the field's own reader and limits, into a spare component of

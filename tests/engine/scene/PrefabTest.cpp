@@ -250,6 +250,9 @@ TEST_F(Prefabs, ASetActionsMistakesAreLocatedAtTheHook) {
          "field \"OnThing\" (hook) cannot be set from a hook"},
         {R"({"target": "A", "component": "AllFields", "set": "target", "value": "A"})",
          "field \"target\" (object) cannot be set from a hook"},
+        // Copies of a template would keep the original's objects in such a list.
+        {R"({"target": "A", "component": "AllFields", "set": "points", "value": ["A"]})",
+         "field \"points\" (list of object) cannot be set from a hook"},
         {R"({"target": "Ghost", "component": "AllFields", "set": "count", "value": 1})",
          "no object at path \"Ghost\""},
     };
