@@ -11,21 +11,21 @@
 
 namespace hf::test {
 
-struct CheckpointSpec {
+struct CheckpointSetup {
     std::string name;
     int number;
     Vec3 at;
     bool withPlayer = true;
 };
 
-struct LevelSpec {
-    std::vector<CheckpointSpec> checkpoints;
+struct LevelSetup {
+    std::vector<CheckpointSetup> checkpoints;
     bool keeper = true;
     bool keeperFirst = true;   // the SceneKeeper listed before the checkpoints
     bool keeperActive = true;  // false: its object starts inactive, and it starts when activated
 };
 
-inline nlohmann::json CheckpointLevel(const LevelSpec& spec) {
+inline nlohmann::json CheckpointLevel(const LevelSetup& setup) {
     using json = nlohmann::json;
     json objects = json::array();
     objects.push_back({{"name", "Floor"},
@@ -65,15 +65,15 @@ inline nlohmann::json CheckpointLevel(const LevelSpec& spec) {
                    {"components",
                     {{{"type", "SceneKeeper"},
                       {"Ambient", {{"object", "Music"}, {"component", "AmbientMusicManager"}}}}}}};
-    if (!spec.keeperActive) keeper["active"] = false;
-    if (spec.keeper && spec.keeperFirst) objects.push_back(keeper);
-    for (const CheckpointSpec& c : spec.checkpoints) {
+    if (!setup.keeperActive) keeper["active"] = false;
+    if (setup.keeper && setup.keeperFirst) objects.push_back(keeper);
+    for (const CheckpointSetup& c : setup.checkpoints) {
         json saver = {{"type", "PositionSaver"}, {"SaveState", c.number}};
         if (c.withPlayer) saver["Player"] = "Player";
         objects.push_back(
             {{"name", c.name}, {"position", {c.at.x, c.at.y, c.at.z}}, {"components", {saver}}});
     }
-    if (spec.keeper && !spec.keeperFirst) objects.push_back(keeper);
+    if (setup.keeper && !setup.keeperFirst) objects.push_back(keeper);
     return {{"objects", objects}};
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using hf::Vec3;
 using hf::test::CheckpointLevel;
-using hf::test::LevelSpec;
+using hf::test::LevelSetup;
 using hf::test::ProgressWorld;
 
 Vec3 PlayerAt(const ProgressWorld& w) {
@@ -28,7 +28,7 @@ void ExpectStandingAt(const ProgressWorld& w, Vec3 at) {
 }
 
 TEST(PositionSaver, TheCheckpointWhoseNumberIsStoredPlacesThePlayer) {
-    const LevelSpec level{{{"A", 0, {5, 1, 0}}, {"B", 2, {0, 1, 8}}, {"C", 2, {-6, 1, 3}}}};
+    const LevelSetup level{{{"A", 0, {5, 1, 0}}, {"B", 2, {0, 1, 8}}, {"C", 2, {-6, 1, 3}}}};
     struct Case {
         const char* what;
         std::function<void(hf::Store&)> stored;
