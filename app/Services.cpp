@@ -32,28 +32,21 @@ public:
     }
 };
 
-const char* storeTypeName(const SettingsStore::Value& v) {
-    return v.index() == 0 ? "int" : v.index() == 1 ? "float" : "string";
-}
-
 }  // namespace
 
 void InstallServices(Engine& engine) {
     auto store = std::make_unique<SettingsStore>(engine.config().storePath,
                                                  [](const std::string& line) { Log::Error(line); });
     Trace& trace = engine.trace();
-    store->setObserver(
-        {[&trace](const std::string& key, const SettingsStore::Value& v) {
-             if (!trace.enabled()) return;
-             trace.Emit(
-                 "store_write",
-                 {{"key", key},
-                  {"type", storeTypeName(v)},
-                  {"value", std::visit([](const auto& x) { return nlohmann::json(x); }, v)}});
-         },
-         [&trace] {
-             if (trace.enabled()) trace.Emit("store_erase_all");
-         }});
+    store->setObserver({[&trace](const std::string& key, const SettingsStore::Value& v) {
+                            if (!trace.enabled()) return;
+                            trace.Emit("store_write", {{"key", key},
+                                                       {"type", SettingsStore::TypeName(v)},
+                                                       {"value", SettingsStore::ValueJson(v)}});
+                        },
+                        [&trace] {
+                            if (trace.enabled()) trace.Emit("store_erase_all");
+                        }});
     engine.setStore(std::move(store));
     engine.setSceneBuilder([](Engine& e, const std::string& name, std::string& error) {
         return LoadSceneByName(e, name, error);

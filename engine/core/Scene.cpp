@@ -148,21 +148,19 @@ bool Scene::copyAllowed(const GameObject& original) {
         copiesThisFrame_ = 0;
         copyRefusalSaid_ = false;
     }
-    const char* why = nullptr;
+    std::string why;
     if (copiesThisFrame_ >= kMaxCopiesPerFrame)
-        why = "copies in one frame";
+        why = std::to_string(kMaxCopiesPerFrame) + " copies in one frame";
     else if (objects_.size() >= kMaxObjects)
-        why = "objects in one scene";
-    if (!why) {
+        why = std::to_string(kMaxObjects) + " objects in one scene";
+    if (why.empty()) {
         ++copiesThisFrame_;
         return true;
     }
     if (!copyRefusalSaid_) {
         copyRefusalSaid_ = true;
-        const std::size_t limit =
-            copiesThisFrame_ >= kMaxCopiesPerFrame ? kMaxCopiesPerFrame : kMaxObjects;
         Log::Error("scene \"" + name_ + "\": not copying \"" + original.path() + "\": more than " +
-                   std::to_string(limit) + " " + why);
+                   why);
     }
     return false;
 }

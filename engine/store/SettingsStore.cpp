@@ -636,14 +636,18 @@ std::string DefaultStorePath() {
     return {};
 }
 
+const char* SettingsStore::TypeName(const Value& value) {
+    return value.index() == 0 ? "int" : value.index() == 1 ? "float" : "string";
+}
+
+nlohmann::json SettingsStore::ValueJson(const Value& value) {
+    return std::visit([](const auto& x) { return nlohmann::json(x); }, value);
+}
+
 void SettingsStore::Dump(nlohmann::json& dump) const {
     nlohmann::json store = nlohmann::json::object();
-    for (auto& [key, value] : Snapshot()) {
-        const char* type = value.index() == 0 ? "int" : value.index() == 1 ? "float" : "string";
-        store[key] = {
-            {"type", type},
-            {"value", std::visit([](const auto& x) { return nlohmann::json(x); }, value)}};
-    }
+    for (auto& [key, value] : Snapshot())
+        store[key] = {{"type", TypeName(value)}, {"value", ValueJson(value)}};
     dump["store"] = std::move(store);
 }
 

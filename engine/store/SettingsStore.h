@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -62,6 +63,10 @@ public:
 
     // Every key with its value.
     std::map<std::string, Value, std::less<>> Snapshot() const;
+    // A value's type as the dump and the trace name it ("int", "float", "string"), and the value
+    // as JSON.
+    static const char* TypeName(const Value& value);
+    static nlohmann::json ValueJson(const Value& value);
 
     // As an engine service: a scene load commits without waiting, shutting down waits for the
     // commit, and the dump lists every key with its type and value under "store".
