@@ -149,18 +149,22 @@ void Engine::OpenURL(const std::string& url) {
     platform_->OpenURL(url);
 }
 
-// The frame. Nothing else in the engine relies on more order than is written here:
-//  1. Each service's frame start: input latches this frame's axes, held keys and key-downs.
-//  2. Physics steps: while the accumulator of scaled time holds a fixed step (0.02 s): the
-//     physics-step callbacks of started, active, enabled components, then each scene system's
-//     step (simulation, then trigger enter / stay / leave). At time scale 0 no step is due. A
-//     frame counts at most Time::kMaxFrameTime and runs at most Time::kMaxPhysicsSteps steps.
-//  3. Components whose object is active and that have not started yet start (once in life).
-//  4. Frame callbacks of started, active, enabled components; then each system's frame
-//     (navigation agents, sound clocks).
-//  5. Timed sequences whose wait is over resume; a one-frame wait resumes in the next frame.
-//  6. End of frame: pending removals, then a requested scene load (replacing every object).
-//  7. Render (window mode; the app does it after Frame returns).
+// The frame. Nothing else in the engine relies on more order than is written here, step by
+// step, in this order:
+//  - Input: each service's frame start; input latches this frame's axes, held keys and
+//    key-downs.
+//  - Physics: while the accumulator of scaled time holds a fixed step (0.02 s), the
+//    physics-step callbacks of started, active, enabled components, then each scene system's
+//    step (simulation, then trigger enter / stay / leave). At time scale 0 no step is due. A
+//    frame counts at most Time::kMaxFrameTime and runs at most Time::kMaxPhysicsSteps steps.
+//  - Starts: components whose object is active and that have not started yet start (once in
+//    their life).
+//  - Frames: frame callbacks of started, active, enabled components; then each system's frame
+//    (navigation agents, sound clocks).
+//  - Sequences: timed sequences whose wait is over resume; a one-frame wait resumes in the next
+//    frame.
+//  - End of frame: pending removals, then a requested scene load (replacing every object).
+//  - Render (window mode): the app draws after Frame returns.
 void Engine::Frame(float dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     dt = std::min(dt, Time::kMaxFrameTime);

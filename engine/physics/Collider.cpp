@@ -148,4 +148,11 @@ std::string MeshCollider::shapeProblem() const {
     return "";
 }
 
+bool HasTriggerVolume(const GameObject& object) {
+    for (const auto& c : object.components())
+        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger)
+            return true;
+    return false;
+}
+
 }  // namespace hf

@@ -119,4 +119,8 @@ private:
     int version_ = 0;
 };
 
+// Whether `object` itself carries a trigger volume (a collider with isTrigger) that others can
+// walk into.
+bool HasTriggerVolume(const GameObject& object);
+
 }  // namespace hf

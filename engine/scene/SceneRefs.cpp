@@ -53,6 +53,18 @@ Component* SceneRefs::ResolveComponent(const json& value, const TypeInfo& type,
     return c;
 }
 
+Component* SceneRefs::componentOf(GameObject& target, const json& typeName, const TypeInfo*& t,
+                                  std::string& error) {
+    t = typeName.is_string() ? Registry::Get().Find(typeName.get<std::string>()) : nullptr;
+    if (!t) {
+        error = "unknown component type " + typeName.dump();
+        return nullptr;
+    }
+    Component* c = target.GetComponent(*t);
+    if (!c) error = "object \"" + target.path() + "\" has no " + t->name + " component";
+    return c;
+}
+
 bool SceneRefs::ResolveAction(const json& v, HookAction& action, std::string& error) {
     if (!v.is_object()) {
         error = "expected {\"target\": path, \"component\": type, \"call\": operation}";
@@ -77,17 +89,9 @@ bool SceneRefs::ResolveAction(const json& v, HookAction& action, std::string& er
     ArgKind kind = ArgKind::None;
     const TypeInfo* argType = nullptr;
     if (v.contains("component")) {
-        const json& cj = v["component"];
-        const TypeInfo* t = cj.is_string() ? Registry::Get().Find(cj.get<std::string>()) : nullptr;
-        if (!t) {
-            error = "unknown component type " + cj.dump();
-            return false;
-        }
-        Component* c = target->GetComponent(*t);
-        if (!c) {
-            error = "object \"" + target->path() + "\" has no " + t->name + " component";
-            return false;
-        }
+        const TypeInfo* t = nullptr;
+        Component* c = componentOf(*target, v["component"], t, error);
+        if (!c) return false;
         const OpInfo* op = t->FindOp(call);
         if (!op) {
             error = "component " + t->name + " has no operation \"" + call + "\"";
@@ -122,17 +126,9 @@ bool SceneRefs::resolveSet(const json& v, HookAction& action, std::string& error
     }
     GameObject* target = ResolveObject(v["target"], error);
     if (!target) return false;
-    const json& cj = v["component"];
-    const TypeInfo* t = cj.is_string() ? Registry::Get().Find(cj.get<std::string>()) : nullptr;
-    if (!t) {
-        error = "unknown component type " + cj.dump();
-        return false;
-    }
-    Component* c = target->GetComponent(*t);
-    if (!c) {
-        error = "object \"" + target->path() + "\" has no " + t->name + " component";
-        return false;
-    }
+    const TypeInfo* t = nullptr;
+    Component* c = componentOf(*target, v["component"], t, error);
+    if (!c) return false;
     const std::string name = v["set"].get<std::string>();
     const FieldInfo* f = c->typeInfo().FindField(name);
     if (!f) {

@@ -38,6 +38,10 @@ public:
 private:
     // {"target", "component", "set": field, "value"}: a field set by name when the hook fires.
     bool resolveSet(const json& v, HookAction& action, std::string& error);
+    // The component of the type named by `typeName` on `target`, with that type in `type`; null
+    // and `error` when the type is unknown or the object has none.
+    Component* componentOf(GameObject& target, const json& typeName, const TypeInfo*& type,
+                           std::string& error);
 
     Scene* scene_;
     std::string scopeName_;

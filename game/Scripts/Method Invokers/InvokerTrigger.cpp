@@ -36,11 +36,7 @@ void InvokerTrigger::OnCreate() {
 
 void InvokerTrigger::OnStart() {
     if (savedBefore_) OnSaveLoaded.Invoke();
-    bool hasVolume = false;
-    for (const auto& c : gameObject().components())
-        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger)
-            hasVolume = true;
-    if (!hasVolume)
+    if (!HasTriggerVolume(gameObject()))
         Log::Content("InvokerTrigger on \"" + gameObject().path() +
                      "\" has no trigger volume on its object (a collider with isTrigger): "
                      "nothing can enter it");
@@ -63,11 +59,7 @@ void InvokerTrigger::InvokerDisable(bool Disable_Invoker) {
 }
 
 void InvokerTrigger::Check(CheckReport& report) const {
-    bool hasVolume = false;
-    for (const auto& c : gameObject().components())
-        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger)
-            hasVolume = true;
-    if (!hasVolume)
+    if (!HasTriggerVolume(gameObject()))
         report.Add(*this, "",
                    "no trigger volume on this object (a collider with isTrigger): nothing can "
                    "enter it");

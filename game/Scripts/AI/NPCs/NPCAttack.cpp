@@ -91,11 +91,7 @@ void NPCAttack::Check(CheckReport& report) const {
     if (!Stress) report.Add(*this, "Stress", "is not set: strikes do not shake the camera");
     if (!gameObject().GetComponent<AudioSource>())
         report.Add(*this, "", "no AudioSource on this object: the strike is silent");
-    bool hasVolume = false;
-    for (const auto& c : gameObject().components())
-        if (const auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger)
-            hasVolume = true;
-    if (!hasVolume)
+    if (!HasTriggerVolume(gameObject()))
         report.Add(*this, "",
                    "no trigger volume on this object (a collider with isTrigger): the player "
                    "never walks into the strike");
