@@ -22,8 +22,7 @@
 #include "engine/core/Registry.h"
 #include "engine/store/SettingsStore.h"
 #include "game/register.h"
-
-extern char** environ;
+#include "helpers/RunHushfall.h"
 
 namespace hf {
 namespace {
@@ -33,77 +32,12 @@ using json = nlohmann::json;
 
 const std::string kData = std::string(HUSHFALL_TEST_DATA) + "/runner";
 
-// One folder per test: ctest runs the cases as parallel processes.
-class TempDir {
-public:
-    TempDir() {
-        std::string name = (fs::temp_directory_path() / "hf-runner-XXXXXX").string();
-        if (!mkdtemp(name.data())) std::abort();
-        path_ = name;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& path() const { return path_; }
+using test::ReadFile;
+using test::RunResult;
+using test::TempDir;
 
-private:
-    fs::path path_;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct RunResult {
-    int exitCode = -1;  // -1: killed by a signal
-    std::string out;
-    std::string err;
-};
-
-// Runs the binary in `dir` with no shell in between. HOME and the XDG folders point into `dir`,
-// so a run never touches the real store and never reads a navigation mesh another run cached.
 RunResult RunHushfall(const TempDir& dir, const std::vector<std::string>& args) {
-    std::vector<std::string> argStore{HUSHFALL_BINARY};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
-            std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0)
-            envStore.emplace_back(*e);
-    envStore.push_back("HOME=" + dir.path().string());
-    envStore.push_back("XDG_DATA_HOME=" + dir.File("data"));
-    envStore.push_back("XDG_CACHE_HOME=" + dir.File("cache"));
-    std::vector<char*> envp;
-    for (std::string& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const std::string outPath = dir.File("stdout.txt");
-    const std::string errPath = dir.File("stderr.txt");
-    const std::string cwd = dir.path().string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-        dup2(out, 1);
-        dup2(err, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    RunResult r;
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    r.out = ReadFile(outPath);
-    r.err = ReadFile(errPath);
-    return r;
+    return test::RunHushfall(dir.path(), args);
 }
 
 std::vector<nlohmann::ordered_json> TraceLines(const std::string& path) {

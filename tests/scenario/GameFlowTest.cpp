@@ -1,21 +1,15 @@
 // The shipped game from the main menu to the credits, played by the hushfall executable from
 // the walkthroughs in content/input on one store file shared across runs: what a player sees
 // happen, read step by step from each run's trace and dump.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "helpers/RunHushfall.h"
 
 namespace {
 
@@ -25,27 +19,14 @@ using json = nlohmann::json;
 const std::string kInput = std::string(HUSHFALL_CONTENT_DIR) + "/input/";
 
 // One installation: a folder of its own holding the store, the navigation cache and the
-// runs' traces and dumps. ctest runs the cases as parallel processes.
-class Installation {
+// runs' traces and dumps.
+class Installation : public hf::test::TempDir {
 public:
-    Installation() {
-        std::string name = (fs::temp_directory_path() / "hf-flow-XXXXXX").string();
-        if (!mkdtemp(name.data())) std::abort();
-        dir_ = name;
-    }
-    ~Installation() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    Installation(const Installation&) = delete;
-    Installation& operator=(const Installation&) = delete;
-
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
-    const fs::path& dir() const { return dir_; }
-
-private:
-    fs::path dir_;
+    Installation() : TempDir("hf-flow") {}
+    const fs::path& dir() const { return path(); }
 };
+
+using hf::test::ReadFile;
 
 // What one run left behind.
 struct Played {
@@ -102,58 +83,30 @@ struct Played {
     }
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Runs the executable headless from the menu, as a player's installation would, with no shell in
 // between. HOME and the XDG folders point into the installation, so no run touches the real
 // store or reads a navigation mesh that another run cached.
 Played Play(const Installation& at, const std::string& name, int frames,
             const std::string& inputFile = "") {
-    std::vector<std::string> args{HUSHFALL_BINARY, "--headless",
-                                  "--scene",       "Menu",
-                                  "--frames",      std::to_string(frames),
-                                  "--store",       at.File("settings.db"),
-                                  "--trace",       at.File(name + ".jsonl"),
-                                  "--dump",        at.File(name + ".json")};
+    std::vector<std::string> args{"--headless",
+                                  "--scene",
+                                  "Menu",
+                                  "--frames",
+                                  std::to_string(frames),
+                                  "--store",
+                                  at.File("settings.db"),
+                                  "--trace",
+                                  at.File(name + ".jsonl"),
+                                  "--dump",
+                                  at.File(name + ".json")};
     if (!inputFile.empty()) {
         args.push_back("--input");
         args.push_back(kInput + inputFile);
     }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
-            std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0)
-            envStore.emplace_back(*e);
-    envStore.push_back("HOME=" + at.dir().string());
-    envStore.push_back("XDG_DATA_HOME=" + at.File("data"));
-    envStore.push_back("XDG_CACHE_HOME=" + at.File("cache"));
-    std::vector<char*> envp;
-    for (std::string& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const std::string errPath = at.File(name + ".stderr");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open("/dev/null", O_WRONLY);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || chdir(at.dir().c_str()) != 0) _exit(126);
-        dup2(out, 1);
-        dup2(err, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    const hf::test::RunResult run = hf::test::RunHushfall(at.dir(), args);
     Played r;
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    EXPECT_EQ(r.exitCode, 0) << ReadFile(errPath);
+    r.exitCode = run.exitCode;
+    EXPECT_EQ(r.exitCode, 0) << run.err;
     std::istringstream trace(ReadFile(at.File(name + ".jsonl")));
     for (std::string line; std::getline(trace, line);) r.lines.push_back(json::parse(line));
     r.dump = json::parse(ReadFile(at.File(name + ".json")), nullptr, false);

@@ -3,13 +3,10 @@
 // replayed. Each visit is a run of the real hushfall runner in a process of its own, as a player
 // starts the game twice, and the tests read the trace and the dump each run leaves. The guard's
 // strike, which the walkthrough avoids, is checked on the level loaded in this process.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,9 +26,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "helpers/NavCache.h"
+#include "helpers/RunHushfall.h"
 #include "register.h"
-
-extern char** environ;
 
 namespace {
 
@@ -107,10 +103,7 @@ struct Visit {
     }
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using hf::test::ReadFile;
 
 // The two visits, run once per test process: both runs share one store file in a folder of
 // their own, with HOME and the XDG folders pointed there too, so nothing touches the player's
@@ -140,15 +133,21 @@ protected:
     static std::optional<Visit> Play(const std::string& input, int frames, const std::string& tag) {
         const std::string trace = (dir / (tag + ".jsonl")).string();
         const std::string dump = (dir / (tag + ".json")).string();
-        std::vector<std::string> args{
-            HUSHFALL_BINARY, "--headless",
-            "--scene",       "Warehouse",
-            "--seed",        "1",
-            "--frames",      std::to_string(frames),
-            "--input",       std::string(HUSHFALL_CONTENT_DIR) + "/input/" + input,
-            "--store",       (dir / "settings.db").string(),
-            "--trace",       trace,
-            "--dump",        dump};
+        std::vector<std::string> args{"--headless",
+                                      "--scene",
+                                      "Warehouse",
+                                      "--seed",
+                                      "1",
+                                      "--frames",
+                                      std::to_string(frames),
+                                      "--input",
+                                      std::string(HUSHFALL_CONTENT_DIR) + "/input/" + input,
+                                      "--store",
+                                      (dir / "settings.db").string(),
+                                      "--trace",
+                                      trace,
+                                      "--dump",
+                                      dump};
         const int status = Run(args);
         if (status != 0) {
             failure = input + ": the runner ended with " + std::to_string(status) + ": " +
@@ -163,35 +162,8 @@ protected:
     }
 
     // Runs the binary with no shell in between; its exit status, or -1.
-    static int Run(std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
-                std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0)
-                env.emplace_back(*e);
-        env.push_back("HOME=" + dir.string());
-        env.push_back("XDG_DATA_HOME=" + (dir / "data").string());
-        env.push_back("XDG_CACHE_HOME=" + (dir / "cache").string());
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const std::string errPath = (dir / "stderr.txt").string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int out = open("/dev/null", O_WRONLY);
-            if (err < 0 || out < 0) _exit(126);
-            dup2(out, 1);
-            dup2(err, 2);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
+    static int Run(const std::vector<std::string>& args) {
+        return hf::test::RunHushfall(dir, args).exitCode;
     }
 };
 
