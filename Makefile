@@ -30,6 +30,7 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUSHFALL_ASAN=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target hf_tests hushfall
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer on the scene loader and the input reader, FUZZ_SECONDS each, seeded from content/

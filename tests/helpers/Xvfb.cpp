@@ -1,5 +1,6 @@
 #include "helpers/Xvfb.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -32,9 +33,23 @@ bool onPath(const std::string& program) {
     return false;
 }
 
+// Mesa's software driver is loaded by the GL library and unloaded with the last context. Held
+// loaded for the life of the test process, its frames stay readable in leak reports, so the
+// one-time allocations it keeps can be told apart from ours (tests/lsan.supp).
+void holdMesaDriverLoaded() {
+    static const bool held = [] {
+        for (const char* name : {"libGLX_mesa.so.0", "swrast_dri.so",
+                                 "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(name, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+        return true;
+    }();
+    (void)held;
+}
+
 }  // namespace
 
 XvfbDisplay::XvfbDisplay(int width, int height) {
+    holdMesaDriverLoaded();
     if (!onPath("Xvfb")) {
         reason_ = "Xvfb is not installed (the xvfb package)";
         return;
