@@ -48,6 +48,9 @@ public:
     AudioOutput& output() const { return CurrentAudioOutput(); }
 
 private:
+    // The listener on the main camera and every playing voice at its source.
+    void placeVoices();
+
     struct Entry {
         const AudioClips* owner;
         AudioClip clip;
