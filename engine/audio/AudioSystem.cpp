@@ -110,11 +110,14 @@ void AudioSystem::Frame(float /*dt*/, float unscaledDt) {
 
 void AudioSystem::placeVoices() {
     AudioOutput& out = output();
-    // A scene without a camera (a menu of flat sounds) leaves the listener where it was.
+    // A scene without a camera (a menu of flat sounds) hears from the origin, facing +z, not
+    // from wherever the last scene's camera stood.
+    ListenerPose pose;
     if (const Camera* camera = Camera::Main(scene_)) {
         const Transform& t = camera->gameObject().transform();
-        out.SetListener({t.position(), t.forward(), t.up()});
+        pose = {t.position(), t.forward(), t.up()};
     }
+    out.SetListener(pose);
     for (const AudioSource* s : sources_) s->PlaceVoices(out);
 }
 
