@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "app/Services.h"
@@ -53,9 +54,11 @@ fs::path WaveFile() {
 }
 const fs::path kChosenAtStart = WaveFile();
 
-// Peak level of each ear over the rendered file, and the longest silence once sound began.
+// Peak level of each ear over the rendered file and over its last tenth of a second, and the
+// longest silence once sound began.
 struct Levels {
     double left = 0, right = 0;
+    double lastLeft = 0, lastRight = 0;
     std::int64_t longestGap = 0;  // frames
 };
 
@@ -71,7 +74,12 @@ Levels ReadLevels(const fs::path& file) {
     std::vector<float> frame(static_cast<std::size_t>(info.channels));
     bool begun = false;
     std::int64_t gap = 0;
-    while (sf_readf_float(f, frame.data(), 1) == 1) {
+    const sf_count_t lastFrom = info.frames - info.samplerate / 10;
+    for (sf_count_t i = 0; sf_readf_float(f, frame.data(), 1) == 1; ++i) {
+        if (i >= lastFrom) {
+            l.lastLeft = std::max(l.lastLeft, static_cast<double>(std::abs(frame[0])));
+            l.lastRight = std::max(l.lastRight, static_cast<double>(std::abs(frame[1])));
+        }
         l.left = std::max(l.left, static_cast<double>(std::abs(frame[0])));
         l.right = std::max(l.right, static_cast<double>(std::abs(frame[1])));
         const bool quiet = std::abs(frame[0]) < 1e-4f && std::abs(frame[1]) < 1e-4f;
@@ -94,6 +102,8 @@ struct Stage {
     float maxDistance = 50;
     float master = 1;
     bool pauseMidway = false;
+    bool oneShot = false;                       // PlayOneShot rather than Play
+    std::optional<Vec3> moveTo = std::nullopt;  // where the source goes once it plays
 };
 
 // Plays a 440 Hz tone from one source for about a third of a second of real time (the wave
@@ -130,8 +140,9 @@ Levels Render(const Stage& s) {
         scene.Enter(*speaker);
         // The first frame places the listener; the tone starts after it.
         engine.RunFrames(1, 1.0f / 60);
-        src->Play();
+        s.oneShot ? src->PlayOneShot("tone") : src->Play();
         for (int i = 0; i < 20; ++i) {
+            if (s.moveTo && i == 2) speaker->transform().localPosition = *s.moveTo;
             engine.RunFrames(1, 1.0f / 60);
             if (s.pauseMidway && i == 5) CurrentAudioOutput().SetPaused(true);
             if (s.pauseMidway && i == 15) CurrentAudioOutput().SetPaused(false);
@@ -143,71 +154,77 @@ Levels Render(const Stage& s) {
     return ReadLevels(kChosenAtStart);
 }
 
+// The tone peaks at 0.5; 2 m away, with minDistance 1, distance halves it. Hard to one side
+// OpenAL Soft 1.19's panning gives that ear all of it and the other none; straight ahead each
+// ear gets 0.596 of it, straight behind 0.404 (measured, and the same on every run).
+constexpr double kSide = 0.25;
+constexpr double kAhead = 0.1489;
+constexpr double kBehind = 0.1011;
+constexpr double kLevelTolerance = 0.002;
+
 TEST(OpenALOutput, EachEarHearsWhereTheSourceIs) {
     struct Case {
         const char* what;
         Stage stage;
-        double leftOverRight;  // the louder ear over the quieter, 1 for both alike
-        bool leftLouder;
+        double left, right;
     };
     const Vec3 left{-2, 0, 0}, right{2, 0, 0}, ahead{0, 0, 2}, behind{0, 0, -2};
     const Case cases[] = {
-        {"left, facing +z", {kForward, left}, 10, true},
-        {"right, facing +z", {kForward, right}, 10, false},
-        {"world left, facing -z: now on the right", {-kForward, left}, 10, false},
-        {"ahead, facing +x: on the left", {kRight, ahead}, 10, true},
-        {"behind, facing +x: on the right", {kRight, behind}, 10, false},
-        {"ahead: both alike", {kForward, ahead}, 1, false},
-        {"behind: both alike", {kForward, behind}, 1, false},
-        {"flat, far to the left: both alike", {kForward, {-30, 0, 0}, false}, 1, false},
+        {"left, facing +z", {.lookAt = kForward, .source = left}, kSide, 0},
+        {"right, facing +z", {.lookAt = kForward, .source = right}, 0, kSide},
+        {"world left, facing -z: on the right", {.lookAt = -kForward, .source = left}, 0, kSide},
+        {"ahead, facing +x: on the left", {.lookAt = kRight, .source = ahead}, kSide, 0},
+        {"behind, facing +x: on the right", {.lookAt = kRight, .source = behind}, 0, kSide},
+        {"ahead", {.lookAt = kForward, .source = ahead}, kAhead, kAhead},
+        {"behind", {.lookAt = kForward, .source = behind}, kBehind, kBehind},
+        {"facing -z, what is behind +z is ahead",
+         {.lookAt = -kForward, .source = behind},
+         kAhead,
+         kAhead},
+        {"a one-shot on the left", {.source = left, .oneShot = true}, kSide, 0},
+        // Flat: no panning, no distance: 0.596 of the tone's 0.5 in each ear.
+        {"flat, far to the left",
+         {.source = {-30, 0, 0}, .spatial = false},
+         2 * kAhead,
+         2 * kAhead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Levels l = Render(c.stage);
         std::printf("%-45s left %.4f right %.4f\n", c.what, l.left, l.right);
-        ASSERT_GT(std::max(l.left, l.right), 0.05) << "the tone is heard";
-        if (c.leftOverRight == 1) {
-            EXPECT_NEAR(l.left / l.right, 1, 0.01);
-        } else if (c.leftLouder) {
-            EXPECT_GT(l.left, l.right * c.leftOverRight);
-        } else {
-            EXPECT_GT(l.right, l.left * c.leftOverRight);
-        }
+        EXPECT_NEAR(l.left, c.left, kLevelTolerance);
+        EXPECT_NEAR(l.right, c.right, kLevelTolerance);
     }
 }
 
 TEST(OpenALOutput, LoudnessFollowsDistanceAndTheMasterVolume) {
-    // Against a source 1 m ahead, within the default minDistance of 1 m.
-    const Levels reference = Render({kForward, {0, 0, 1}});
-    std::printf("reference, 1 m ahead: left %.4f right %.4f\n", reference.left, reference.right);
-    ASSERT_GT(reference.left, 0.05);
     struct Case {
         const char* what;
         Stage stage;
-        double ratio;
+        double gain;  // over the tone's level 1 m ahead, inside the default minDistance of 1 m
     };
     const Case cases[] = {
-        {"half a metre: inside minDistance", {kForward, {0, 0, 0.5f}}, 1},
-        {"2 m", {kForward, {0, 0, 2}}, 0.5},
-        {"4 m", {kForward, {0, 0, 4}}, 0.25},
-        {"8 m, no quieter beyond maxDistance 4", {kForward, {0, 0, 8}, true, 4}, 0.25},
-        {"master volume 0.5", {kForward, {0, 0, 1}, true, 50, 0.5f}, 0.5},
-        {"flat, 30 m away", {kForward, {0, 0, 30}, false}, 1},
+        {"1 m", {.source = {0, 0, 1}}, 1},
+        {"half a metre: inside minDistance", {.source = {0, 0, 0.5f}}, 1},
+        {"2 m", {.source = {0, 0, 2}}, 0.5},
+        {"4 m", {.source = {0, 0, 4}}, 0.25},
+        {"8 m, no quieter beyond maxDistance 4", {.source = {0, 0, 8}, .maxDistance = 4}, 0.25},
+        {"master volume 0.5", {.source = {0, 0, 1}, .master = 0.5f}, 0.5},
+        {"master volume 0.5, 2 m", {.source = {0, 0, 2}, .master = 0.5f}, 0.25},
+        {"flat, 30 m away", {.source = {0, 0, 30}, .spatial = false}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Levels l = Render(c.stage);
         std::printf("%-45s left %.4f right %.4f\n", c.what, l.left, l.right);
-        EXPECT_NEAR(l.left / reference.left, c.ratio, 0.02);
-        EXPECT_NEAR(l.right / reference.right, c.ratio, 0.02);
+        EXPECT_NEAR(l.left, 2 * kAhead * c.gain, kLevelTolerance);
+        EXPECT_NEAR(l.right, 2 * kAhead * c.gain, kLevelTolerance);
     }
 }
 
 TEST(OpenALOutput, PauseHoldsTheSoundAndResumeGoesOn) {
     const Levels plain = Render({});
-    Stage paused;
-    paused.pauseMidway = true;
-    const Levels held = Render(paused);
+    const Levels held = Render({.pauseMidway = true});
     std::printf("longest silence: %lld frames playing throughout, %lld with a pause\n",
                 static_cast<long long>(plain.longestGap), static_cast<long long>(held.longestGap));
     // Ten frames of about 16 ms pass paused: well over a tenth of a second of silence, where a
@@ -215,6 +232,15 @@ TEST(OpenALOutput, PauseHoldsTheSoundAndResumeGoesOn) {
     EXPECT_LT(plain.longestGap, 4);
     EXPECT_GT(held.longestGap, 44100 / 10);
     EXPECT_NEAR(held.left / plain.left, 1, 0.02) << "the tone plays on after the pause";
+}
+
+TEST(OpenALOutput, AVoiceFollowsItsMovingSource) {
+    const Levels l = Render({.source = {2, 0, 0}, .moveTo = Vec3{-2, 0, 0}});
+    std::printf("right, then left: at first right %.4f; at the end left %.4f right %.4f\n", l.right,
+                l.lastLeft, l.lastRight);
+    EXPECT_NEAR(l.right, kSide, kLevelTolerance) << "it started on the right";
+    EXPECT_NEAR(l.lastLeft, kSide, kLevelTolerance) << "and ends on the left";
+    EXPECT_NEAR(l.lastRight, 0, kLevelTolerance);
 }
 
 }  // namespace
