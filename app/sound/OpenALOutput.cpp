@@ -35,6 +35,8 @@ public:
             resumeDevice_ = reinterpret_cast<LPALCDEVICERESUMESOFT>(
                 alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
         }
+        // Without it a stereo clip ignores its source's position and distance altogether.
+        spatializeStereo_ = alIsExtensionPresent("AL_SOFT_source_spatialize");
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         // A moving source or listener should not bend the pitch: the engine reports no
         // velocities.
@@ -197,6 +199,8 @@ private:
             alSourcef(v.source, AL_REFERENCE_DISTANCE, p.minDistance);
             alSourcef(v.source, AL_MAX_DISTANCE, p.maxDistance);
         }
+        if (spatializeStereo_)
+            alSourcei(v.source, AL_SOURCE_SPATIALIZE_SOFT, p.spatial ? AL_TRUE : AL_FALSE);
         v.spatial = p.spatial;
         v.placed = true;
     }
@@ -243,6 +247,7 @@ private:
     std::set<std::uint64_t> failed_;
     VoiceId lastId_ = 0;
     bool paused_ = false;
+    bool spatializeStereo_ = false;
 };
 
 }  // namespace

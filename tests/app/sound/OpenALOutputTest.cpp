@@ -16,6 +16,7 @@
 #include "app/sound/OpenALOutput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipSamples.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 
@@ -102,9 +103,30 @@ struct Stage {
     float maxDistance = 50;
     float master = 1;
     bool pauseMidway = false;
-    bool oneShot = false;                       // PlayOneShot rather than Play
+    bool oneShot = false;     // PlayOneShot rather than Play
+    bool stereoFile = false;  // a two-channel WAV file in place of the generated tone
     std::optional<Vec3> moveTo = std::nullopt;  // where the source goes once it plays
 };
+
+// The generated tone as a two-channel 16-bit WAV file in the content folder; its name there.
+std::string StereoTone() {
+    const std::string name = "stereo.wav";
+    SF_INFO info{};
+    info.samplerate = kSynthRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open((kChosenAtStart.parent_path() / name).c_str(), SFM_WRITE, &info);
+    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+    if (!f) return name;
+    std::vector<float> frames(2 * kSynthRate);  // a second
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i] =
+            kSynthPeak * static_cast<float>(std::sin(2 * 3.14159265358979 * 440 *
+                                                     static_cast<double>(i / 2) / kSynthRate));
+    sf_writef_float(f, frames.data(), kSynthRate);
+    sf_close(f);
+    return name;
+}
 
 // Plays a 440 Hz tone from one source for about a third of a second of real time (the wave
 // writer keeps real-time pace) and returns what each ear heard.
@@ -120,11 +142,15 @@ Levels Render(const Stage& s) {
     }
     InstallAudioOutput(std::move(out));
     {
-        AppEngine engine{EngineConfig{}};
+        EngineConfig config;
+        config.contentDir = kChosenAtStart.parent_path().string();
+        AppEngine engine{config};
         engine.SetMasterVolume(s.master);
         Scene& scene = engine.NewScene("T");
         GameObject* sounds = scene.CreateObject("Sounds");
-        sounds->AddComponent<AudioClips>()->clips = {{"tone", AudioClipKind::Tone, "", 440, 5}};
+        sounds->AddComponent<AudioClips>()->clips = {
+            s.stereoFile ? AudioClipRecipe{"tone", AudioClipKind::File, StereoTone(), 0, 0}
+                         : AudioClipRecipe{"tone", AudioClipKind::Tone, "", 440, 5}};
         scene.Enter(*sounds);
         GameObject* ears = scene.CreateObject("Ears");
         ears->tag = "MainCamera";
@@ -160,6 +186,9 @@ Levels Render(const Stage& s) {
 constexpr double kSide = 0.25;
 constexpr double kAhead = 0.1489;
 constexpr double kBehind = 0.1011;
+// A two-channel file at the side: both channels land on that side at half strength each, so
+// the ear hears what it would of the mono tone (unplaced, each ear would get its channel whole).
+constexpr double kStereoSide = kSide;
 constexpr double kLevelTolerance = 0.002;
 
 TEST(OpenALOutput, EachEarHearsWhereTheSourceIs) {
@@ -182,6 +211,7 @@ TEST(OpenALOutput, EachEarHearsWhereTheSourceIs) {
          kAhead,
          kAhead},
         {"a one-shot on the left", {.source = left, .oneShot = true}, kSide, 0},
+        {"a stereo file on the left", {.source = left, .stereoFile = true}, kStereoSide, 0},
         // Flat: no panning, no distance: 0.596 of the tone's 0.5 in each ear.
         {"flat, far to the left",
          {.source = {-30, 0, 0}, .spatial = false},
