@@ -1,6 +1,7 @@
 // Positional sound through the real OpenAL Soft, rendered by its wave-file writer instead of a
 // sound card: which ear hears a source, how distance, the master volume and flat sources change
 // the level, and that clips keep playing across a pause.
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -180,6 +181,21 @@ Levels Render(const Stage& s) {
     return ReadLevels(kChosenAtStart);
 }
 
+// Each test first makes sure the wave writer is what opens: skipped only when this OpenAL
+// Soft was built without it.
+class OpenALOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove(kChosenAtStart);
+        ALCdevice* device = alcOpenDevice(nullptr);
+        if (!device) GTEST_SKIP() << "OpenAL Soft opens no wave-file writer";
+        alcCloseDevice(device);
+        // The writer creates its file on opening; a device that did not is a sound card.
+        ASSERT_TRUE(fs::exists(kChosenAtStart))
+            << "OpenAL Soft read its configuration before this test chose the wave writer";
+    }
+};
+
 // The tone peaks at 0.5; 2 m away, with minDistance 1, distance halves it. Hard to one side
 // OpenAL Soft 1.19's panning gives that ear all of it and the other none; straight ahead each
 // ear gets 0.596 of it, straight behind 0.404 (measured, and the same on every run).
@@ -191,7 +207,7 @@ constexpr double kBehind = 0.1011;
 constexpr double kStereoSide = kSide;
 constexpr double kLevelTolerance = 0.002;
 
-TEST(OpenALOutput, EachEarHearsWhereTheSourceIs) {
+TEST_F(OpenALOutput, EachEarHearsWhereTheSourceIs) {
     struct Case {
         const char* what;
         Stage stage;
@@ -227,7 +243,7 @@ TEST(OpenALOutput, EachEarHearsWhereTheSourceIs) {
     }
 }
 
-TEST(OpenALOutput, LoudnessFollowsDistanceAndTheMasterVolume) {
+TEST_F(OpenALOutput, LoudnessFollowsDistanceAndTheMasterVolume) {
     struct Case {
         const char* what;
         Stage stage;
@@ -252,7 +268,7 @@ TEST(OpenALOutput, LoudnessFollowsDistanceAndTheMasterVolume) {
     }
 }
 
-TEST(OpenALOutput, PauseHoldsTheSoundAndResumeGoesOn) {
+TEST_F(OpenALOutput, PauseHoldsTheSoundAndResumeGoesOn) {
     const Levels plain = Render({});
     const Levels held = Render({.pauseMidway = true});
     std::printf("longest silence: %lld frames playing throughout, %lld with a pause\n",
@@ -264,7 +280,7 @@ TEST(OpenALOutput, PauseHoldsTheSoundAndResumeGoesOn) {
     EXPECT_NEAR(held.left / plain.left, 1, 0.02) << "the tone plays on after the pause";
 }
 
-TEST(OpenALOutput, AVoiceFollowsItsMovingSource) {
+TEST_F(OpenALOutput, AVoiceFollowsItsMovingSource) {
     const Levels l = Render({.source = {2, 0, 0}, .moveTo = Vec3{-2, 0, 0}});
     std::printf("right, then left: at first right %.4f; at the end left %.4f right %.4f\n", l.right,
                 l.lastLeft, l.lastRight);
