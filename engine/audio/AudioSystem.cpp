@@ -96,9 +96,11 @@ void AudioSystem::RemoveSource(AudioSource& source) {
 
 void AudioSystem::Frame(float /*dt*/, float unscaledDt) {
     const float master = scene_.engine().masterVolume();
-    if (master != appliedMaster_) {
+    // An output installed after the scene began has not heard the master volume yet.
+    if (master != appliedMaster_ || &output() != appliedTo_) {
         output().SetMasterVolume(master);
         appliedMaster_ = master;
+        appliedTo_ = &output();
     }
     // A copy: a clock that ends may let game code react, which could add or remove sources.
     const std::vector<AudioSource*> sources = sources_;

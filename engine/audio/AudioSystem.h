@@ -59,6 +59,7 @@ private:
     std::vector<Entry> clips_;
     std::vector<AudioSource*> sources_;
     float appliedMaster_ = -1;
+    const AudioOutput* appliedTo_ = nullptr;
 };
 
 }  // namespace hf

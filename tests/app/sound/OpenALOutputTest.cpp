@@ -105,6 +105,7 @@ struct Stage {
     float master = 1;
     bool pauseMidway = false;
     bool oneShot = false;     // PlayOneShot rather than Play
+    bool lateOutput = false;  // installed after the scene's first frame, its clips declared
     bool stereoFile = false;  // a two-channel WAV file in place of the generated tone
     std::optional<Vec3> moveTo = std::nullopt;  // where the source goes once it plays
 };
@@ -141,7 +142,7 @@ Levels Render(const Stage& s) {
         ADD_FAILURE() << error;
         return {};
     }
-    InstallAudioOutput(std::move(out));
+    if (!s.lateOutput) InstallAudioOutput(std::move(out));
     {
         EngineConfig config;
         config.contentDir = kChosenAtStart.parent_path().string();
@@ -167,6 +168,7 @@ Levels Render(const Stage& s) {
         scene.Enter(*speaker);
         // The first frame places the listener; the tone starts after it.
         engine.RunFrames(1, 1.0f / 60);
+        if (s.lateOutput) InstallAudioOutput(std::move(out));
         s.oneShot ? src->PlayOneShot("tone") : src->Play();
         for (int i = 0; i < 20; ++i) {
             if (s.moveTo && i == 2) speaker->transform().localPosition = *s.moveTo;
@@ -257,6 +259,9 @@ TEST_F(OpenALOutput, LoudnessFollowsDistanceAndTheMasterVolume) {
         {"8 m, no quieter beyond maxDistance 4", {.source = {0, 0, 8}, .maxDistance = 4}, 0.25},
         {"master volume 0.5", {.source = {0, 0, 1}, .master = 0.5f}, 0.5},
         {"master volume 0.5, 2 m", {.source = {0, 0, 2}, .master = 0.5f}, 0.25},
+        {"master volume 0.5, output installed after the first frame",
+         {.source = {0, 0, 1}, .master = 0.5f, .lateOutput = true},
+         0.5},
         {"flat, 30 m away", {.source = {0, 0, 30}, .spatial = false}, 1},
     };
     for (const Case& c : cases) {
