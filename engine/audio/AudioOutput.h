@@ -1,16 +1,34 @@
 // Where sound goes. The engine's playback clocks decide what plays and when it ends; an output
 // only turns that into sound. Headless runs use the null output; the window installs a device
-// output (SDL) later. One output serves the whole process, since it outlives scenes.
+// output (OpenAL). One output serves the whole process, since it outlives scenes.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
 
 namespace hf {
 
 using VoiceId = std::uint64_t;  // 0 is "no voice"
+
+// Where a voice sounds: at a world position, quieter with distance (inverse distance, full
+// loudness inside minDistance, no quieter beyond maxDistance), or flat: the same in both ears
+// wherever the listener stands, as music and the interface are.
+struct VoicePlacement {
+    bool spatial = false;
+    Vec3 position{0, 0, 0};
+    float minDistance = 1;
+    float maxDistance = 50;
+};
+
+// The ears: world position and the world directions of forward and up.
+struct ListenerPose {
+    Vec3 position{0, 0, 0};
+    Vec3 forward = kForward;
+    Vec3 up = kUp;
+};
 
 class AudioOutput {
 public:
@@ -24,6 +42,28 @@ public:
     virtual void SetLoop(VoiceId voice, bool loop) = 0;
     virtual void SetMasterVolume(float volume) = 0;
     virtual int voiceCount() const = 0;
+
+    // The rest has defaults that make no sound, so an output without position or device
+    // buffers (the null output) ignores it.
+
+    // Whether placements and the listener are heard; the engine works them out only then.
+    virtual bool positional() const { return false; }
+    // Start at a placement, so that a positional voice's first sound is already in place.
+    virtual VoiceId StartAt(const AudioClip& clip, float volume, bool loop, const VoicePlacement&) {
+        return Start(clip, volume, loop);
+    }
+    // Moves a voice; called every frame for each voice while the output is positional.
+    virtual void Place(VoiceId, const VoicePlacement&) {}
+    // The listener; called every frame from the scene's main camera.
+    virtual void SetListener(const ListenerPose&) {}
+    // A clip was declared (the output may decode it now rather than when it first plays), or
+    // its declaration is gone: whatever the output keeps for it must go, even while it plays.
+    virtual void PrepareClip(const AudioClip&) {}
+    virtual void ReleaseClip(const AudioClip&) {}
+    // Holds every voice where it is, and lets them go on (the app went to the background and
+    // came back). The engine's clocks do not see this.
+    virtual void SetPaused(bool) {}
+    virtual bool paused() const { return false; }
 };
 
 // Makes no sound; keeps count of its voices so the dump can show them.

@@ -22,6 +22,14 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .Doc("the main clip starts over when it ends")
         .HF_FIELD(playOnAwake)
         .Doc("plays the main clip as soon as the source is created")
+        .HF_FIELD(spatial)
+        .Doc(
+            "heard at the object's position and quieter with distance; off plays it flat, the "
+            "same in both ears (music, the interface)")
+        .HF_FIELD(minDistance, {0.01f, 1e5f})
+        .Doc("metres within which the source is heard at full loudness")
+        .HF_FIELD(maxDistance, {0.01f, 1e5f})
+        .Doc("metres beyond which the source grows no quieter")
         .Field("isPlaying", &AudioSource::playing_)
         .Doc("whether the main clip plays now")
         .Field("time", &AudioSource::time_)
@@ -52,6 +60,27 @@ const AudioClip* AudioSource::resolve(const std::string& name) {
         Log::Content("AudioSource on \"" + gameObject().path() + "\": no clip named \"" + name +
                      "\" (clips are declared by an AudioClips component in the scene)");
     return nullptr;
+}
+
+VoicePlacement AudioSource::placement() const {
+    VoicePlacement p;
+    p.spatial = spatial;
+    if (spatial) p.position = gameObject().transform().position();
+    p.minDistance = minDistance;
+    // A maximum inside the minimum would make the source louder with distance.
+    p.maxDistance = std::max(minDistance, maxDistance);
+    return p;
+}
+
+VoicePlacement AudioSource::placementFor(const AudioOutput& out) const {
+    return out.positional() ? placement() : VoicePlacement{};
+}
+
+void AudioSource::PlaceVoices(AudioOutput& out) const {
+    if (!voice_ && oneShots_.empty()) return;
+    const VoicePlacement p = placement();
+    if (voice_) out.Place(voice_, p);
+    for (const OneShot& s : oneShots_) out.Place(s.voice, p);
 }
 
 void AudioSource::OnCreate() {
@@ -86,7 +115,7 @@ void AudioSource::Play() {
     if (!c) return;
     AudioOutput& out = system_->output();
     if (voice_) out.Stop(voice_);
-    voice_ = out.Start(*c, volume, loop);
+    voice_ = out.StartAt(*c, volume, loop, placementFor(out));
     voiceVolume_ = volume;
     voiceLoop_ = loop;
     playing_ = true;
@@ -101,7 +130,8 @@ void AudioSource::PlayOneShot(const std::string& clipName) {
     if (!activeAndEnabled() || !system_) return;
     const AudioClip* c = resolve(clipName);
     if (!c) return;
-    const VoiceId v = system_->output().Start(*c, volume, false);
+    AudioOutput& out = system_->output();
+    const VoiceId v = out.StartAt(*c, volume, false, placementFor(out));
     oneShots_.push_back({c->name, c->length, 0, v, engine().time().frame});
     oneShotCount_ = static_cast<int>(oneShots_.size());
     emit("sound_oneshot", c->name);

@@ -25,6 +25,11 @@ public:
     float volume = 1;  // 0 to 1, before the master volume
     bool loop = false;
     bool playOnAwake = false;  // plays the clip when the source is created
+    // Heard at the object's position, quieter with distance; false plays flat, the same in both
+    // ears wherever the listener is (music, the interface).
+    bool spatial = true;
+    float minDistance = 1;   // metres of full loudness
+    float maxDistance = 50;  // metres beyond which it grows no quieter
 
     // Plays the main clip from its start (restarting it if it plays). Does nothing on a
     // disabled or inactive source, or without a clip; an unknown clip logs an error once.
@@ -49,6 +54,10 @@ public:
 
     // The clock: called by AudioSystem once per frame with the unscaled frame time.
     void Advance(float dt);
+    // Where this source's voices sound now.
+    VoicePlacement placement() const;
+    // Moves the voices that play to placement(); AudioSystem calls it after Advance.
+    void PlaceVoices(AudioOutput& out) const;
 
 private:
     struct OneShot {
@@ -59,6 +68,8 @@ private:
         std::uint64_t startFrame;
     };
     const AudioClip* resolve(const std::string& name);
+    // The placement when the output hears it; the null output is spared working it out.
+    VoicePlacement placementFor(const AudioOutput& out) const;
     void stopAll(const char* event);
     void emit(const char* event, const std::string& clipName);
 

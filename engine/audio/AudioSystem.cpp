@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 
 namespace hf {
 
@@ -44,8 +45,11 @@ void AudioClips::EngineDetach() {
 
 AudioSystem::AudioSystem(Scene& scene) : scene_(scene) {}
 
-// Sources detach (and stop their voices) before a scene's systems go.
-AudioSystem::~AudioSystem() = default;
+// Sources detach (and stop their voices) before a scene's systems go; clips still declared let
+// the output free what it keeps for them.
+AudioSystem::~AudioSystem() {
+    for (const Entry& e : clips_) output().ReleaseClip(e.clip);
+}
 
 const AudioClip* AudioSystem::FindClip(const std::string& name) const {
     for (const Entry& e : clips_)
@@ -68,12 +72,17 @@ void AudioSystem::AddClips(const AudioClips& owner) {
             Log::Content(where + error);
             continue;
         }
+        output().PrepareClip(clip);
         clips_.push_back({&owner, std::move(clip)});
     }
 }
 
 void AudioSystem::RemoveClips(const AudioClips& owner) {
-    std::erase_if(clips_, [&](const Entry& e) { return e.owner == &owner; });
+    std::erase_if(clips_, [&](const Entry& e) {
+        if (e.owner != &owner) return false;
+        output().ReleaseClip(e.clip);
+        return true;
+    });
 }
 
 void AudioSystem::AddSource(AudioSource& source) {
@@ -87,15 +96,31 @@ void AudioSystem::RemoveSource(AudioSource& source) {
 
 void AudioSystem::Frame(float /*dt*/, float unscaledDt) {
     const float master = scene_.engine().masterVolume();
-    if (master != appliedMaster_) {
+    // An output installed after the scene began has not heard the master volume yet.
+    if (master != appliedMaster_ || &output() != appliedTo_) {
         output().SetMasterVolume(master);
         appliedMaster_ = master;
+        appliedTo_ = &output();
     }
     // A copy: a clock that ends may let game code react, which could add or remove sources.
     const std::vector<AudioSource*> sources = sources_;
     for (AudioSource* s : sources)
         if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
             s->Advance(unscaledDt);
+    if (output().positional()) placeVoices();
+}
+
+void AudioSystem::placeVoices() {
+    AudioOutput& out = output();
+    // A scene without a camera (a menu of flat sounds) hears from the origin, facing +z, not
+    // from wherever the last scene's camera stood.
+    ListenerPose pose;
+    if (const Camera* camera = Camera::Main(scene_)) {
+        const Transform& t = camera->gameObject().transform();
+        pose = {t.position(), t.forward(), t.up()};
+    }
+    out.SetListener(pose);
+    for (const AudioSource* s : sources_) s->PlaceVoices(out);
 }
 
 void AudioSystem::Dump(nlohmann::json& engineState) const {

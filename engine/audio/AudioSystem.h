@@ -48,6 +48,9 @@ public:
     AudioOutput& output() const { return CurrentAudioOutput(); }
 
 private:
+    // The listener on the main camera and every playing voice at its source.
+    void placeVoices();
+
     struct Entry {
         const AudioClips* owner;
         AudioClip clip;
@@ -56,6 +59,7 @@ private:
     std::vector<Entry> clips_;
     std::vector<AudioSource*> sources_;
     float appliedMaster_ = -1;
+    const AudioOutput* appliedTo_ = nullptr;
 };
 
 }  // namespace hf
