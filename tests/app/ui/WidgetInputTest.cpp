@@ -2,6 +2,7 @@
 // SDL events as the window would deliver them, and the draw data built but never drawn.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "app/Services.h"
 #include "app/ui/UiContext.h"
@@ -134,14 +135,20 @@ TEST(WidgetInput, RectanglesFollowTheDpScale) {
         int pings;
     };
     const Case cases[] = {{110, 110, 1}, {290, 145, 1}, {90, 110, 0}, {110, 160, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        Screen s(2);
-        auto* b = s.Add<hf::Button>("Start", WidgetAnchor::TopLeft, {50, 50}, {100, 25});
-        Probe* probe = BindPing(s.scene, b->OnClick);
-        s.Frame();
-        s.Tap(c.x, c.y);
-        EXPECT_EQ(probe->pings, c.pings);
+    for (const bool changedLater : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (changedLater ? "scale changed while running " : "")
+                                            << c.x << ", " << c.y);
+            Screen s(changedLater ? 1 : 2);
+            auto* b = s.Add<hf::Button>("Start", WidgetAnchor::TopLeft, {50, 50}, {100, 25});
+            Probe* probe = BindPing(s.scene, b->OnClick);
+            s.Frame();
+            s.ui.SetDpScale(2);
+            s.Frame();
+            EXPECT_EQ(s.ui.font()->FontSize, 48) << "the glyphs are made again at the new scale";
+            s.Tap(c.x, c.y);
+            EXPECT_EQ(probe->pings, c.pings);
+        }
     }
 }
 
@@ -238,28 +245,27 @@ TEST(WidgetInput, OnlyInteractiveWidgetsTakeThePointer) {
     }
 }
 
-TEST(WidgetInput, AClickThatClosesItsOwnMenuLeavesNothingPressed) {
+TEST(WidgetInput, AClickThatRebuildsItsMenuTakesEffectAfterTheWidgetsAreDrawn) {
     Screen s;
     GameObject* menu = s.scene.Spawn("Main", s.canvas);
     auto* open = s.Add<hf::Button>("Options", WidgetAnchor::TopLeft, {0, 0}, {100, 50}, menu);
-    GameObject* options = s.scene.Spawn("Options", s.canvas);
-    options->SetActive(false);
-    auto* back = s.Add<hf::Button>("Back", WidgetAnchor::TopLeft, {0, 0}, {100, 50}, options);
-    // The same place on screen: the press that opens the options must not press Back too.
-    int opened = 0, backs = 0;
+    // The press hides the main menu and builds the options page beside it, many new objects
+    // under the canvas being walked; a later widget on the page must still be reachable.
+    std::vector<hf::Button*> page;
+    int backs = 0;
     open->AddListener([&] {
-        ++opened;
         menu->SetActive(false);
-        options->SetActive(true);
+        for (int i = 0; i < 32; ++i) {
+            auto* b = s.Add<hf::Button>("Option", WidgetAnchor::TopLeft, {0, 60.0f * i}, {100, 50});
+            b->AddListener([&backs, i] { backs += i == 2 ? 1 : 100; });
+            page.push_back(b);
+        }
     });
-    back->AddListener([&] { ++backs; });
     s.Frame();
     s.Tap(50, 25);
-    s.Frame();
-    s.Frame();
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(backs, 0);
-    s.Tap(50, 25);
+    EXPECT_EQ(page.size(), 32u);
+    EXPECT_EQ(backs, 0) << "the press that built the page pressed nothing on it";
+    s.Tap(50, 145);
     EXPECT_EQ(backs, 1);
 }
 
