@@ -98,7 +98,8 @@ void UiContext::buildFonts() {
     atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
     if (!pixels || !atlas.IsBuilt()) {
         // A font file that exists but does not parse.
-        Log::Content("widgets: the font " + fontPath_ + " could not be read; using the built-in one");
+        Log::Content("widgets: the font " + fontPath_ +
+                     " could not be read; using the built-in one");
         atlas.Clear();
         fontPath_.clear();
         ImFontConfig config;
@@ -181,7 +182,8 @@ void UiContext::BeginFrame(int width, int height, float dt) {
     if (inFrame_) EndFrame();
     PrepareFonts();
     ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    io.DisplaySize =
+        ImVec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
     io.DeltaTime = std::isfinite(dt) && dt > 0 ? dt : 1.0f / 60;
     io.MousePos = pointerKnown_ ? ImVec2(pointerX_, pointerY_) : ImVec2(-FLT_MAX, -FLT_MAX);
     for (int b = 0; b < 3; ++b) {

@@ -62,13 +62,15 @@ ImFont* AddUiFont(ImFontAtlas& atlas, const std::vector<std::string>& candidates
         ImFontConfig config;
         config.OversampleH = 2;
         config.OversampleV = 1;
-        if (ImFont* font = atlas.AddFontFromFileTTF(candidate.c_str(), pixelSize, &config, kRanges)) {
+        if (ImFont* font =
+                atlas.AddFontFromFileTTF(candidate.c_str(), pixelSize, &config, kRanges)) {
             path = candidate;
             return font;
         }
     }
     std::string tried;
-    for (const std::string& candidate : candidates) tried += (tried.empty() ? "" : ", ") + candidate;
+    for (const std::string& candidate : candidates)
+        tried += (tried.empty() ? "" : ", ") + candidate;
     Log::Content("widgets: no font file at " + tried +
                  "; using the built-in font, which has no Hebrew or Arabic letters");
     ImFontConfig config;

@@ -52,7 +52,8 @@ struct Painter {
     void lines(const ScreenRect& r, float px, std::string_view shown,
                const std::function<bool(std::size_t)>& alignRight) const {
         ImDrawList* list = ImGui::GetWindowDrawList();
-        const std::size_t count = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) + 1;
+        const std::size_t count =
+            static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) + 1;
         float y = r.minY + (r.height() - px * static_cast<float>(count)) / 2;
         std::size_t start = 0;
         for (std::size_t i = 0; i < count; ++i, y += px) {
@@ -88,8 +89,8 @@ struct Painter {
 
     void image(Image& im, const ScreenRect& r) {
         const Vec4 c = glm::clamp(im.color, Vec4(0), Vec4(1));
-        ImGui::GetWindowDrawList()->AddRectFilled(minOf(r), maxOf(r),
-                                                  ImGui::ColorConvertFloat4ToU32({c.x, c.y, c.z, c.w}));
+        ImGui::GetWindowDrawList()->AddRectFilled(
+            minOf(r), maxOf(r), ImGui::ColorConvertFloat4ToU32({c.x, c.y, c.z, c.w}));
     }
 
     void bar(Slider& s, const ScreenRect& r) {
@@ -108,13 +109,14 @@ struct Painter {
         ImGui::SetCursorScreenPos(minOf(r));
         ImGui::SetNextItemWidth(r.width());
         float v = s.value;
-        const bool moved = ImGui::SliderFloat("##slider", &v, s.minValue, s.maxValue,
-                                              s.wholeNumbers ? "%.0f" : "%.2f",
-                                              ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp);
+        const bool moved = ImGui::SliderFloat(
+            "##slider", &v, s.minValue, s.maxValue, s.wholeNumbers ? "%.0f" : "%.2f",
+            ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp);
         ImGui::PopStyleVar();
-        if (moved) changes.push_back([ref = Ref<Slider>(&s), v] {
-            if (ref) ref->SetValue(v);
-        });
+        if (moved)
+            changes.push_back([ref = Ref<Slider>(&s), v] {
+                if (ref) ref->SetValue(v);
+            });
     }
 
     void button(Button& b, const ScreenRect& r) {
@@ -125,9 +127,10 @@ struct Painter {
         ImGui::BeginDisabled(!b.interactable);
         const bool pressed = ImGui::Button(caption.c_str(), ImVec2(r.width(), r.height()));
         ImGui::EndDisabled();
-        if (pressed) changes.push_back([ref = Ref<Button>(&b)] {
-            if (ref) ref->Click();
-        });
+        if (pressed)
+            changes.push_back([ref = Ref<Button>(&b)] {
+                if (ref) ref->Click();
+            });
     }
 
     void dropdown(Dropdown& d, const ScreenRect& r) {
@@ -140,7 +143,8 @@ struct Painter {
         ImGui::SetCursorScreenPos(minOf(r));
         ImGui::SetNextItemWidth(r.width());
         const float rows = static_cast<float>(std::clamp<std::size_t>(d.options.size(), 1, 8));
-        ImGui::SetNextWindowSizeConstraints(ImVec2(r.width(), 0), ImVec2(FLT_MAX, rows * r.height()));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(r.width(), 0),
+                                            ImVec2(FLT_MAX, rows * r.height()));
         ImGui::BeginDisabled(!d.interactable);
         const std::string caption = BidiDisplayText(d.captionText());
         if (ImGui::BeginCombo("##dropdown", caption.c_str())) {

@@ -33,8 +33,9 @@ void TraceGlidingWidget(const Component& widget, const char* field, const json& 
 template <class T>
 void DescribeLayout(TypeBuilder<T>& t, bool showsText) {
     t.Field("anchor", &T::anchor)
-        .Doc("the screen point it is placed from, and the same point of the widget; fill covers "
-             "the screen")
+        .Doc(
+            "the screen point it is placed from, and the same point of the widget; fill covers "
+            "the screen")
         .Field("position", &T::position, {-10000, 10000})
         .Doc("dp from the anchor, right and down; with fill, the inset from each edge")
         .Field("size", &T::size, {0, 10000})
@@ -46,11 +47,16 @@ void DescribeLayout(TypeBuilder<T>& t, bool showsText) {
 
 const std::vector<std::pair<WidgetAnchor, const char*>>& EnumNames<WidgetAnchor>::names() {
     static const std::vector<std::pair<WidgetAnchor, const char*>> n = {
-        {WidgetAnchor::TopLeft, "top-left"},      {WidgetAnchor::Top, "top"},
-        {WidgetAnchor::TopRight, "top-right"},    {WidgetAnchor::Left, "left"},
-        {WidgetAnchor::Center, "center"},         {WidgetAnchor::Right, "right"},
-        {WidgetAnchor::BottomLeft, "bottom-left"}, {WidgetAnchor::Bottom, "bottom"},
-        {WidgetAnchor::BottomRight, "bottom-right"}, {WidgetAnchor::Fill, "fill"}};
+        {WidgetAnchor::TopLeft, "top-left"},
+        {WidgetAnchor::Top, "top"},
+        {WidgetAnchor::TopRight, "top-right"},
+        {WidgetAnchor::Left, "left"},
+        {WidgetAnchor::Center, "center"},
+        {WidgetAnchor::Right, "right"},
+        {WidgetAnchor::BottomLeft, "bottom-left"},
+        {WidgetAnchor::Bottom, "bottom"},
+        {WidgetAnchor::BottomRight, "bottom-right"},
+        {WidgetAnchor::Fill, "fill"}};
     return n;
 }
 

@@ -22,7 +22,8 @@ int LitPixels(const std::vector<unsigned char>& rgba, const ScreenRect& r) {
     int lit = 0;
     for (int y = static_cast<int>(r.minY); y < static_cast<int>(r.maxY); ++y)
         for (int x = static_cast<int>(r.minX); x < static_cast<int>(r.maxX); ++x) {
-            const unsigned char* p = &rgba[(static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+            const unsigned char* p =
+                &rgba[(static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4];
             if (p[0] > 8 || p[1] > 8 || p[2] > 8) ++lit;
         }
     return lit;

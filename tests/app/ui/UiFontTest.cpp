@@ -3,7 +3,6 @@
 // one content line.
 #include <gtest/gtest.h>
 #include <imgui.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -63,7 +62,8 @@ TEST(UiFont, ContentFolderFirstThenTheSystemThenTheBuiltInFont) {
     const Case cases[] = {
         {"the content's copy", UiFontCandidates(shipped.dir.string()),
          (shipped.dir / "fonts" / "DejaVuSans.ttf").string(), true, 0},
-        {"a broken copy is passed over", UiFontCandidates(broken.dir.string()), kSystemFont, true, 0},
+        {"a broken copy is passed over", UiFontCandidates(broken.dir.string()), kSystemFont, true,
+         0},
         {"no copy: the system's", UiFontCandidates(none.dir.string()), kSystemFont, true, 0},
         {"nowhere: the built-in font", {missing}, "", false, 1},
     };

@@ -28,7 +28,8 @@ struct Screen {
     UiContext ui;
 
     template <class W>
-    W* Add(const char* name, WidgetAnchor anchor, Vec2 position, Vec2 size, GameObject* parent = nullptr) {
+    W* Add(const char* name, WidgetAnchor anchor, Vec2 position, Vec2 size,
+           GameObject* parent = nullptr) {
         W* w = scene.Spawn(name, parent ? parent : canvas)->template AddComponent<W>();
         w->anchor = anchor;
         w->position = position;
@@ -79,7 +80,14 @@ Probe* BindPing(Scene& scene, EventHook& hook) {
 }
 
 TEST(WidgetInput, TapsPressOnlyDrawnInteractableButtonsUnderThePointer) {
-    enum class Change { None, NotInteractable, ObjectInactive, CanvasDisabled, CanvasInactive, NoCanvas };
+    enum class Change {
+        None,
+        NotInteractable,
+        ObjectInactive,
+        CanvasDisabled,
+        CanvasInactive,
+        NoCanvas
+    };
     struct Case {
         const char* what;
         Change change;
@@ -205,7 +213,10 @@ TEST(WidgetInput, DropdownPicksSetTheValueAndFireTheHookOncePerChange) {
         float rowY;  // the centre of the row tapped, pixels
         int value, pings;
     };
-    const Case cases[] = {{90 + 40 * 1.5f, 1, 1}, {90 + 40 * 1.5f, 1, 1}, {90 + 40 * 2.5f, 2, 2}, {90 + 40 * 0.5f, 0, 3}};
+    const Case cases[] = {{90 + 40 * 1.5f, 1, 1},
+                          {90 + 40 * 1.5f, 1, 1},
+                          {90 + 40 * 2.5f, 2, 2},
+                          {90 + 40 * 0.5f, 0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rowY);
         s.Tap(200, 70);
@@ -236,8 +247,11 @@ TEST(WidgetInput, OnlyInteractiveWidgetsTakeThePointer) {
         float x;
         bool wants;
     };
-    const Case cases[] = {{"button", 50, true}, {"text", 250, false}, {"image", 450, false},
-                          {"health bar", 650, false}, {"nothing", 750, false}};
+    const Case cases[] = {{"button", 50, true},
+                          {"text", 250, false},
+                          {"image", 450, false},
+                          {"health bar", 650, false},
+                          {"nothing", 750, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         s.Move(c.x, 25);
