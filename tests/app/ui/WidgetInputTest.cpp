@@ -263,6 +263,7 @@ TEST(WidgetInput, AClickThatRebuildsItsMenuTakesEffectAfterTheWidgetsAreDrawn) {
     Screen s;
     GameObject* menu = s.scene.Spawn("Main", s.canvas);
     auto* open = s.Add<hf::Button>("Options", WidgetAnchor::TopLeft, {0, 0}, {100, 50}, menu);
+    s.Add<Text>("Title", WidgetAnchor::Top, {0, 0}, {100, 50})->text = "HUSHFALL";
     // The press hides the main menu and builds the options page beside it, many new objects
     // under the canvas being walked; a later widget on the page must still be reachable.
     std::vector<hf::Button*> page;
