@@ -1,5 +1,6 @@
-// The widgets on a real GL context (Mesa under a private Xvfb display): a button fills its
-// rectangle and nothing outside it, and a Hebrew label draws glyphs, not an empty rectangle.
+// The widgets on a real GL context (Mesa under a private Xvfb display), desktop core and the
+// phones' OpenGL ES alike: a button fills its rectangle and nothing outside it, and a Hebrew
+// label draws glyphs, not an empty rectangle.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -29,17 +30,32 @@ int LitPixels(const std::vector<unsigned char>& rgba, const ScreenRect& r) {
     return lit;
 }
 
-TEST(ImGuiLayerDraw, ButtonFillsItsRectangleAndAHebrewLabelDrawsGlyphs) {
+struct Context {
+    const char* name;
+    int profile, major, minor;
+};
+
+class ImGuiLayerDraw : public testing::TestWithParam<Context> {};
+
+INSTANTIATE_TEST_SUITE_P(Contexts, ImGuiLayerDraw,
+                         testing::Values(Context{"Core33", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3},
+                                         Context{"Es30", SDL_GL_CONTEXT_PROFILE_ES, 3, 0}),
+                         [](const testing::TestParamInfo<Context>& info) {
+                             return info.param.name;
+                         });
+
+TEST_P(ImGuiLayerDraw, ButtonFillsItsRectangleAndAHebrewLabelDrawsGlyphs) {
     test::XvfbDisplay xvfb(640, 480);
     HF_REQUIRE_XVFB(xvfb);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, GetParam().profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GetParam().major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, GetParam().minor);
     SDL_Window* window = SDL_CreateWindow("widgets", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     SDL_GLContext context = SDL_GL_CreateContext(window);
     ASSERT_NE(context, nullptr) << SDL_GetError();
+    EXPECT_EQ(epoxy_is_desktop_gl(), GetParam().profile != SDL_GL_CONTEXT_PROFILE_ES);
 
     AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("T");
