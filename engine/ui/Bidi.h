@@ -1,12 +1,14 @@
 // Right-to-left text for display: turns logical order (as typed and stored) into the visual
 // order a left-to-right glyph renderer draws, for Hebrew and Arabic with digits, Latin words
-// and punctuation mixed in. A reduced form of the Unicode bidirectional algorithm: no
-// explicit embeddings or isolates, one level of paragraph per line. Letter joining (Arabic
-// contextual forms) is the text renderer's job.
+// and punctuation mixed in. FriBidi does the Unicode bidirectional algorithm, mirrors brackets
+// and gives Arabic letters their joined forms (initial, medial, final, and the lam-alef
+// ligatures), so each character of the result is one glyph to draw.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Registry.h"
 
@@ -20,9 +22,13 @@ struct EnumNames<TextDirection> {
     static const std::vector<std::pair<TextDirection, const char*>>& names();
 };
 
-// `logical` is UTF-8; each line ('\n') is laid out on its own. Auto takes the direction of
-// the line's first letter (left to right when it has none).
+// `logical` is UTF-8 (a malformed byte shows as U+FFFD); each line ('\n') is laid out on its
+// own. Auto takes the direction of the line's first letter (left to right when it has none).
+// Direction marks and other invisible controls are dropped: they have no glyph.
 std::string BidiDisplayText(std::string_view logical,
                             TextDirection direction = TextDirection::Auto);
+
+// Whether the line reads right to left once Auto is decided: where a renderer aligns it.
+bool BidiLineIsRightToLeft(std::string_view line, TextDirection direction = TextDirection::Auto);
 
 }  // namespace hf

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 
 namespace hf {
 
@@ -28,7 +29,36 @@ void TraceGlidingWidget(const Component& widget, const char* field, const json& 
         object + "\n" + field, "widget",
         {{"object", object}, {"type", widget.typeInfo().name}, {"field", field}, {"value", value}});
 }
+// The rectangle every widget has, and the text size of those that show text.
+template <class T>
+void DescribeLayout(TypeBuilder<T>& t, bool showsText) {
+    t.Field("anchor", &T::anchor)
+        .Doc(
+            "the screen point it is placed from, and the same point of the widget; fill covers "
+            "the screen")
+        .Field("position", &T::position, {-10000, 10000})
+        .Doc("dp from the anchor, right and down; with fill, the inset from each edge")
+        .Field("size", &T::size, {0, 10000})
+        .Doc("width and height in dp (px = dp x the screen's scale); fill ignores it");
+    if (showsText) t.Field("fontSize", &T::fontSize, {4, 200}).Doc("the text height in dp");
+}
+
 }  // namespace
+
+const std::vector<std::pair<WidgetAnchor, const char*>>& EnumNames<WidgetAnchor>::names() {
+    static const std::vector<std::pair<WidgetAnchor, const char*>> n = {
+        {WidgetAnchor::TopLeft, "top-left"},
+        {WidgetAnchor::Top, "top"},
+        {WidgetAnchor::TopRight, "top-right"},
+        {WidgetAnchor::Left, "left"},
+        {WidgetAnchor::Center, "center"},
+        {WidgetAnchor::Right, "right"},
+        {WidgetAnchor::BottomLeft, "bottom-left"},
+        {WidgetAnchor::Bottom, "bottom"},
+        {WidgetAnchor::BottomRight, "bottom-right"},
+        {WidgetAnchor::Fill, "fill"}};
+    return n;
+}
 
 // ---- Canvas ----
 
@@ -58,6 +88,7 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
         .Doc("sets the lowest value, moving the value inside if needed")
         .HF_OP(SetMaxValue)
         .Doc("sets the highest value, moving the value inside if needed");
+    DescribeLayout(t, false);
 }
 
 float Slider::fit(float v) const {
@@ -121,6 +152,7 @@ HF_DEFINE_COMPONENT(Text, ::hf::Component)
 
 void Text::Describe(TypeBuilder<Text>& t) {
     t.HF_FIELD(text).Doc("the text shown").HF_OP(SetText).Doc("replaces the text shown");
+    DescribeLayout(t, true);
 }
 
 void Text::SetText(const std::string& s) {
@@ -142,6 +174,7 @@ void RtlLabel::Describe(TypeBuilder<RtlLabel>& t) {
         .Doc("what is drawn, glyph by glyph, left to right")
         .HF_OP(SetText)
         .Doc("replaces the text shown");
+    DescribeLayout(t, true);
 }
 
 void RtlLabel::SetText(const std::string& s) {
@@ -182,6 +215,7 @@ void Dropdown::Describe(TypeBuilder<Dropdown>& t) {
         .Doc("empties the list; the value goes back to 0 without notifying")
         .HF_OP(AddOption)
         .Doc("appends one option to the list");
+    DescribeLayout(t, true);
 }
 
 int Dropdown::fit(int index) const {
@@ -243,7 +277,9 @@ void Dropdown::OnCreate() {
 HF_DEFINE_COMPONENT(Button, ::hf::Component)
 
 void Button::Describe(TypeBuilder<Button>& t) {
-    t.HF_FIELD(interactable)
+    t.HF_FIELD(label)
+        .Doc("the text drawn on the button, right-to-left scripts included")
+        .HF_FIELD(interactable)
         .Doc("whether presses count")
         .HF_FIELD(OnClick)
         .Doc("fired by each press while the button is interactable, active and enabled")
@@ -251,6 +287,7 @@ void Button::Describe(TypeBuilder<Button>& t) {
         .Doc("presses the button as the player would")
         .HF_OP(SetInteractable)
         .Doc("lets presses count, or not");
+    DescribeLayout(t, true);
 }
 
 void Button::Click() {
@@ -279,6 +316,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
         .Doc("shows another picture")
         .HF_OP(SetAlpha)
         .Doc("sets the tint's alpha, 0 to 1");
+    DescribeLayout(t, false);
 }
 
 void Image::SetSprite(const std::string& name) {

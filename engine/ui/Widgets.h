@@ -1,6 +1,7 @@
 // User-interface widgets as state: canvas, slider, text, right-to-left label, drop-down list,
-// button and image. They hold what is shown and fire their hooks; drawing comes with the
-// window. Showing or hiding any of them is SetActive on its scene object.
+// button and image. They hold what is shown, where it sits on the screen, and fire their
+// hooks; drawing comes with the window. Showing or hiding any of them is SetActive on its
+// scene object.
 #pragma once
 
 #include <functional>
@@ -10,24 +11,62 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Hook.h"
 #include "engine/ui/Bidi.h"
 #include "engine/ui/Listeners.h"
 
 namespace hf {
 
-// The root of a screen's widgets.
+// The root of a screen's widgets: the widgets below it are drawn while it is active and
+// enabled. It covers the whole screen.
 class Canvas : public Component {
     HF_COMPONENT(Canvas)
 public:
     static void Describe(TypeBuilder<Canvas>& t);
 };
 
+// The point of the screen a widget is placed from, and the same point of the widget: a widget
+// anchored top-right has its top-right corner at the screen's, moved by its position. Fill
+// covers the screen, its position an inset from every edge.
+enum class WidgetAnchor : int {
+    TopLeft = 0,
+    Top = 1,
+    TopRight = 2,
+    Left = 3,
+    Center = 4,
+    Right = 5,
+    BottomLeft = 6,
+    Bottom = 7,
+    BottomRight = 8,
+    Fill = 9
+};
+
+template <>
+struct EnumNames<WidgetAnchor> {
+    static constexpr bool kNamed = true;
+    static const std::vector<std::pair<WidgetAnchor, const char*>>& names();
+};
+
+// What every drawn widget has: a rectangle on the screen in dp (px = dp x the touch layer's
+// scale), and a text size for those that show text. Positions count right and down.
+class Widget : public Component {
+public:
+    WidgetAnchor anchor = WidgetAnchor::Center;
+    Vec2 position{0, 0};
+    Vec2 size;
+    float fontSize = 20;
+
+protected:
+    explicit Widget(Vec2 defaultSize) : size(defaultSize) {}
+};
+
 // A value kept within [minValue, maxValue] (and whole when wholeNumbers is set). Every change
 // fires OnValueChanged, whoever made it; actions bound there read the new `value`.
-class Slider : public Component {
+class Slider : public Widget {
     HF_COMPONENT(Slider)
 public:
+    Slider() : Widget({240, 32}) {}
     static void Describe(TypeBuilder<Slider>& t);
 
     float minValue = 0;
@@ -59,9 +98,10 @@ private:
     Listeners<float> listeners_;
 };
 
-class Text : public Component {
+class Text : public Widget {
     HF_COMPONENT(Text)
 public:
+    Text() : Widget({240, 40}) {}
     static void Describe(TypeBuilder<Text>& t);
     std::string text;
     void SetText(const std::string& s);
@@ -69,9 +109,10 @@ public:
 
 // A label whose text is stored in logical order and shown in display order (Hebrew and
 // Arabic read right to left, numbers inside them left to right).
-class RtlLabel : public Component {
+class RtlLabel : public Widget {
     HF_COMPONENT(RtlLabel)
 public:
+    RtlLabel() : Widget({240, 40}) {}
     static void Describe(TypeBuilder<RtlLabel>& t);
     std::string text;
     TextDirection direction = TextDirection::Auto;
@@ -91,9 +132,10 @@ private:
 };
 
 // A choice among `options`; `value` is the chosen index, kept within the list.
-class Dropdown : public Component {
+class Dropdown : public Widget {
     HF_COMPONENT(Dropdown)
 public:
+    Dropdown() : Widget({240, 48}) {}
     static void Describe(TypeBuilder<Dropdown>& t);
 
     std::vector<std::string> options;
@@ -123,11 +165,13 @@ private:
     Listeners<int> listeners_;
 };
 
-class Button : public Component {
+class Button : public Widget {
     HF_COMPONENT(Button)
 public:
+    Button() : Widget({200, 56}) {}
     static void Describe(TypeBuilder<Button>& t);
 
+    std::string label;  // drawn on the button, in display order
     bool interactable = true;
     EventHook OnClick;
 
@@ -142,9 +186,10 @@ private:
     Listeners<> listeners_;
 };
 
-class Image : public Component {
+class Image : public Widget {
     HF_COMPONENT(Image)
 public:
+    Image() : Widget({64, 64}) {}
     static void Describe(TypeBuilder<Image>& t);
 
     std::string sprite;  // the name of a picture in the content

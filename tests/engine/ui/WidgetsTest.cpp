@@ -127,8 +127,12 @@ TEST(Widgets, RtlLabelShowsLogicalTextInDisplayOrder) {
     };
     const Case cases[] = {
         {"Hebrew word and number", "שלום 123", TextDirection::Auto, "123 םולש"},
-        {"Arabic with a number inside", "عدد 42 قطعة", TextDirection::Auto, "ةعطق 42 ددع"},
-        {"Arabic-Indic digits", "الرقم ٤٢", TextDirection::Auto, "٤٢ مقرلا"},
+        // Arabic letters come out in their joined forms: ﺔﻌﻄﻗ 42 ﺩﺪﻋ
+        {"Arabic with a number inside", "عدد 42 قطعة", TextDirection::Auto,
+         "\uFE94\uFECC\uFEC4\uFED7 42 \uFEA9\uFEAA\uFECB"},
+        // ٤٢ ﻢﻗﺮﻟﺍ
+        {"Arabic-Indic digits", "الرقم ٤٢", TextDirection::Auto,
+         "٤٢ \uFEE2\uFED7\uFEAE\uFEDF\uFE8D"},
         {"number range", "עמוד 3-5", TextDirection::Auto, "3-5 דומע"},
         {"percent stays with its number", "50% הנחה", TextDirection::Auto, "החנה 50%"},
         {"brackets mirror", "(שלום)", TextDirection::Auto, "(םולש)"},

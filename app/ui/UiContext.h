@@ -1,0 +1,80 @@
+// Dear ImGui without GL: the context, the font atlas, SDL events turned into ImGui input, and
+// the frame that draws the scene's widgets into draw data. ImGuiLayer adds the GL part; tests
+// drive this one headless.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/WidgetLayout.h"
+
+union SDL_Event;
+struct ImDrawData;
+struct ImDrawList;
+struct ImFont;
+struct ImFontAtlas;
+struct ImGuiContext;
+
+namespace hf {
+
+class Engine;
+
+class UiContext {
+public:
+    UiContext(const std::string& contentDir, float dpScale);
+    ~UiContext();
+    UiContext(const UiContext&) = delete;
+    UiContext& operator=(const UiContext&) = delete;
+
+    void SetDpScale(float dpScale);
+    float dpScale() const { return dpScale_; }
+
+    void HandleEvent(const SDL_Event& event);
+    // The pointer is over a button, slider or drop-down drawn last frame, or one of them is
+    // being pressed or dragged, or a drop-down's list is open.
+    bool WantsPointer() const;
+
+    void BeginFrame(int width, int height, float dt);
+    void DrawWidgets(Engine& engine);
+    // The draw list drawn over the widgets; null outside a frame.
+    ImDrawList* Overlay();
+    // Ends the frame; the draw data stays valid until the next BeginFrame.
+    ImDrawData* EndFrame();
+
+    // Rebuilds the atlas after a change of dp scale; BeginFrame does it too, but a renderer
+    // uploads the atlas before the frame begins.
+    void PrepareFonts();
+    ImFontAtlas& fonts();
+    ImFont* font() const { return font_; }
+    // The font file in use, empty for Dear ImGui's own.
+    const std::string& fontPath() const { return fontPath_; }
+    // Counts rebuilds of the font atlas, so a renderer knows to upload it again.
+    int fontGeneration() const { return fontGeneration_; }
+
+private:
+    void use() const;
+    void buildFonts();
+    void applyStyle();
+
+    ImGuiContext* context_ = nullptr;
+    std::string contentDir_;
+    float dpScale_ = 1;
+    ImFont* font_ = nullptr;
+    std::string fontPath_;
+    int fontGeneration_ = 0;
+    bool fontsStale_ = false;
+    bool inFrame_ = false;
+
+    // Input between frames: a press shorter than a frame still shows for one frame.
+    float pointerX_ = -1, pointerY_ = -1;
+    bool pointerKnown_ = false;
+    bool held_[3] = {};
+    bool pressed_[3] = {};
+    float wheelX_ = 0, wheelY_ = 0;
+
+    std::vector<ScreenRect> interactive_;  // as drawn in the last finished frame
+    std::vector<ScreenRect> drawing_;
+};
+
+}  // namespace hf

@@ -1,0 +1,220 @@
+// One full-screen, see-through ImGui window; each widget an item or shapes at its rectangle.
+#include "app/ui/WidgetPainter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+namespace hf {
+
+namespace {
+
+constexpr ImU32 kTextColour = IM_COL32(240, 240, 240, 255);
+constexpr ImU32 kBarBack = IM_COL32(20, 20, 20, 160);
+constexpr ImU32 kBarFill = IM_COL32(190, 30, 30, 230);
+
+ImVec2 minOf(const ScreenRect& r) {
+    return {r.minX, r.minY};
+}
+ImVec2 maxOf(const ScreenRect& r) {
+    return {r.maxX, r.maxY};
+}
+
+struct Painter {
+    ImFont* font;
+    float scale;
+    ImVec2 screen;
+    std::vector<ScreenRect>& interactive;
+    std::vector<std::function<void()>> changes;
+
+    float fontPx(const Widget& w) const { return std::max(1.0f, w.fontSize * scale); }
+
+    // Scales ImGui's own text to the widget's size for the items that follow.
+    void textSize(const Widget& w) const {
+        ImGui::SetWindowFontScale(fontPx(w) / std::max(1.0f, font->FontSize));
+    }
+
+    // A frame padding that makes an item as tall as its rectangle.
+    void padTo(const ScreenRect& r, float px) const {
+        const ImGuiStyle& style = ImGui::GetStyle();
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                            ImVec2(style.FramePadding.x, std::max(0.0f, (r.height() - px) / 2)));
+    }
+
+    // Lines of `shown`, each placed left or right in the rectangle, the block centred upright.
+    void lines(const ScreenRect& r, float px, std::string_view shown,
+               const std::function<bool(std::size_t)>& alignRight) const {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const std::size_t count =
+            static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) + 1;
+        float y = r.minY + (r.height() - px * static_cast<float>(count)) / 2;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < count; ++i, y += px) {
+            std::size_t end = shown.find('\n', start);
+            if (end == std::string_view::npos) end = shown.size();
+            const char* b = shown.data() + start;
+            const char* e = shown.data() + end;
+            const float width = font->CalcTextSizeA(px, FLT_MAX, 0, b, e).x;
+            const float x = alignRight(i) ? r.maxX - width : r.minX;
+            list->AddText(font, px, ImVec2(x, y), kTextColour, b, e);
+            start = end + 1;
+        }
+    }
+
+    void text(Text& t, const ScreenRect& r) {
+        lines(r, fontPx(t), t.text, [](std::size_t) { return false; });
+    }
+
+    void label(RtlLabel& l, const ScreenRect& r) {
+        const std::string logical = l.text;
+        std::vector<std::string_view> logicalLines;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = logical.find('\n', start);
+            logicalLines.push_back(std::string_view(logical).substr(start, end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        const TextDirection direction = l.direction;
+        lines(r, fontPx(l), l.displayText(), [&](std::size_t i) {
+            return i < logicalLines.size() && BidiLineIsRightToLeft(logicalLines[i], direction);
+        });
+    }
+
+    void image(Image& im, const ScreenRect& r) {
+        const Vec4 c = glm::clamp(im.color, Vec4(0), Vec4(1));
+        ImGui::GetWindowDrawList()->AddRectFilled(
+            minOf(r), maxOf(r), ImGui::ColorConvertFloat4ToU32({c.x, c.y, c.z, c.w}));
+    }
+
+    void bar(Slider& s, const ScreenRect& r) {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        list->AddRectFilled(minOf(r), maxOf(r), kBarBack);
+        const float f = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
+        if (f > 0) list->AddRectFilled(minOf(r), ImVec2(r.minX + r.width() * f, r.maxY), kBarFill);
+    }
+
+    void slider(Slider& s, const ScreenRect& r) {
+        if (!s.interactable) return bar(s, r);
+        interactive.push_back(r);
+        const float px = fontPx(s);
+        textSize(s);
+        padTo(r, px);
+        ImGui::SetCursorScreenPos(minOf(r));
+        ImGui::SetNextItemWidth(r.width());
+        float v = s.value;
+        const bool moved = ImGui::SliderFloat(
+            "##slider", &v, s.minValue, s.maxValue, s.wholeNumbers ? "%.0f" : "%.2f",
+            ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp);
+        ImGui::PopStyleVar();
+        if (moved)
+            changes.push_back([ref = Ref<Slider>(&s), v] {
+                if (ref) ref->SetValue(v);
+            });
+    }
+
+    void button(Button& b, const ScreenRect& r) {
+        interactive.push_back(r);
+        textSize(b);
+        const std::string caption = BidiDisplayText(b.label) + "##button";
+        ImGui::SetCursorScreenPos(minOf(r));
+        ImGui::BeginDisabled(!b.interactable);
+        const bool pressed = ImGui::Button(caption.c_str(), ImVec2(r.width(), r.height()));
+        ImGui::EndDisabled();
+        if (pressed)
+            changes.push_back([ref = Ref<Button>(&b)] {
+                if (ref) ref->Click();
+            });
+    }
+
+    void dropdown(Dropdown& d, const ScreenRect& r) {
+        interactive.push_back(r);
+        const float px = fontPx(d);
+        textSize(d);
+        padTo(r, px);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+        ImGui::SetCursorScreenPos(minOf(r));
+        ImGui::SetNextItemWidth(r.width());
+        const float rows = static_cast<float>(std::clamp<std::size_t>(d.options.size(), 1, 8));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(r.width(), 0),
+                                            ImVec2(FLT_MAX, rows * r.height()));
+        ImGui::BeginDisabled(!d.interactable);
+        const std::string caption = BidiDisplayText(d.captionText());
+        if (ImGui::BeginCombo("##dropdown", caption.c_str())) {
+            ImGui::SetWindowFontScale(px / std::max(1.0f, font->FontSize));
+            for (std::size_t i = 0; i < d.options.size(); ++i) {
+                const int index = static_cast<int>(i);
+                ImGui::PushID(index);
+                const std::string option = BidiDisplayText(d.options[i]);
+                if (ImGui::Selectable(option.c_str(), index == d.value, 0, ImVec2(0, r.height())))
+                    changes.push_back([ref = Ref<Dropdown>(&d), index] {
+                        if (ref) ref->SetValue(index);
+                    });
+                ImGui::PopID();
+            }
+            ImGui::EndCombo();
+        }
+        ImGui::EndDisabled();
+        ImGui::PopStyleVar(3);
+    }
+
+    void widget(Component& c) {
+        auto* w = dynamic_cast<Widget*>(&c);
+        if (!w || !c.enabled) return;
+        const ScreenRect r = LayoutRect(*w, screen.x, screen.y, scale);
+        ImGui::PushID(w);
+        if (auto* t = dynamic_cast<Text*>(w)) text(*t, r);
+        if (auto* l = dynamic_cast<RtlLabel*>(w)) label(*l, r);
+        if (auto* im = dynamic_cast<Image*>(w)) image(*im, r);
+        if (auto* s = dynamic_cast<Slider*>(w)) slider(*s, r);
+        if (auto* b = dynamic_cast<Button*>(w)) button(*b, r);
+        if (auto* d = dynamic_cast<Dropdown*>(w)) dropdown(*d, r);
+        ImGui::PopID();
+    }
+
+    void walk(GameObject& o, bool canvasOn) {
+        if (!o.activeInHierarchy()) return;
+        if (const Canvas* canvas = o.GetComponent<Canvas>()) canvasOn = canvas->enabled;
+        if (canvasOn)
+            for (const auto& c : o.components()) widget(*c);
+        for (GameObject* child : o.children()) walk(*child, canvasOn);
+    }
+};
+
+}  // namespace
+
+void PaintWidgets(Engine& engine, ImFont* font, float dpScale,
+                  std::vector<ScreenRect>& interactive) {
+    interactive.clear();
+    Scene* scene = engine.scene();
+    if (!scene || !font) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    Painter painter{font, dpScale, io.DisplaySize, interactive, {}};
+
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav |
+                                   ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoScrollWithMouse;
+    ImGui::Begin("##widgets", nullptr, flags);
+    ImGui::PopStyleVar(2);
+    ImGui::PushFont(font);
+    for (GameObject* root : scene->roots()) painter.walk(*root, false);
+    ImGui::PopFont();
+    ImGui::End();
+
+    for (auto& change : painter.changes) change();
+}
+
+}  // namespace hf

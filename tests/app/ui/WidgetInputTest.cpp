@@ -1,0 +1,288 @@
+// The player's taps and drags reach the widgets through Dear ImGui, headless: a fake screen,
+// SDL events as the window would deliver them, and the draw data built but never drawn.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "app/Services.h"
+#include "app/ui/UiContext.h"
+#include "helpers/Probe.h"
+
+namespace hf {
+namespace {
+
+using test::Probe;
+
+constexpr int kWidth = 800, kHeight = 600;
+
+struct Screen {
+    explicit Screen(float scale = 1) : ui(HUSHFALL_CONTENT_DIR, scale) {}
+
+    AppEngine engine{EngineConfig{}};
+    Scene& scene = engine.NewScene("T");
+    GameObject* canvas = [this] {
+        GameObject* o = scene.Spawn("Canvas");
+        o->AddComponent<Canvas>();
+        return o;
+    }();
+    UiContext ui;
+
+    template <class W>
+    W* Add(const char* name, WidgetAnchor anchor, Vec2 position, Vec2 size,
+           GameObject* parent = nullptr) {
+        W* w = scene.Spawn(name, parent ? parent : canvas)->template AddComponent<W>();
+        w->anchor = anchor;
+        w->position = position;
+        w->size = size;
+        return w;
+    }
+
+    void Frame() {
+        ui.BeginFrame(kWidth, kHeight, 1.0f / 60);
+        ui.DrawWidgets(engine);
+        ui.EndFrame();
+    }
+    void Send(SDL_Event e) { ui.HandleEvent(e); }
+    void Move(float x, float y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<Sint32>(x);
+        e.motion.y = static_cast<Sint32>(y);
+        Send(e);
+    }
+    void Mouse(bool down, float x, float y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<Sint32>(x);
+        e.button.y = static_cast<Sint32>(y);
+        Send(e);
+    }
+    // A finger down and up between two frames, as a quick tap on a phone arrives.
+    void Tap(float x, float y) {
+        Move(x, y);
+        Mouse(true, x, y);
+        Mouse(false, x, y);
+        Frame();
+        Frame();
+    }
+};
+
+Probe* BindPing(Scene& scene, EventHook& hook) {
+    GameObject* o = scene.Spawn("Listener");
+    auto* p = o->AddComponent<Probe>();
+    HookAction a;
+    a.object = o;
+    a.component = p;
+    a.op = Probe::StaticType().FindOp("Ping");
+    hook.actions.push_back(a);
+    return p;
+}
+
+TEST(WidgetInput, TapsPressOnlyDrawnInteractableButtonsUnderThePointer) {
+    enum class Change {
+        None,
+        NotInteractable,
+        ObjectInactive,
+        CanvasDisabled,
+        CanvasInactive,
+        NoCanvas
+    };
+    struct Case {
+        const char* what;
+        Change change;
+        float x, y;
+        bool slideOff;
+        int pings;
+    };
+    // The button covers pixels 100..299 across and 50..99 down.
+    const Case cases[] = {
+        {"a tap inside", Change::None, 150, 70, false, 1},
+        {"a tap on the last pixel", Change::None, 299, 99, false, 1},
+        {"a tap just right of it", Change::None, 300, 70, false, 0},
+        {"a tap just below it", Change::None, 150, 100, false, 0},
+        {"a press that slides off before lifting", Change::None, 150, 70, true, 0},
+        {"not interactable", Change::NotInteractable, 150, 70, false, 0},
+        {"its object inactive", Change::ObjectInactive, 150, 70, false, 0},
+        {"its canvas disabled", Change::CanvasDisabled, 150, 70, false, 0},
+        {"its canvas inactive", Change::CanvasInactive, 150, 70, false, 0},
+        {"no canvas above it", Change::NoCanvas, 150, 70, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        GameObject* loose = s.scene.Spawn("Loose");
+        auto* b = s.Add<hf::Button>("Start", WidgetAnchor::TopLeft, {100, 50}, {200, 50},
+                                    c.change == Change::NoCanvas ? loose : nullptr);
+        Probe* probe = BindPing(s.scene, b->OnClick);
+        if (c.change == Change::NotInteractable) b->SetInteractable(false);
+        if (c.change == Change::ObjectInactive) b->gameObject().SetActive(false);
+        if (c.change == Change::CanvasDisabled) s.canvas->GetComponent<Canvas>()->SetEnabled(false);
+        if (c.change == Change::CanvasInactive) s.canvas->SetActive(false);
+        s.Frame();
+        if (c.slideOff) {
+            s.Move(c.x, c.y);
+            s.Mouse(true, c.x, c.y);
+            s.Frame();
+            s.Move(400, 300);
+            s.Frame();
+            s.Mouse(false, 400, 300);
+            s.Frame();
+        } else {
+            s.Tap(c.x, c.y);
+        }
+        s.Frame();
+        EXPECT_EQ(probe->pings, c.pings);
+    }
+}
+
+TEST(WidgetInput, RectanglesFollowTheDpScale) {
+    // At two pixels per dp a 100 x 25 dp button 50 dp in covers pixels 100..299 and 100..149.
+    struct Case {
+        float x, y;
+        int pings;
+    };
+    const Case cases[] = {{110, 110, 1}, {290, 145, 1}, {90, 110, 0}, {110, 160, 0}};
+    for (const bool changedLater : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (changedLater ? "scale changed while running " : "")
+                                            << c.x << ", " << c.y);
+            Screen s(changedLater ? 1 : 2);
+            auto* b = s.Add<hf::Button>("Start", WidgetAnchor::TopLeft, {50, 50}, {100, 25});
+            Probe* probe = BindPing(s.scene, b->OnClick);
+            s.Frame();
+            s.ui.SetDpScale(2);
+            s.Frame();
+            EXPECT_EQ(s.ui.font()->FontSize, 48) << "the glyphs are made again at the new scale";
+            s.Tap(c.x, c.y);
+            EXPECT_EQ(probe->pings, c.pings);
+        }
+    }
+}
+
+TEST(WidgetInput, SliderDragsSetTheValueThroughItsHook) {
+    Screen s;
+    // 0..10 in whole steps across pixels 100..299; the grab's travel is symmetric, so the
+    // middle pixel is exactly 5.
+    auto* slider = s.Add<Slider>("Volume", WidgetAnchor::TopLeft, {100, 100}, {200, 32});
+    slider->maxValue = 10;
+    slider->wholeNumbers = true;
+    Probe* probe = BindPing(s.scene, slider->OnValueChanged);
+    std::vector<float> heard;
+    slider->AddListener([&](float v) { heard.push_back(v); });
+    s.Frame();
+
+    s.Move(101, 116);
+    s.Mouse(true, 101, 116);
+    s.Frame();
+    EXPECT_TRUE(s.ui.WantsPointer());
+    s.Move(200, 116);
+    s.Frame();
+    EXPECT_EQ(slider->value, 5);
+    s.Move(700, 400);  // far past the end, off the slider: the drag goes on
+    s.Frame();
+    EXPECT_EQ(slider->value, 10);
+    EXPECT_TRUE(s.ui.WantsPointer()) << "a drag keeps the pointer after leaving the slider";
+    s.Mouse(false, 700, 400);
+    s.Frame();
+    s.Frame();
+    EXPECT_FALSE(s.ui.WantsPointer());
+    EXPECT_EQ(heard, (std::vector<float>{5, 10}));
+    EXPECT_EQ(probe->pings, 2);
+
+    slider->interactable = false;  // a bar that only shows a value
+    s.Frame();
+    s.Move(101, 116);
+    s.Mouse(true, 101, 116);
+    s.Frame();
+    s.Mouse(false, 101, 116);
+    s.Frame();
+    EXPECT_EQ(slider->value, 10);
+    EXPECT_FALSE(s.ui.WantsPointer());
+}
+
+TEST(WidgetInput, DropdownPicksSetTheValueAndFireTheHookOncePerChange) {
+    Screen s;
+    // Each option row is as tall as the drop-down and the list opens right below it.
+    auto* d = s.Add<Dropdown>("Resolution", WidgetAnchor::TopLeft, {100, 50}, {200, 40});
+    d->AddOptions({"1920 x 1080", "1280 x 720", "800 x 600"});
+    Probe* probe = BindPing(s.scene, d->OnValueChanged);
+    s.Frame();
+
+    struct Case {
+        float rowY;  // the centre of the row tapped, pixels
+        int value, pings;
+    };
+    const Case cases[] = {{90 + 40 * 1.5f, 1, 1},
+                          {90 + 40 * 1.5f, 1, 1},
+                          {90 + 40 * 2.5f, 2, 2},
+                          {90 + 40 * 0.5f, 0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rowY);
+        s.Tap(200, 70);
+        s.Frame();  // the list's first frame only measures it
+        EXPECT_TRUE(s.ui.WantsPointer()) << "the open list takes the pointer";
+        s.Tap(200, c.rowY);
+        EXPECT_EQ(d->value, c.value);
+        EXPECT_EQ(d->captionText(), d->options[static_cast<std::size_t>(c.value)]);
+        EXPECT_EQ(probe->pings, c.pings);
+    }
+
+    d->interactable = false;
+    s.Tap(200, 70);
+    s.Tap(200, 90 + 40 * 1.5f);
+    EXPECT_EQ(d->value, 0) << "a drop-down the player cannot open";
+}
+
+TEST(WidgetInput, OnlyInteractiveWidgetsTakeThePointer) {
+    Screen s;
+    s.Add<hf::Button>("Start", WidgetAnchor::TopLeft, {0, 0}, {100, 50});
+    s.Add<Text>("Title", WidgetAnchor::TopLeft, {200, 0}, {100, 50})->text = "HUSHFALL";
+    s.Add<Image>("Prompt", WidgetAnchor::TopLeft, {400, 0}, {100, 50});
+    auto* bar = s.Add<Slider>("Health", WidgetAnchor::TopLeft, {600, 0}, {100, 50});
+    bar->interactable = false;
+    s.Frame();
+    struct Case {
+        const char* what;
+        float x;
+        bool wants;
+    };
+    const Case cases[] = {{"button", 50, true},
+                          {"text", 250, false},
+                          {"image", 450, false},
+                          {"health bar", 650, false},
+                          {"nothing", 750, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.Move(c.x, 25);
+        EXPECT_EQ(s.ui.WantsPointer(), c.wants);
+    }
+}
+
+TEST(WidgetInput, AClickThatRebuildsItsMenuTakesEffectAfterTheWidgetsAreDrawn) {
+    Screen s;
+    GameObject* menu = s.scene.Spawn("Main", s.canvas);
+    auto* open = s.Add<hf::Button>("Options", WidgetAnchor::TopLeft, {0, 0}, {100, 50}, menu);
+    s.Add<Text>("Title", WidgetAnchor::Top, {0, 0}, {100, 50})->text = "HUSHFALL";
+    // The press hides the main menu and builds the options page beside it, many new objects
+    // under the canvas being walked; a later widget on the page must still be reachable.
+    std::vector<hf::Button*> page;
+    int backs = 0;
+    open->AddListener([&] {
+        menu->SetActive(false);
+        for (int i = 0; i < 32; ++i) {
+            auto* b = s.Add<hf::Button>("Option", WidgetAnchor::TopLeft, {0, 60.0f * i}, {100, 50});
+            b->AddListener([&backs, i] { backs += i == 2 ? 1 : 100; });
+            page.push_back(b);
+        }
+    });
+    s.Frame();
+    s.Tap(50, 25);
+    EXPECT_EQ(page.size(), 32u);
+    EXPECT_EQ(backs, 0) << "the press that built the page pressed nothing on it";
+    s.Tap(50, 145);
+    EXPECT_EQ(backs, 1);
+}
+
+}  // namespace
+}  // namespace hf
