@@ -24,13 +24,17 @@ constexpr double kRepath = 0.2;
 constexpr double kGiveUp = 2;
 constexpr double kWaitTime = 1;
 constexpr double kPickEvery = 5;
+constexpr double kNoStep = 1e-4;
 
 double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
+// Plain square roots: std::hypot guards against overflow these distances never reach, at
+// several times the cost, and it runs for every step of every walker.
 double distance(Point a, Point b) {
-    return std::hypot(b.x - a.x, b.z - a.z);
+    const double dx = b.x - a.x, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dz * dz);
 }
 
 void place(hf::Component& c, Point p) {
@@ -113,8 +117,10 @@ void Walker::Follow(double speed) {
     double budget = speed * kDt;
     while (budget > 0 && next < path.size()) {
         const Point p = path[next];
-        const double dx = p.x - position.x, dz = p.z - position.z, d = std::hypot(dx, dz);
-        if (d > 0) facing = {dx / d, dz / d};
+        const double dx = p.x - position.x, dz = p.z - position.z, d = std::sqrt(dx * dx + dz * dz);
+        // A path starts at the mesh point nearest the walker, a rounding error away: a step
+        // that short says nothing about the way it faces.
+        if (d > kNoStep) facing = {dx / d, dz / d};
         if (d <= budget) {
             position = p;
             budget -= d;
