@@ -8,6 +8,9 @@
 
 #include "ArenaLayout.h"
 #include "ArenaRun.h"
+#include "app/Services.h"
+#include "engine/core/Engine.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/nav/Navigation.h"
 #include "engine/nav/NavPolygons.h"
 
@@ -124,6 +127,40 @@ TEST(ArenaLayout, PolygonsThatCannotMakeATileAreRefused) {
         std::string error;
         EXPECT_TRUE(hf::BuildNavPolygons(in, error).empty()) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+// Two squares side by side, each given either way round: the corners they share are welded and
+// the shared edge joins them, so a path crosses it in one straight leg.
+TEST(ArenaLayout, PolygonsGivenEitherWayRoundJoinAtTheirSharedEdge) {
+    using V = hf::Vec3;
+    const std::vector<V> left = {V(0, 0, 0), V(1, 0, 0), V(1, 0, 1), V(0, 0, 1)};
+    const std::vector<V> right = {V(1, 0, 0), V(2, 0, 0), V(2, 0, 1), V(1, 0, 1)};
+    auto reversed = [](std::vector<V> p) {
+        std::reverse(p.begin(), p.end());
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::vector<V> a, b;
+    };
+    const Case cases[] = {{"both one way", left, right},
+                          {"both the other way", reversed(left), reversed(right)},
+                          {"one each way", left, reversed(right)}};
+    hf::AppEngine engine{hf::EngineConfig{}};
+    hf::Scene& scene = engine.NewScene("Squares");
+    for (const Case& c : cases) {
+        hf::NavPolygonInput in;
+        in.polygons = {c.a, c.b};
+        std::string error;
+        ASSERT_TRUE(scene.System<hf::NavWorld>().Adopt(hf::BuildNavPolygons(in, error)))
+            << c.what << ": " << error;
+        EXPECT_EQ(scene.System<hf::NavWorld>().polygonCount(), 2) << c.what;
+        std::vector<V> path;
+        ASSERT_TRUE(hf::Navigation::FindPath(scene, V(0.2f, 0, 0.5f), V(1.8f, 0, 0.5f), path))
+            << c.what;
+        ASSERT_EQ(path.size(), 2u) << c.what;
+        EXPECT_NEAR(path.back().x, 1.8f, 1e-3) << c.what;
     }
 }
 
