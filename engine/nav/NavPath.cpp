@@ -13,8 +13,22 @@ namespace {
 // The longest corridor and corner list one query returns; a longer one stops at the nearest
 // point it reached.
 constexpr int kMaxPathPolys = 4096;
+// Path ends nearly always lie on the mesh: a small search box finds their polygon with a few
+// tests, where the full one tests every polygon of several metres around.
+const Vec3 kNearExtents{0.25f, 0.5f, 0.25f};
 
 }  // namespace
+
+bool NavWorld::pathEnd(Vec3 around, Vec3& found, std::uint64_t& ref) const {
+    // A point found within the small box is the nearest of all: a nearer polygon would lie in
+    // the box too.
+    if (nearestPoint(around, kNearExtents, found, &ref)) {
+        const Vec3 off = glm::abs(found - around);
+        if (off.x <= kNearExtents.x && off.y <= kNearExtents.y && off.z <= kNearExtents.z)
+            return true;
+    }
+    return nearestPoint(around, kSearchExtents, found, &ref);
+}
 
 bool NavWorld::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& points) {
     points.clear();
@@ -22,8 +36,7 @@ bool NavWorld::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& points) {
     if (!hasMesh() || !IsFinite(from) || !IsFinite(to)) return false;
     std::uint64_t startRef = 0, endRef = 0;
     Vec3 start, end;
-    if (!nearestPoint(from, kSearchExtents, start, &startRef) ||
-        !nearestPoint(to, kSearchExtents, end, &endRef))
+    if (!pathEnd(from, start, startRef) || !pathEnd(to, end, endRef))
         return false;
     // Scratch kept between queries: paths are asked for many times a frame.
     thread_local std::vector<dtPolyRef> corridor(kMaxPathPolys);

@@ -114,6 +114,7 @@ private:
 
     // Queries.
     bool nearestPoint(Vec3 around, Vec3 halfExtents, Vec3& found, std::uint64_t* ref) const;
+    bool pathEnd(Vec3 around, Vec3& found, std::uint64_t& ref) const;  // nearestPoint, quicker
     // A point on the mesh brought to the height of the ground it stands for.
     Vec3 onGround(Vec3 meshPoint) const;
 
