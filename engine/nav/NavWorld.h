@@ -33,6 +33,8 @@ public:
     // and places every active agent anew. A scene built in code bakes on its first frame or
     // query unless this was called.
     void Rebuild();
+    // Takes over a tile made elsewhere (NavPolygons.h) in place of the bake, until Rebuild.
+    bool Adopt(NavTileData tile);
 
     bool hasMesh() const;
     int polygonCount() const;  // ground polygons, links not counted
@@ -51,6 +53,8 @@ public:
     // A random mesh point reachable from the mesh near `center`, at most about `radius`
     // away (uses the engine's random numbers).
     bool RandomPointAround(Vec3 center, float radius, Vec3& found);
+    // The string-pulled path between the mesh points nearest `from` and `to` (Navigation.h).
+    bool FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& points);
 
     // Where baked tiles are kept; empty picks $XDG_CACHE_HOME/hushfall/navmesh or
     // ~/.cache/hushfall/navmesh. Tests point it at a temporary folder.
@@ -110,6 +114,7 @@ private:
 
     // Queries.
     bool nearestPoint(Vec3 around, Vec3 halfExtents, Vec3& found, std::uint64_t* ref) const;
+    bool pathEnd(Vec3 around, Vec3& found, std::uint64_t& ref) const;  // nearestPoint, quicker
     // A point on the mesh brought to the height of the ground it stands for.
     Vec3 onGround(Vec3 meshPoint) const;
 
