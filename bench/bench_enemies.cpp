@@ -145,7 +145,11 @@ void BM_ShippedEnemyLevelFrame(benchmark::State& state) {
         Vec3 at(0);
         world.RandomPointAround({0, 0, 0}, 28, at);
         const bool copyGuard = guards < characters / 4;
-        scene.Instantiate(copyGuard ? *guard : *wanderer, &at);
+        // The scene copies only so many objects a frame: the rest wait for the next one.
+        if (!scene.Instantiate(copyGuard ? *guard : *wanderer, &at)) {
+            engine.Frame(kFrame);
+            continue;
+        }
         (copyGuard ? guards : others) += 1;
     }
     engine.RunFrames(60, kFrame);
@@ -154,5 +158,25 @@ void BM_ShippedEnemyLevelFrame(benchmark::State& state) {
     state.counters["wanderers"] = others;
 }
 BENCHMARK(BM_ShippedEnemyLevelFrame)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// Loading a shipped level whose navigation mesh is already in the cache: reading the scene,
+// the mesh and setting up the crowd, as when the player walks through a door.
+void BM_ShippedLevelLoad(benchmark::State& state) {
+    static const char* const kLevels[] = {"EnemyLevel", "Warehouse", "Cabin", "TestLevel"};
+    const char* level = kLevels[state.range(0)];
+    state.SetLabel(level);
+    hf::NavWorld::cacheDir = (std::filesystem::temp_directory_path() / "hf-bench-navmesh").string();
+    game::RegisterAll(hf::Registry::Get());
+    hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 3});
+    std::string error;
+    // The first load fills the cache.
+    if (!engine.LoadSceneNow(level, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) engine.LoadSceneNow(level);
+    state.counters["fromCache"] = engine.scene()->System<hf::NavWorld>().fromCache();
+}
+BENCHMARK(BM_ShippedLevelLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
