@@ -28,9 +28,13 @@ using hf::Vec3;
 
 constexpr float kFrame = 1.0f / 60;
 
-// state.range(0) characters: a quarter of them enemies, the rest wanderers.
+// state.range(0) characters: a quarter of them enemies, the rest wanderers; state.range(1)
+// the wanderers' avoidance quality (0 none to 4 high; enemies keep the default, medium);
+// state.range(2) the wanderers' neighbour range in decimetres (0: the default, 12 radii).
 void BM_EnemiesAndWanderersFrame(benchmark::State& state) {
     const int characters = static_cast<int>(state.range(0));
+    const auto quality = static_cast<hf::AvoidanceQuality>(state.range(1));
+    const float range = static_cast<float>(state.range(2)) / 10;
     const int enemies = characters / 4;
     const int wanderers = characters - enemies;
 
@@ -103,6 +107,8 @@ void BM_EnemiesAndWanderersFrame(benchmark::State& state) {
         GameObject* o = scene.Spawn("Wanderer");
         o->transform().localPosition = onMesh();
         wandering.push_back(o->AddComponent<hf::NavAgent>());
+        wandering.back()->avoidanceQuality = quality;
+        wandering.back()->neighbourRange = range;
     }
     engine.Frame(kFrame);
     for (auto* a : wandering) a->SetDestination(onMesh());
@@ -121,7 +127,17 @@ void BM_EnemiesAndWanderersFrame(benchmark::State& state) {
     state.counters["wanderers"] = wanderers;
     state.counters["notChasing"] = patrolling;
 }
-BENCHMARK(BM_EnemiesAndWanderersFrame)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemiesAndWanderersFrame)
+    ->ArgNames({"characters", "quality", "range"})
+    ->Args({25, 2, 0})
+    ->Args({100, 2, 0})
+    ->Args({400, 0, 0})
+    ->Args({400, 1, 0})
+    ->Args({400, 2, 0})
+    ->Args({400, 3, 0})
+    ->Args({400, 4, 0})
+    ->Args({400, 1, 25})
+    ->Unit(benchmark::kMicrosecond);
 
 // The shipped enemy level with its guards copied and its wanderer template spawned until there
 // are state.range(0) characters (a quarter guards): real brains, eyes, attacks and wanderers

@@ -58,8 +58,12 @@ public:
     test::NavCache cache;
 };
 
-// Four agents that cross in the middle of the floor, each to the opposite corner of a square.
+// Four agents that cross in the middle of the floor, each to the opposite corner of a square,
+// round a pillar in the middle (so walls are near and the crowd keeps them in mind).
 std::vector<NavAgent*> Crossers(Floor& f) {
+    GameObject* pillar = f.scene->Spawn("Pillar");
+    pillar->transform().localPosition = {0, 1, 0};
+    pillar->AddComponent<BoxCollider>()->size = {1.5f, 2, 1.5f};
     std::vector<NavAgent*> out;
     const Vec3 corners[] = {{-3, 0, -3}, {3, 0, 3}, {-3, 0, 3}, {3, 0, -3}};
     for (Vec3 c : corners) out.push_back(f.Agent(c));
