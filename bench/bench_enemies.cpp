@@ -28,9 +28,13 @@ using hf::Vec3;
 
 constexpr float kFrame = 1.0f / 60;
 
-// state.range(0) characters: a quarter of them enemies, the rest wanderers.
+// state.range(0) characters: a quarter of them enemies, the rest wanderers; state.range(1)
+// the wanderers' avoidance quality (0 none to 4 high; enemies keep the default, medium);
+// state.range(2) the wanderers' neighbour range in decimetres (0: the default, 12 radii).
 void BM_EnemiesAndWanderersFrame(benchmark::State& state) {
     const int characters = static_cast<int>(state.range(0));
+    const auto quality = static_cast<hf::AvoidanceQuality>(state.range(1));
+    const float range = static_cast<float>(state.range(2)) / 10;
     const int enemies = characters / 4;
     const int wanderers = characters - enemies;
 
@@ -103,6 +107,8 @@ void BM_EnemiesAndWanderersFrame(benchmark::State& state) {
         GameObject* o = scene.Spawn("Wanderer");
         o->transform().localPosition = onMesh();
         wandering.push_back(o->AddComponent<hf::NavAgent>());
+        wandering.back()->avoidanceQuality = quality;
+        wandering.back()->neighbourRange = range;
     }
     engine.Frame(kFrame);
     for (auto* a : wandering) a->SetDestination(onMesh());
@@ -121,7 +127,17 @@ void BM_EnemiesAndWanderersFrame(benchmark::State& state) {
     state.counters["wanderers"] = wanderers;
     state.counters["notChasing"] = patrolling;
 }
-BENCHMARK(BM_EnemiesAndWanderersFrame)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemiesAndWanderersFrame)
+    ->ArgNames({"characters", "quality", "range"})
+    ->Args({25, 2, 0})
+    ->Args({100, 2, 0})
+    ->Args({400, 0, 0})
+    ->Args({400, 1, 0})
+    ->Args({400, 2, 0})
+    ->Args({400, 3, 0})
+    ->Args({400, 4, 0})
+    ->Args({400, 1, 25})
+    ->Unit(benchmark::kMicrosecond);
 
 // The shipped enemy level with its guards copied and its wanderer template spawned until there
 // are state.range(0) characters (a quarter guards): real brains, eyes, attacks and wanderers
@@ -145,7 +161,11 @@ void BM_ShippedEnemyLevelFrame(benchmark::State& state) {
         Vec3 at(0);
         world.RandomPointAround({0, 0, 0}, 28, at);
         const bool copyGuard = guards < characters / 4;
-        scene.Instantiate(copyGuard ? *guard : *wanderer, &at);
+        // The scene copies only so many objects a frame: the rest wait for the next one.
+        if (!scene.Instantiate(copyGuard ? *guard : *wanderer, &at)) {
+            engine.Frame(kFrame);
+            continue;
+        }
         (copyGuard ? guards : others) += 1;
     }
     engine.RunFrames(60, kFrame);
@@ -154,5 +174,25 @@ void BM_ShippedEnemyLevelFrame(benchmark::State& state) {
     state.counters["wanderers"] = others;
 }
 BENCHMARK(BM_ShippedEnemyLevelFrame)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// Loading a shipped level whose navigation mesh is already in the cache: reading the scene,
+// the mesh and setting up the crowd, as when the player walks through a door.
+void BM_ShippedLevelLoad(benchmark::State& state) {
+    static const char* const kLevels[] = {"EnemyLevel", "Warehouse", "Cabin", "TestLevel"};
+    const char* level = kLevels[state.range(0)];
+    state.SetLabel(level);
+    hf::NavWorld::cacheDir = (std::filesystem::temp_directory_path() / "hf-bench-navmesh").string();
+    game::RegisterAll(hf::Registry::Get());
+    hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 3});
+    std::string error;
+    // The first load fills the cache.
+    if (!engine.LoadSceneNow(level, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) engine.LoadSceneNow(level);
+    state.counters["fromCache"] = engine.scene()->System<hf::NavWorld>().fromCache();
+}
+BENCHMARK(BM_ShippedLevelLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

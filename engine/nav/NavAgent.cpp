@@ -11,6 +11,16 @@ namespace hf {
 
 HF_DEFINE_COMPONENT(NavAgent, ::hf::Component)
 
+const std::vector<std::pair<AvoidanceQuality, const char*>>& EnumNames<AvoidanceQuality>::names() {
+    static const std::vector<std::pair<AvoidanceQuality, const char*>> n = {
+        {AvoidanceQuality::None, "none"},
+        {AvoidanceQuality::Low, "low"},
+        {AvoidanceQuality::Medium, "medium"},
+        {AvoidanceQuality::Good, "good"},
+        {AvoidanceQuality::High, "high"}};
+    return n;
+}
+
 void NavAgent::Describe(TypeBuilder<NavAgent>& t) {
     t.HF_FIELD(speed, {0, 1000}).Doc("walking pace, metres per second");
     t.HF_FIELD(angularSpeed, {0, 100000})
@@ -21,6 +31,12 @@ void NavAgent::Describe(TypeBuilder<NavAgent>& t) {
     t.HF_FIELD(height, {0.01, 100}).Doc("the agent's height, metres");
     t.HF_FIELD(destination).Doc("where the agent walks to");
     t.HF_FIELD(isStopped).Doc("holds its place, keeping the destination for when it resumes");
+    t.HF_FIELD(avoidanceQuality)
+        .Doc("how carefully it steers around other agents: none, low, medium, good or high");
+    t.HF_FIELD(avoidancePriority, {0, 99})
+        .Doc("0 is the most important: the less important of two agents gives way more");
+    t.HF_FIELD(neighbourRange, {0, 100})
+        .Doc("how far it looks for other agents to steer around, metres; 0 is 12 radii");
     t.Op("MoveTo", &NavAgent::moveTo).Doc("walks to the given object's position");
     t.Op("Stop", [](NavAgent& a) { a.isStopped = true; }).Doc("holds the agent where it is");
     t.Op("Resume", [](NavAgent& a) { a.isStopped = false; }).Doc("walks on toward the destination");

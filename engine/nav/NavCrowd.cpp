@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <vector>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
@@ -16,20 +19,102 @@ namespace hf {
 
 namespace {
 
+// Room made for agents beyond those a scene starts with, before the crowd has to grow.
+constexpr int kCrowdHeadroom = 8;
+
+// Obstacle-avoidance sampling for the qualities low, medium, good and high, in the crowd's
+// parameter slots 0 to 3: more directions, rings and refinements look farther for a way
+// through at a higher cost. Medium is what every agent had before qualities existed.
+struct Sampling {
+    unsigned char divisions, rings, depth;
+};
+constexpr Sampling kSampling[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+
+// Priority 50 keeps the crowd's usual weight 2; the most important agent barely pushes away
+// from others and the least important pushes away twice as hard, so it gives way.
+float separationWeight(int priority) {
+    return 2.0f * static_cast<float>(std::clamp(priority, 0, 99) + 1) / 51.0f;
+}
+
 dtCrowdAgentParams agentParams(const NavAgent& a) {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, a.speed);
-    p.collisionQueryRange = p.radius * 12;
+    p.collisionQueryRange = a.neighbourRange > 0 ? a.neighbourRange : p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
-    p.separationWeight = 2;
+    p.separationWeight = separationWeight(a.avoidancePriority);
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
+                    DT_CROWD_SEPARATION;
+    const int quality = std::clamp(static_cast<int>(a.avoidanceQuality), 0, 4);
+    if (quality > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.obstacleAvoidanceType = static_cast<unsigned char>(std::max(0, quality - 1));
     p.queryFilterType = 0;
     return p;
+}
+
+bool sameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
+    return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
+           a.maxSpeed == b.maxSpeed && a.collisionQueryRange == b.collisionQueryRange &&
+           a.separationWeight == b.separationWeight && a.updateFlags == b.updateFlags &&
+           a.obstacleAvoidanceType == b.obstacleAvoidanceType;
+}
+
+bool initCrowd(dtCrowd& crowd, int capacity, float agentRadius, dtNavMesh* mesh) {
+    if (!crowd.init(capacity, std::max(1.0f, agentRadius), mesh)) return false;
+    for (int slot = 0; slot < 4; ++slot) {
+        dtObstacleAvoidanceParams avoid = *crowd.getObstacleAvoidanceParams(slot);
+        avoid.velBias = 0.5f;
+        avoid.adaptiveDivs = kSampling[slot].divisions;
+        avoid.adaptiveRings = kSampling[slot].rings;
+        avoid.adaptiveDepth = kSampling[slot].depth;
+        crowd.setObstacleAvoidanceParams(slot, &avoid);
+    }
+    return true;
+}
+
+// Gives a fresh slot everything the crowd keeps for an agent, so that the agent goes on in
+// the new crowd exactly as it would have in the old one.
+void copyAgentState(const dtCrowdAgent& from, dtCrowdAgent& to) {
+    to.state = from.state;
+    to.partial = from.partial;
+    const dtPathCorridor& path = from.corridor;
+    to.corridor.reset(path.getFirstPoly(), path.getPos());
+    if (path.getPathCount() > 0)
+        to.corridor.setCorridor(path.getTarget(), path.getPath(), path.getPathCount());
+    // The boundary is plain numbers (points, distances, polygon refs) behind a copy Detour
+    // does not offer.
+    std::memcpy(static_cast<void*>(&to.boundary), &from.boundary, sizeof from.boundary);
+    to.topologyOptTime = from.topologyOptTime;
+    std::copy(std::begin(from.neis), std::end(from.neis), std::begin(to.neis));
+    to.nneis = from.nneis;
+    to.desiredSpeed = from.desiredSpeed;
+    dtVcopy(to.npos, from.npos);
+    dtVcopy(to.disp, from.disp);
+    dtVcopy(to.dvel, from.dvel);
+    dtVcopy(to.nvel, from.nvel);
+    dtVcopy(to.vel, from.vel);
+    to.params = from.params;
+    std::copy(std::begin(from.cornerVerts), std::end(from.cornerVerts), std::begin(to.cornerVerts));
+    std::copy(std::begin(from.cornerFlags), std::end(from.cornerFlags), std::begin(to.cornerFlags));
+    std::copy(std::begin(from.cornerPolys), std::end(from.cornerPolys), std::begin(to.cornerPolys));
+    to.ncorners = from.ncorners;
+    to.targetState = from.targetState;
+    to.targetRef = from.targetRef;
+    dtVcopy(to.targetPos, from.targetPos);
+    to.targetPathqRef = DT_PATHQ_INVALID;
+    to.targetReplan = from.targetReplan;
+    to.targetReplanTime = from.targetReplanTime;
+    // A path search in the old crowd's queue is asked again of the new one.
+    if (from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+        to.targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+    // The crowd's own slide over a link keeps its progress where it cannot be copied: the
+    // agent is put at the link's far end, where the slide would have ended.
+    if (from.state == DT_CROWDAGENT_STATE_OFFMESH) {
+        to.state = DT_CROWDAGENT_STATE_WALKING;
+        dtVcopy(to.npos, path.getPos());
+    }
 }
 
 }  // namespace
@@ -37,15 +122,38 @@ dtCrowdAgentParams agentParams(const NavAgent& a) {
 bool NavWorld::createCrowd(Detour& d) const {
     d.query = dtAllocNavMeshQuery();
     d.crowd = dtAllocCrowd();
-    if (!d.query || !dtStatusSucceed(d.query->init(d.mesh, 4096)) || !d.crowd ||
-        !d.crowd->init(kMaxAgents, std::max(1.0f, settings_.agentRadius), d.mesh))
+    const int agents = static_cast<int>(agents_.size());
+    const int capacity = std::min(kMaxAgents, agents + std::max(kCrowdHeadroom, agents / 2));
+    return d.query && dtStatusSucceed(d.query->init(d.mesh, 4096)) && d.crowd &&
+           initCrowd(*d.crowd, capacity, settings_.agentRadius, d.mesh);
+}
+
+int NavWorld::crowdCapacity() const {
+    return dt_ && dt_->crowd ? dt_->crowd->getAgentCount() : 0;
+}
+
+bool NavWorld::growCrowd(int capacity) {
+    dtCrowd* old = dt_->crowd;
+    dtCrowd* grown = dtAllocCrowd();
+    if (!grown || !initCrowd(*grown, capacity, settings_.agentRadius, dt_->mesh)) {
+        dtFreeCrowd(grown);
         return false;
-    dtObstacleAvoidanceParams avoid = *d.crowd->getObstacleAvoidanceParams(0);
-    avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 2;
-    d.crowd->setObstacleAvoidanceParams(0, &avoid);
+    }
+    // In the order of their old slots: the crowd goes through its agents in slot order, and
+    // meeting them in the same order keeps every step the same.
+    std::vector<AgentRecord*> moving;
+    for (auto& r : agents_)
+        if (r->inCrowd()) moving.push_back(r.get());
+    std::sort(moving.begin(), moving.end(),
+              [](const AgentRecord* a, const AgentRecord* b) { return a->crowdIndex < b->crowdIndex; });
+    for (AgentRecord* r : moving) {
+        const dtCrowdAgent* from = old->getAgent(r->crowdIndex);
+        const int idx = grown->addAgent(from->npos, &from->params);
+        copyAgentState(*from, *grown->getEditableAgent(idx));
+        r->crowdIndex = idx;
+    }
+    dt_->crowd = grown;
+    dtFreeCrowd(old);
     return true;
 }
 
@@ -69,7 +177,10 @@ bool NavWorld::place(AgentRecord& r, Vec3 near) {
         return false;
     }
     const dtCrowdAgentParams p = agentParams(a);
-    const int idx = dt_->crowd->addAgent(&pt.x, &p);
+    int idx = dt_->crowd->addAgent(&pt.x, &p);
+    const int capacity = crowdCapacity();
+    if (idx < 0 && capacity < kMaxAgents && growCrowd(std::min(kMaxAgents, capacity * 2)))
+        idx = dt_->crowd->addAgent(&pt.x, &p);
     if (idx < 0) {
         r.placeFailed = true;
         if (!r.warnedOffMesh) {
@@ -81,10 +192,7 @@ bool NavWorld::place(AgentRecord& r, Vec3 near) {
     }
     r.crowdIndex = idx;
     r.placeFailed = false;
-    r.lastSpeed = a.speed;
-    r.lastAcceleration = a.acceleration;
-    r.lastRadius = a.radius;
-    r.lastHeight = a.height;
+    r.lastParams = p;
     r.lastStopped = a.isStopped;
     r.requested = false;
     a.transform().setPosition(onGround(pt));
@@ -127,15 +235,9 @@ void NavWorld::resetTarget(AgentRecord& r) {
 }
 
 void NavWorld::syncParams(AgentRecord& r) {
-    const NavAgent& a = r.agent;
-    if (a.speed == r.lastSpeed && a.acceleration == r.lastAcceleration &&
-        a.radius == r.lastRadius && a.height == r.lastHeight)
-        return;
-    r.lastSpeed = a.speed;
-    r.lastAcceleration = a.acceleration;
-    r.lastRadius = a.radius;
-    r.lastHeight = a.height;
-    const dtCrowdAgentParams p = agentParams(a);
+    const dtCrowdAgentParams p = agentParams(r.agent);
+    if (sameParams(p, r.lastParams)) return;
+    r.lastParams = p;
     dt_->crowd->updateAgentParameters(r.crowdIndex, &p);
 }
 
@@ -168,10 +270,9 @@ void NavWorld::followGameChanges(AgentRecord& r) {
 }
 
 void NavWorld::step(float dt) {
-    dtCrowd& crowd = *dt_->crowd;
     for (auto& r : agents_)
         if (r->inCrowd()) beginLink(*r);
-    crowd.update(dt, nullptr);
+    dt_->crowd->update(dt, nullptr);
     // Index loop: finishing a crossing does not change the list, but keeps this safe if it did.
     for (std::size_t i = 0; i < agents_.size(); ++i) {
         AgentRecord& r = *agents_[i];
@@ -180,6 +281,8 @@ void NavWorld::step(float dt) {
             continue;
         }
         if (!r.inCrowd() || !r.requested) continue;
+        // Not held across the loop: an agent back from a link may have made the crowd grow.
+        dtCrowd& crowd = *dt_->crowd;
         const dtCrowdAgent* ca = crowd.getAgent(r.crowdIndex);
         if (ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
         if (ca->targetState != DT_CROWDAGENT_TARGET_VALID) continue;

@@ -97,7 +97,8 @@ struct NavWorld::AgentRecord {
     // The agent's fields as the world last followed them, to notice what game code changed.
     Vec3 lastDestination{0, 0, 0};
     bool lastStopped = false;
-    float lastSpeed = -1, lastAcceleration = -1, lastRadius = -1, lastHeight = -1;
+    // The crowd parameters last given to the crowd for this agent.
+    dtCrowdAgentParams lastParams{};
     // Where the world last put the object; anything else means game code moved it.
     Vec3 lastWritten{0, 0, 0};
 

@@ -63,7 +63,11 @@ public:
     static int bakeCount;
     static std::string ResolvedCacheDir();
 
+    // The most agents a scene's crowd takes. The crowd starts sized to the agents the scene
+    // has, with room to spare, and grows as copies arrive.
     static constexpr int kMaxAgents = 1024;
+    // How many agents the crowd has room for now; 0 without a mesh.
+    int crowdCapacity() const;
     // How far (half extents, metres) around an agent or a destination the mesh is searched.
     static const Vec3 kSearchExtents;
 
@@ -95,6 +99,8 @@ private:
 
     // The crowd.
     bool createCrowd(Detour& d) const;
+    // Moves every agent, with all its state, into a crowd with room for `capacity`.
+    bool growCrowd(int capacity);
     void placeAll();
     bool place(AgentRecord& r, Vec3 near);
     void unplace(AgentRecord& r);
