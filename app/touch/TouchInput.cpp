@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Scripts/PlayerController/PlayerController.h"
 #include "app/touch/TouchState.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Store.h"
 
 namespace hf {
@@ -59,9 +61,30 @@ bool TouchInput::State::controlsActive() const {
     return shown && (touchScreen || settings.showOnDesktop);
 }
 
+int TouchInput::State::channelOf(TouchControl control) const {
+    return control == TouchControl::Crouch ? ChannelOf(crouchKey) : ChannelOf(control);
+}
+
 bool TouchInput::State::isToggle(int channel) const {
-    return (settings.crouchToggle && channel == ChannelOf(TouchControl::Crouch)) ||
-           (settings.runToggle && channel == ChannelOf(TouchControl::Run));
+    return (settings.crouchToggle && channel == channelOf(TouchControl::Crouch)) ||
+           (settings.runToggle && channel == channelOf(TouchControl::Run));
+}
+
+void TouchInput::State::FollowCrouchKey(const Scene* scene) {
+    if (scene != crouchScene) {
+        crouchScene = scene;
+        crouchFound = false;
+    }
+    // Looked for until the scene has a player: one may be spawned after the scene loads.
+    if (crouchFound) return;
+    KeyCode key = KeyCode::LeftControl;
+    if (const auto* player = scene ? scene->FindComponent<PlayerController>(true) : nullptr) {
+        crouchFound = true;
+        if (player->CroughKey != KeyCode::None) key = player->CroughKey;
+    }
+    if (key == crouchKey) return;
+    channels[ChannelOf(crouchKey)].toggled = false;
+    crouchKey = key;
 }
 
 void TouchInput::State::Press(int channel) {
@@ -101,7 +124,8 @@ void TouchInput::State::FingerDown(const SDL_TouchFingerEvent& e) {
     if (button != TouchControl::Count) {
         f.role = TouchFinger::Role::Button;
         f.control = button;
-        Press(ChannelOf(button));
+        f.channel = channelOf(button);
+        Press(f.channel);
     } else if (layout.stickZone.Contains(f.x, f.y)) {
         if (taken(TouchFinger::Role::Stick)) return;
         f.role = TouchFinger::Role::Stick;
@@ -142,7 +166,7 @@ void TouchInput::State::FingerUp(const SDL_TouchFingerEvent& e) {
 }
 
 void TouchInput::State::LiftFinger(const TouchFinger& finger) {
-    if (finger.role == TouchFinger::Role::Button) Release(ChannelOf(finger.control));
+    if (finger.role == TouchFinger::Role::Button) Release(finger.channel);
 }
 
 void TouchInput::State::ReleaseFingers() {
@@ -150,13 +174,17 @@ void TouchInput::State::ReleaseFingers() {
     fingers.clear();
 }
 
+// What this frame latched stays as it is (the event filter may call this while the game reads
+// it); the next frame latches everything let go.
 void TouchInput::State::ReleaseAll() {
     fingers.clear();
     fingerTapped = false;
-    for (TouchChannel& c : channels) c = TouchChannel{};
+    for (TouchChannel& c : channels) {
+        c.holders = 0;
+        c.toggled = false;
+        c.pendingDown = false;
+    }
     lookX = lookY = 0;
-    horizontal = vertical = mouseX = mouseY = 0;
-    anyHeld = false;
 }
 
 void TouchInput::State::Relayout() {
@@ -228,6 +256,7 @@ void TouchInput::Handle(const SDL_Event& e) {
     }
     std::lock_guard lock(state_->mutex);
     State& s = *state_;
+    s.shown = touchControlsVisible_;
     switch (e.type) {
         case SDL_FINGERDOWN:
             // A mouse posing as a finger: the mouse events themselves already count.
@@ -277,6 +306,12 @@ void TouchInput::Handle(const SDL_Event& e) {
     }
 }
 
+void TouchInput::SceneChanging() {
+    Input::SceneChanging();
+    std::lock_guard lock(state_->mutex);
+    state_->sceneChanged = true;
+}
+
 void TouchInput::ReleaseAll() {
     std::lock_guard lock(state_->mutex);
     state_->ReleaseAll();
@@ -315,9 +350,13 @@ bool TouchInput::TakePauseRequest() {
     return state_->pauseRequested.exchange(false);
 }
 
-void TouchInput::BeginFrame(Engine&) {
+void TouchInput::BeginFrame(Engine& engine) {
     std::lock_guard lock(state_->mutex);
     State& s = *state_;
+    // A new scene may sit where the old one was: look again whatever its address.
+    if (s.sceneChanged) s.crouchFound = false;
+    s.sceneChanged = false;
+    s.FollowCrouchKey(engine.scene());
     s.shown = touchControlsVisible_;
     if (!s.controlsActive()) s.ReleaseFingers();
     s.Latch();
@@ -372,9 +411,9 @@ void TouchInput::SetSettings(const TouchSettings& wanted) {
     if (next == s.settings) return;
     // A control switched away from toggling lets go, or it would stay on with nothing to end it.
     if (s.settings.crouchToggle && !next.crouchToggle)
-        s.channels[ChannelOf(TouchControl::Crouch)].toggled = false;
+        s.channels[s.channelOf(TouchControl::Crouch)].toggled = false;
     if (s.settings.runToggle && !next.runToggle)
-        s.channels[ChannelOf(TouchControl::Run)].toggled = false;
+        s.channels[s.channelOf(TouchControl::Run)].toggled = false;
     s.settings = next;
     s.Relayout();
     if (store_) next.Save(*store_);
@@ -391,14 +430,14 @@ const TouchLayout& TouchInput::layout() const {
 
 bool TouchInput::controlsActive() const {
     std::lock_guard lock(state_->mutex);
-    return state_->controlsActive();
+    return touchControlsVisible_ && (state_->touchScreen || state_->settings.showOnDesktop);
 }
 
 bool TouchInput::pressed(TouchControl control) const {
     std::lock_guard lock(state_->mutex);
     for (auto& [_, f] : state_->fingers)
         if (f.role == TouchFinger::Role::Button && f.control == control) return true;
-    const int channel = ChannelOf(control);
+    const int channel = state_->channelOf(control);
     return state_->isToggle(channel) && state_->channels[channel].toggled;
 }
 

@@ -39,7 +39,7 @@ public:
 
     // Every SDL event of the frame, in arrival order.
     void Handle(const SDL_Event& event);
-    // The app went to the background or lost focus: every control lets go.
+    // The app went to the background or lost focus: every control lets go (from the next frame).
     void ReleaseAll();
 
     // What the window loop does after a lifecycle event.
@@ -55,6 +55,8 @@ public:
 
     // Latches this frame's axes, held keys and key-downs (the engine's first step).
     void BeginFrame(Engine& engine) override;
+    // Shows the controls again (as every backend does) and looks up the new scene's crouch key.
+    void SceneChanging() override;
 
     float GetAxis(std::string_view name) const override;
     bool GetButton(std::string_view name) const override;

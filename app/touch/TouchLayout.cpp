@@ -17,8 +17,8 @@ const std::array<TouchControlInfo, kTouchControlCount> kControls = {{
     {"attack", "ATK", 72, KeyCode::Mouse0},
     {"interact", "E", 64, KeyCode::E},
     {"jump", "JMP", 60, KeyCode::None},
-    // The player controller crouches while its crouch key (LeftControl unless a scene says
-    // otherwise) is held.
+    // The player controller crouches while its crouch key is held: LeftControl unless the
+    // scene's controller names another (the input layer follows it).
     {"crouch", "CRH", 56, KeyCode::LeftControl},
     {"run", "RUN", 56, KeyCode::LeftShift},
     {"pause", "II", 48, KeyCode::Escape},

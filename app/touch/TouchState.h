@@ -16,6 +16,8 @@
 
 namespace hf {
 
+class Scene;
+
 // One slot per key code, plus the named button "Jump".
 constexpr int kJumpChannel = static_cast<int>(KeyCode::Count);
 constexpr int kChannelCount = kJumpChannel + 1;
@@ -31,6 +33,7 @@ struct TouchChannel {
 struct TouchFinger {
     enum class Role { Button, Stick, Look } role = Role::Look;
     TouchControl control = TouchControl::Count;
+    int channel = -1;            // what the button fed when it was pressed
     float x = 0, y = 0;          // where it is now, px
     float lastX = 0, lastY = 0;  // where the look motion was last taken from
     float baseX = 0, baseY = 0;  // the stick's centre
@@ -43,7 +46,7 @@ struct TouchInput::State {
     int width = 1280, height = 720;
     float reportedScale = 1;
     bool touchScreen = false;
-    bool shown = true;  // the game's touchControlsVisible, as of the last frame
+    bool shown = true;  // the game's touchControlsVisible, as of the last event or frame
     SDL_Window* window = nullptr;
 
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, TouchFinger> fingers;
@@ -61,10 +64,17 @@ struct TouchInput::State {
     bool pointerLocked = false;
     bool pointerFreed = false;  // focus is away: the pointer stays free until it comes back
     float renderScale = 1;
+    // The crouch button feeds the key the scene's player controller crouches on.
+    KeyCode crouchKey = KeyCode::LeftControl;
+    const Scene* crouchScene = nullptr;
+    bool crouchFound = false;
+    bool sceneChanged = false;
 
     float scale() const;
     bool controlsActive() const;
+    int channelOf(TouchControl control) const;
     bool isToggle(int channel) const;
+    void FollowCrouchKey(const Scene* scene);
     void Press(int channel);
     void Release(int channel);
     void FingerDown(const SDL_TouchFingerEvent& e);
