@@ -2,7 +2,10 @@
 // density or the frame time.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "TouchDriver.h"
 
@@ -19,6 +22,18 @@ struct StickCase {
     float dx, dy;  // the thumb's travel from where it landed, dp (y down)
     float horizontal, vertical;
 };
+
+void PrintTo(const StickCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// A case's words as a test name.
+std::string Named(const char* what) {
+    std::string name;
+    for (const char* p = what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
 
 class StickTravel : public ::testing::TestWithParam<StickCase> {};
 
@@ -47,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 -0.70710678f, 0.70710678f},
                       StickCase{"half way up on a dense screen", 2.75f, 0, -36, 0, 0.5f},
                       StickCase{"inside the dead zone on a dense screen", 2.75f, 0, -7, 0, 0}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return Named(info.param.what); });
 
 TEST(TouchStick, LetsGoAtOnce) {
     TouchDriver d;
@@ -118,6 +133,10 @@ struct LookCase {
     float mouseY;  // for a swipe of 20 dp right and 10 dp up
 };
 
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class LookSwipe : public ::testing::TestWithParam<LookCase> {};
 
 // Through the engine's own frame, so the frame time the engine steps at is the one the pad sees.
@@ -147,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"dense 60 fps", 3, 1.0f / 60, false, 10 * kSensitivity},
                       LookCase{"dense 20 fps", 3, 1.0f / 20, false, 10 * kSensitivity},
                       LookCase{"inverted", 1, 1.0f / 60, true, -10 * kSensitivity}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return Named(info.param.what); });
 
 TEST(TouchLookPad, AttackFingerAlsoLooks) {
     TouchDriver d;
