@@ -55,11 +55,6 @@ float ProbeY(const TouchRect& r) {
 }
 
 TEST(TouchScreenshot, ControlsShowIdleAndPressedWhereTheLayoutSaysForEitherHand) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Not a leak of ours: SDL's X11 video loads D-Bus and Mesa, which keep allocations at exit
-    // that LeakSanitizer reports (with no suppression list, any GL window test fails so).
-    GTEST_SKIP() << "D-Bus and Mesa allocations under SDL's X11 video read as leaks here";
-#endif
     test::XvfbDisplay xvfb(kW, kH);
     HF_REQUIRE_XVFB(xvfb);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
