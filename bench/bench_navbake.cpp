@@ -1,6 +1,7 @@
 // Baking navigation meshes: an 800 m square plain from nothing and from the cache, on every
 // core and on one, and the shipped levels' meshes read back from the cache at load.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 // A cache folder of the benchmark's own, emptied on the way in and out.
 struct BenchCache {
-    fs::path dir = fs::temp_directory_path() / "hf-bench-navbake";
+    fs::path dir = fs::temp_directory_path() / ("hf-bench-navbake-" + std::to_string(::getpid()));
     BenchCache() {
         fs::remove_all(dir);
         hf::NavWorld::cacheDir = dir.string();
@@ -35,10 +36,11 @@ hf::Scene& Plain(hf::Engine& engine, float side) {
     return scene;
 }
 
-// state.range(0): threads baking (0: one per core).
+// state.range(0): threads baking (0: one per core); state.range(1): a tile's side in cells.
 void BM_NavBakePlain800Cold(benchmark::State& state) {
     BenchCache cache;
     hf::NavWorld::tiling.threads = static_cast<int>(state.range(0));
+    hf::NavWorld::tiling.tileCells = static_cast<int>(state.range(1));
     hf::AppEngine engine({});
     hf::NavWorld& world = Plain(engine, 800).System<hf::NavWorld>();
     for (auto _ : state) {
@@ -51,7 +53,12 @@ void BM_NavBakePlain800Cold(benchmark::State& state) {
     state.counters["polys"] = world.polygonCount();
     hf::NavWorld::tiling = {};
 }
-BENCHMARK(BM_NavBakePlain800Cold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NavBakePlain800Cold)
+    ->Args({0, 128})
+    ->Args({1, 128})
+    ->Args({1, 64})
+    ->Args({1, 256})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NavLoadPlain800Cached(benchmark::State& state) {
     BenchCache cache;
@@ -79,10 +86,13 @@ void BM_NavLoadShippedCached(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    // A level without agents gets its navigation world (and its first bake) only here.
     hf::NavWorld& world = engine.scene()->System<hf::NavWorld>();
+    world.Rebuild();
     for (auto _ : state) {
         world.Rebuild();
-        if (!world.fromCache()) state.SkipWithError("not read from the cache");
+        // A level with nothing to walk on has no mesh to read back.
+        if (world.hasMesh() && !world.fromCache()) state.SkipWithError("not read from the cache");
     }
     state.counters["polys"] = world.polygonCount();
 }
