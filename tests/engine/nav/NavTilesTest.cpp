@@ -8,11 +8,13 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavBake.h"
+#include "engine/nav/NavLink.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "helpers/NavCache.h"
@@ -182,6 +184,51 @@ TEST_F(NavTiles, ALongBakeReportsItsProgressEveryFewPercentAndACachedOneSaysNoth
     Bake();
     EXPECT_TRUE(lines.empty());
     NavWorld::bakeProgress = {};
+}
+
+TEST_F(NavTiles, TheObjHoldsEveryTilesPolygonsAndLinks) {
+    Box({0, -0.5f, 0}, {20, 1, 20});
+    auto* link = scene->Spawn("Link")->AddComponent<NavLink>();
+    link->worldSpace = true;
+    link->start = {-2, 0, 1};
+    link->end = {2, 0, 1};
+    NavWorld& w = Bake();
+    ASSERT_EQ(w.linkCount(), 1);
+    std::ostringstream out;
+    ASSERT_TRUE(w.WriteObj(out));
+    std::istringstream in(out.str());
+    std::vector<Vec3> vertices;
+    int faces = 0, lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "v") {
+            Vec3& v = vertices.emplace_back();
+            words >> v.x >> v.y >> v.z;
+            continue;
+        }
+        if (kind != "f" && kind != "l") continue;
+        (kind == "f" ? faces : lines)++;
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (int index; words >> index;) {
+            ASSERT_GE(index, 1);
+            ASSERT_LE(index, static_cast<int>(vertices.size()));
+            lo = glm::min(lo, vertices[static_cast<std::size_t>(index - 1)]);
+            hi = glm::max(hi, vertices[static_cast<std::size_t>(index - 1)]);
+        }
+        // A polygon lies within its own tile; a link runs where it was put.
+        if (kind == "f") {
+            EXPECT_LE(hi.x - lo.x, 6.4f + 1e-3f) << line;
+            EXPECT_LE(hi.z - lo.z, 6.4f + 1e-3f) << line;
+        } else {
+            EXPECT_NEAR(lo.x, -2, 0.01f);
+            EXPECT_NEAR(hi.x, 2, 0.01f);
+        }
+    }
+    EXPECT_EQ(faces, w.polygonCount());
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(faces, 16) << "a square on each of the 4 x 4 tiles";
 }
 
 struct FarCase {

@@ -98,6 +98,10 @@ struct TilingCase {
 
 // The tests below run on one tile fitted to the level and on tiles of 32 cells (6.4 m), whose
 // borders at x and z = 0 and 6.4 cut through their floors, ramps, platforms and links.
+void PrintTo(const TilingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const TilingCase kTilings[] = {{"OneTile", {}}, {"SmallTiles", {32, 0, 0}}};
 
 class NavigationTiles : public Navigation, public ::testing::WithParamInterface<TilingCase> {
