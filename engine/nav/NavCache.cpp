@@ -2,8 +2,11 @@
 // tiles read from it or baked afresh and written back.
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourCommon.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,16 +45,44 @@ std::string NavCachePath(const std::string& dir, std::uint64_t hash) {
     return (std::filesystem::path(dir) / HashHex(hash)).string();
 }
 
+namespace {
+
+// Closes a file descriptor on the way out.
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool readAll(int fd, void* into, std::size_t n) {
+    auto* p = static_cast<char*>(into);
+    while (n > 0) {
+        const ssize_t got = ::read(fd, p, n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Plain POSIX reads: a big level reads a thousand of these files at every load.
 NavCacheRead ReadNavCache(const std::string& dir, std::uint64_t hash, NavTileData& tile) {
     tile = NavTileData{};
     if (dir.empty()) return NavCacheRead::Missing;
-    std::ifstream f(NavCachePath(dir, hash), std::ios::binary);
-    if (!f) return NavCacheRead::Missing;
+    const Fd f{::open(NavCachePath(dir, hash).c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat st {};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0) return NavCacheRead::Missing;
     CacheHeader h;
-    if (!f.read(reinterpret_cast<char*>(&h), sizeof h)) return NavCacheRead::Missing;
+    if (!readAll(f.fd, &h, sizeof h)) return NavCacheRead::Missing;
     const CacheHeader expect;
+    // A longer file is not ours either.
     if (std::memcmp(h.magic, expect.magic, 4) != 0 || h.version != kNavFormatVersion ||
-        h.inputHash != hash || h.dataSize > (1u << 30))
+        h.inputHash != hash || h.dataSize > (1u << 30) ||
+        static_cast<std::uint64_t>(st.st_size) != sizeof h + h.dataSize)
         return NavCacheRead::Missing;
     NavTileData read;
     if (h.dataSize > 0) {
@@ -59,10 +90,8 @@ NavCacheRead ReadNavCache(const std::string& dir, std::uint64_t hash, NavTileDat
             static_cast<unsigned char*>(dtAlloc(static_cast<int>(h.dataSize), DT_ALLOC_PERM));
         if (!data) return NavCacheRead::Missing;
         read = NavTileData(data, static_cast<int>(h.dataSize));
-        if (!f.read(reinterpret_cast<char*>(data), h.dataSize)) return NavCacheRead::Missing;
+        if (!readAll(f.fd, data, h.dataSize)) return NavCacheRead::Missing;
     }
-    // A longer file is not ours either.
-    if (f.peek() != std::char_traits<char>::eof()) return NavCacheRead::Missing;
     nav::Fnv check;
     check.bytes(read.data(), h.dataSize);
     if (check.get() != h.dataHash) return NavCacheRead::Missing;

@@ -216,25 +216,18 @@ bool BakeNavTiles(const NavBakeInput& in, const std::string& cacheDir, bool useC
     const int threads = threadCount(in.tiling);
     out.tiles.resize(static_cast<std::size_t>(count));
 
-    // The cache first, on every thread: what is left is what must be baked.
+    // The cache first, on this thread alone: threads opening files in one folder wait on each
+    // other, and reading is quicker than baking anyway. What is left is what must be baked.
     std::vector<int> missing;
-    std::vector<char> found(static_cast<std::size_t>(count), 0);
-    if (useCache && !cacheDir.empty())
-        runPool(
-            count, threads,
-            [&](int i) {
-                NavTile& t = out.tiles[static_cast<std::size_t>(i)];
-                found[static_cast<std::size_t>(i)] =
-                    ReadNavCache(cacheDir, plan.hashes[static_cast<std::size_t>(i)], t.data) !=
-                    NavCacheRead::Missing;
-            },
-            [] {});
     for (int i = 0; i < count; ++i) {
         NavTile& t = out.tiles[static_cast<std::size_t>(i)];
+        const bool found =
+            useCache && ReadNavCache(cacheDir, plan.hashes[static_cast<std::size_t>(i)], t.data) !=
+                            NavCacheRead::Missing;
         t.x = plan.specs[static_cast<std::size_t>(i)].x;
         t.z = plan.specs[static_cast<std::size_t>(i)].z;
         t.hash = plan.hashes[static_cast<std::size_t>(i)];
-        if (!found[static_cast<std::size_t>(i)]) missing.push_back(i);
+        if (!found) missing.push_back(i);
     }
 
     const auto started = std::chrono::steady_clock::now();
