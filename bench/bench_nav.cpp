@@ -56,7 +56,8 @@ void BM_NavBake40x40With1000Boxes(benchmark::State& state) {
         if (!hf::BakeNavTiles(in, {}, false, {}, mesh, error)) state.SkipWithError(error.c_str());
         polys = 0;
         for (const hf::NavTile& t : mesh.tiles)
-            if (!t.data.empty()) polys += reinterpret_cast<const dtMeshHeader*>(t.data.data())->polyCount;
+            if (!t.data.empty())
+                polys += reinterpret_cast<const dtMeshHeader*>(t.data.data())->polyCount;
         benchmark::DoNotOptimize(mesh.tiles.data());
     }
     state.counters["polys"] = polys;

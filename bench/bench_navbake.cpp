@@ -58,7 +58,8 @@ BENCHMARK(BM_NavBakePlain800Cold)
     ->Args({1, 128})
     ->Args({1, 64})
     ->Args({1, 256})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_NavLoadPlain800Cached(benchmark::State& state) {
     BenchCache cache;

@@ -72,9 +72,9 @@ std::string HashHex(std::uint64_t hash);
 
 // Where one tile lies and what it is baked from.
 struct NavTileSpec {
-    int x = 0, z = 0;    // tile coordinates in the mesh's grid
+    int x = 0, z = 0;            // tile coordinates in the mesh's grid
     float bmin[3]{}, bmax[3]{};  // the tile's own bounds (the border lies around them)
-    int border = 0;      // cells of neighbouring ground rasterized around the tile
+    int border = 0;              // cells of neighbouring ground rasterized around the tile
     std::vector<int> triangles;  // the input's triangles touching the tile and its border
     std::vector<int> links;      // the input's links that start on the tile
 };
@@ -87,7 +87,7 @@ NavTileData BakeNavTile(const NavBakeInput& input, const NavTileSpec& tile, std:
 struct NavTile {
     int x = 0, z = 0;
     std::uint64_t hash = 0;
-    NavTileData data;  // empty: no walkable polygon here
+    NavTileData data;    // empty: no walkable polygon here
     bool baked = false;  // baked in this run rather than read from the cache
 };
 

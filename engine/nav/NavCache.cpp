@@ -1,8 +1,8 @@
 // Reusing baked tiles: where the cache lives, its files, and a scene's mesh put together from
 // tiles read from it or baked afresh and written back.
+#include <fcntl.h>
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourCommon.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,8 +196,7 @@ dtNavMesh* assemble(NavMeshTiles& tiles, std::string& error, bool& refused) {
 bool NavWorld::loadMesh(const NavBakeInput& input, Detour& into, std::string& error) {
     const std::string dir = ResolvedCacheDir();
     NavProgress report;
-    if (bakeProgress)
-        report = [this](const NavBakeProgress& p) { bakeProgress(scene_.name(), p); };
+    if (bakeProgress) report = [this](const NavBakeProgress& p) { bakeProgress(scene_.name(), p); };
     // Two rounds: cached tiles Detour refuses are baked afresh.
     for (int round = 0; round < 2; ++round) {
         NavMeshTiles tiles;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <thread>
 #include <utility>
@@ -21,6 +22,7 @@ namespace {
 // More (tile, triangle) pairs than this is a level no phone could hold the mesh of.
 constexpr double kMaxTileEntries = 1 << 24;
 constexpr std::size_t kMaxTiles = 1 << 20;
+constexpr double kMaxTileCoordinate = 1 << 28;
 // A bake reports its progress once it has run this long or has more tiles than this to bake,
 // at most once per step of this many percent.
 constexpr double kQuietSeconds = 0.5;
@@ -44,6 +46,12 @@ bool validate(const NavBakeInput& in, std::string& error) {
     for (int idx : in.indices)
         if (idx < 0 || idx >= nverts) {
             error = "a collider gave a triangle index out of range";
+            return false;
+        }
+    // Recast would turn such a corner into grid cells with undefined results.
+    for (const Vec3& v : in.vertices)
+        if (!IsFinite(v)) {
+            error = "a collider gave a corner that is not a finite point";
             return false;
         }
     return true;
@@ -88,8 +96,8 @@ std::uint64_t hashTile(const NavBakeInput& in, const NavTileSpec& t) {
     h.value(static_cast<std::uint64_t>(t.triangles.size()));
     for (int tri : t.triangles)
         for (int k = 0; k < 3; ++k)
-            h.value(in.vertices[static_cast<std::size_t>(in.indices[static_cast<std::size_t>(
-                3 * tri + k)])]);
+            h.value(in.vertices[static_cast<std::size_t>(
+                in.indices[static_cast<std::size_t>(3 * tri + k)])]);
     h.value(static_cast<std::uint64_t>(t.links.size()));
     for (int i : t.links) {
         const NavLinkInput& l = in.links[static_cast<std::size_t>(i)];
@@ -125,7 +133,11 @@ bool planTiles(const NavBakeInput& in, Plan& plan, std::string& error) {
         const double x0 = std::floor(lo[0] / tileW), x1 = std::floor(hi[0] / tileW);
         const double z0 = std::floor(lo[1] / tileW), z1 = std::floor(hi[1] / tileW);
         entries += (x1 - x0 + 1) * (z1 - z0 + 1);
-        if (!(entries <= kMaxTileEntries)) {
+        // Also keeps tile coordinates of far-flung or broken geometry within an int.
+        const bool inRange = std::abs(x0) < kMaxTileCoordinate &&
+                             std::abs(x1) < kMaxTileCoordinate &&
+                             std::abs(z0) < kMaxTileCoordinate && std::abs(z1) < kMaxTileCoordinate;
+        if (!inRange || !(entries <= kMaxTileEntries)) {
             error = "level too large to bake at cell size " + std::to_string(s.cellSize);
             return false;
         }
@@ -143,12 +155,14 @@ bool planTiles(const NavBakeInput& in, Plan& plan, std::string& error) {
     for (int i = 0; i < static_cast<int>(in.links.size()); ++i) {
         const Vec3 p = in.links[static_cast<std::size_t>(i)].start;
         auto cell = [&](float v) {
-            auto n = static_cast<int>(std::floor(v / tileW));
+            auto n = static_cast<int>(std::floor(static_cast<double>(v) / tileW));
             if (v < static_cast<float>(n) * tileW) --n;
             if (v >= static_cast<float>(n + 1) * tileW) ++n;
             return n;
         };
-        if (IsFinite(p)) linksOn[{cell(p.z), cell(p.x)}].push_back(i);
+        const double far = kMaxTileCoordinate * static_cast<double>(tileW);
+        if (IsFinite(p) && std::abs(p.x) < far && std::abs(p.z) < far)
+            linksOn[{cell(p.z), cell(p.x)}].push_back(i);
     }
 
     for (auto& [key, tris] : touching) {

@@ -32,8 +32,8 @@ TEST(NavBakeProgress, ALongBakePrintsAFewLinesOfProgressAndACachedLoadNone) {
         { "name": "Navigation", "components": [ { "type": "NavSettings" } ] },
         { "name": "Ground", "position": [0, -0.5, 0],
           "components": [ { "type": "BoxCollider", "size": [210, 1, 210] } ] } ] })";
-    const std::vector<std::string> args = {"--headless", "--scene", "Plain", "--content",
-                                           "content", "--frames", "1", "--store", ""};
+    const std::vector<std::string> args = {
+        "--headless", "--scene", "Plain", "--content", "content", "--frames", "1", "--store", ""};
 
     const test::RunResult cold = test::RunHushfall(dir.path(), args);
     ASSERT_EQ(cold.exitCode, 0) << cold.err;

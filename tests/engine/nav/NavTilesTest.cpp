@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -73,8 +74,9 @@ TEST_F(NavTiles, AnyNumberOfThreadsBakesTheSameBytes) {
     in.tiling = kSmallTiles;
     AppendBox({0, -0.5f, 0}, {30, 1, 30}, in);
     for (int i = 0; i < 40; ++i)
-        AppendBox({static_cast<float>(i % 8) * 3.3f - 12, 0.4f, static_cast<float>(i / 8) * 4.9f - 11},
-                  {0.4f + static_cast<float>(i % 3) * 0.5f, 0.8f, 1.1f}, in);
+        AppendBox(
+            {static_cast<float>(i % 8) * 3.3f - 12, 0.4f, static_cast<float>(i / 8) * 4.9f - 11},
+            {0.4f + static_cast<float>(i % 3) * 0.5f, 0.8f, 1.1f}, in);
     in.links.push_back({{-2, 0, 0.5f}, {2, 0, 0.5f}, 0, true});
     std::vector<NavMeshTiles> bakes;
     for (int threads : {1, 2, 7, 16}) {
@@ -91,7 +93,8 @@ TEST_F(NavTiles, AnyNumberOfThreadsBakesTheSameBytes) {
             const NavTileData& want = one.tiles[i].data;
             const NavTileData& got = bakes[b].tiles[i].data;
             ASSERT_EQ(got.size(), want.size());
-            EXPECT_TRUE(want.empty() || std::equal(want.data(), want.data() + want.size(), got.data()));
+            EXPECT_TRUE(want.empty() ||
+                        std::equal(want.data(), want.data() + want.size(), got.data()));
         }
 }
 
@@ -143,8 +146,9 @@ TEST_F(NavTiles, ADamagedTileFileIsBakedOverAndTheRestAreRead) {
     // The tile files, the largest first: a tile with ground rather than an empty one.
     std::vector<fs::path> files = CacheFiles();
     ASSERT_EQ(files.size(), 16u);
-    std::sort(files.begin(), files.end(),
-              [](const fs::path& x, const fs::path& y) { return fs::file_size(x) > fs::file_size(y); });
+    std::sort(files.begin(), files.end(), [](const fs::path& x, const fs::path& y) {
+        return fs::file_size(x) > fs::file_size(y);
+    });
     for (std::size_t i = 0; i < std::size(damage); ++i) {
         SCOPED_TRACE(i);
         damage[i](files[i]);
@@ -229,6 +233,33 @@ TEST_F(NavTiles, TheObjHoldsEveryTilesPolygonsAndLinks) {
     EXPECT_EQ(faces, w.polygonCount());
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(faces, 16) << "a square on each of the 4 x 4 tiles";
+}
+
+struct BrokenCase {
+    const char* what;
+    float corner;  // one corner of a floor whose others are near the origin
+    const char* error;
+};
+
+TEST_F(NavTiles, GeometryNoMeshCouldHoldFailsTheBakeWithAReason) {
+    const char* const kNotFinite = "a collider gave a corner that is not a finite point";
+    const char* const kTooLarge = "level too large to bake at cell size 0.2";
+    const BrokenCase cases[] = {
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), kNotFinite},
+        {"infinite", std::numeric_limits<float>::infinity(), kNotFinite},
+        {"far past the world's edge", 1e12f, kTooLarge},
+        {"a floor 200 km across", 2e5f, kTooLarge},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavBakeInput in;
+        in.vertices = {{0, 0, 0}, {c.corner, 0, 0}, {0, 0, c.corner}};
+        in.indices = {0, 2, 1};
+        NavMeshTiles tiles;
+        std::string error;
+        EXPECT_FALSE(BakeNavTiles(in, cache.dir.string(), true, {}, tiles, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
 }
 
 struct FarCase {

@@ -273,7 +273,7 @@ TEST_P(NavigationTiles, SamplePositionFindsTheMeshWithinTheRadiusIn3D) {
         {{0, 3, 0}, 3.5f, true},
         {{13, 0, 0}, 2, false},
         {{10.8f, 0.3f, 0}, 1.5f, true},
-        {{10.8f, 1.3f, 0}, 1.5f, false},  // inside the search box, beyond the radius
+        {{10.8f, 1.3f, 0}, 1.5f, false},   // inside the search box, beyond the radius
         {{6.4f, 0.3f, 6.4f}, 0.5f, true},  // where four small tiles meet
         {{0, 0.3f, 3}, 0.5f, true},        // on the border of two
     };
