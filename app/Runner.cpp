@@ -2,6 +2,7 @@
 // writes the trace and the dump. The formats are documented in docs/trace-format.md.
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -488,8 +489,28 @@ int runHeadless(const Options& o) {
 
 }  // namespace
 
+namespace {
+
+// A long navigation bake says how far it has come, a line every few percent.
+void printNavBakeProgress(const std::string& scene, const NavBakeProgress& p) {
+    std::cerr << "hushfall: navmesh: scene " << scene << ": baking tile " << p.done << '/'
+              << p.total << " (" << p.done * 100 / std::max(1, p.total) << "%, "
+              << static_cast<int>(p.seconds * 10) / 10.0 << " s)\n";
+}
+
+// Installs the progress lines for the length of one run.
+struct NavBakeProgressScope {
+    NavBakeProgressScope() { NavWorld::bakeProgress = printNavBakeProgress; }
+    ~NavBakeProgressScope() { NavWorld::bakeProgress = {}; }
+    NavBakeProgressScope(const NavBakeProgressScope&) = delete;
+    NavBakeProgressScope& operator=(const NavBakeProgressScope&) = delete;
+};
+
+}  // namespace
+
 int RunMain(int argc, char** argv, const char* defaultContentDir) {
     game::RegisterAll(Registry::Get());
+    const NavBakeProgressScope navProgress;
 
     Options o;
     o.contentDir = defaultContentDir ? defaultContentDir : "content";

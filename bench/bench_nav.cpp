@@ -52,10 +52,13 @@ void BM_NavBake40x40With1000Boxes(benchmark::State& state) {
     int polys = 0;
     for (auto _ : state) {
         std::string error;
-        hf::NavTileData tile = hf::BakeNavTile(in, error);
-        if (tile.empty()) state.SkipWithError(error.c_str());
-        if (!tile.empty()) polys = reinterpret_cast<const dtMeshHeader*>(tile.data())->polyCount;
-        benchmark::DoNotOptimize(tile.data());
+        hf::NavMeshTiles mesh;
+        if (!hf::BakeNavTiles(in, {}, false, {}, mesh, error)) state.SkipWithError(error.c_str());
+        polys = 0;
+        for (const hf::NavTile& t : mesh.tiles)
+            if (!t.data.empty())
+                polys += reinterpret_cast<const dtMeshHeader*>(t.data.data())->polyCount;
+        benchmark::DoNotOptimize(mesh.tiles.data());
     }
     state.counters["polys"] = polys;
 }

@@ -1,18 +1,16 @@
 // The Recast pipeline (rasterize, filter, regions, contours, polygons, detail) for one tile,
-// and the cache files that let an unchanged scene skip it.
+// and the hash of a whole level's input.
 #include "engine/nav/NavBake.h"
 
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "engine/nav/NavHash.h"
 
 namespace hf {
 
@@ -43,26 +41,6 @@ unsigned char* NavTileData::release() {
 }
 
 namespace {
-
-// FNV-1a, 64 bit: stable across runs and machines of the same byte order.
-class Fnv {
-public:
-    void bytes(const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) {
-            h_ ^= b[i];
-            h_ *= 1099511628211ull;
-        }
-    }
-    template <class T>
-    void value(const T& v) {
-        bytes(&v, sizeof v);
-    }
-    std::uint64_t get() const { return h_; }
-
-private:
-    std::uint64_t h_ = 14695981039346656037ull;
-};
 
 // Recast reports its own failures through the context; keep the last one for the message.
 class BakeContext final : public rcContext {
@@ -95,19 +73,10 @@ constexpr unsigned short kWalkFlag = 1;
 constexpr unsigned char kGroundArea = 0;
 constexpr unsigned char kLinkArea = 1;
 
-struct CacheHeader {
-    char magic[4] = {'H', 'F', 'N', 'M'};
-    std::uint32_t version = kNavFormatVersion;
-    std::uint64_t inputHash = 0;
-    std::uint64_t dataHash = 0;
-    std::uint32_t dataSize = 0;
-    std::uint32_t reserved = 0;
-};
-
 }  // namespace
 
 std::uint64_t HashNavInput(const NavBakeInput& in) {
-    Fnv h;
+    nav::Fnv h;
     h.value(kNavFormatVersion);
     h.value(static_cast<std::uint32_t>(DT_NAVMESH_VERSION));
     const NavBakeSettings& s = in.settings;
@@ -134,19 +103,16 @@ std::string HashHex(std::uint64_t hash) {
     return s;
 }
 
-NavTileData BakeNavTile(const NavBakeInput& in, std::string& error) {
+NavTileData BakeNavTile(const NavBakeInput& in, const NavTileSpec& tile, std::string& error) {
+    error.clear();
     const NavBakeSettings& s = in.settings;
     const int nverts = static_cast<int>(in.vertices.size());
-    const int ntris = static_cast<int>(in.indices.size() / 3);
-    if (nverts == 0 || ntris == 0) {
-        error = "no static colliders to walk on";
-        return {};
-    }
-    for (int idx : in.indices)
-        if (idx < 0 || idx >= nverts) {
-            error = "a collider gave a triangle index out of range";
-            return {};
-        }
+    std::vector<int> tris;
+    tris.reserve(tile.triangles.size() * 3);
+    for (int t : tile.triangles)
+        tris.insert(tris.end(), in.indices.begin() + 3 * t, in.indices.begin() + 3 * t + 3);
+    const int ntris = static_cast<int>(tile.triangles.size());
+    if (nverts == 0 || ntris == 0) return {};
     const float* verts = &in.vertices[0].x;
 
     rcConfig cfg{};
@@ -163,9 +129,14 @@ NavTileData BakeNavTile(const NavBakeInput& in, std::string& error) {
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
-    // Room above the highest surface so its clearance counts as open.
-    cfg.bmax[1] += s.agentHeight;
+    cfg.borderSize = tile.border;
+    rcVcopy(cfg.bmin, tile.bmin);
+    rcVcopy(cfg.bmax, tile.bmax);
+    const float pad = static_cast<float>(tile.border) * cfg.cs;
+    cfg.bmin[0] -= pad;
+    cfg.bmin[2] -= pad;
+    cfg.bmax[0] += pad;
+    cfg.bmax[2] += pad;
     // The grid is sized in doubles first: far-flung geometry would overflow Recast's int sizes
     // and slip past the guard as a small or negative count.
     const double columns = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5;
@@ -192,9 +163,9 @@ NavTileData BakeNavTile(const NavBakeInput& in, std::string& error) {
                              cfg.ch))
         return fail("heightfield");
     std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, in.indices.data(), ntris,
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), ntris,
                             areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts, nverts, in.indices.data(), areas.data(), ntris, *solid,
+    if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *solid,
                               cfg.walkableClimb))
         return fail("rasterizing");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
@@ -207,7 +178,7 @@ NavTileData BakeNavTile(const NavBakeInput& in, std::string& error) {
     if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
         return fail("eroding");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
         return fail("regions");
 
     RcPtr<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
@@ -215,10 +186,7 @@ NavTileData BakeNavTile(const NavBakeInput& in, std::string& error) {
         return fail("contours");
     RcPtr<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
     if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons");
-    if (pmesh->npolys == 0) {
-        error = "no walkable surface (nothing flat and wide enough for the agent)";
-        return {};
-    }
+    if (pmesh->npolys == 0) return {};
     RcPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
     if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
                                *dmesh))
@@ -235,8 +203,8 @@ NavTileData BakeNavTile(const NavBakeInput& in, std::string& error) {
     std::vector<unsigned short> linkFlags;
     std::vector<unsigned char> linkAreas, linkDirs;
     std::vector<unsigned int> linkIds;
-    for (std::size_t i = 0; i < in.links.size(); ++i) {
-        const NavLinkInput& l = in.links[i];
+    for (int i : tile.links) {
+        const NavLinkInput& l = in.links[static_cast<std::size_t>(i)];
         linkVerts.insert(linkVerts.end(),
                          {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z});
         linkRadii.push_back(std::max(l.radius, s.agentRadius));
@@ -259,7 +227,7 @@ NavTileData BakeNavTile(const NavBakeInput& in, std::string& error) {
     p.detailVertsCount = dmesh->nverts;
     p.detailTris = dmesh->tris;
     p.detailTriCount = dmesh->ntris;
-    p.offMeshConCount = static_cast<int>(in.links.size());
+    p.offMeshConCount = static_cast<int>(tile.links.size());
     if (p.offMeshConCount > 0) {
         p.offMeshConVerts = linkVerts.data();
         p.offMeshConRad = linkRadii.data();
@@ -275,6 +243,8 @@ NavTileData BakeNavTile(const NavBakeInput& in, std::string& error) {
     rcVcopy(p.bmax, pmesh->bmax);
     p.cs = cfg.cs;
     p.ch = cfg.ch;
+    p.tileX = tile.x;
+    p.tileY = tile.z;
     p.buildBvTree = true;
 
     unsigned char* data = nullptr;
@@ -284,64 +254,6 @@ NavTileData BakeNavTile(const NavBakeInput& in, std::string& error) {
         return {};
     }
     return NavTileData(data, size);
-}
-
-std::string NavCachePath(const std::string& dir, std::uint64_t hash) {
-    return (std::filesystem::path(dir) / HashHex(hash)).string();
-}
-
-NavTileData ReadNavCache(const std::string& dir, std::uint64_t hash) {
-    if (dir.empty()) return {};
-    std::ifstream f(NavCachePath(dir, hash), std::ios::binary);
-    if (!f) return {};
-    CacheHeader h;
-    if (!f.read(reinterpret_cast<char*>(&h), sizeof h)) return {};
-    const CacheHeader expect;
-    if (std::memcmp(h.magic, expect.magic, 4) != 0 || h.version != kNavFormatVersion ||
-        h.inputHash != hash || h.dataSize == 0 || h.dataSize > (1u << 30))
-        return {};
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(h.dataSize), DT_ALLOC_PERM));
-    if (!data) return {};
-    NavTileData tile(data, static_cast<int>(h.dataSize));
-    if (!f.read(reinterpret_cast<char*>(data), h.dataSize)) return {};
-    // A longer file is not ours either.
-    if (f.peek() != std::char_traits<char>::eof()) return {};
-    Fnv check;
-    check.bytes(data, h.dataSize);
-    if (check.get() != h.dataHash) return {};
-    return tile;
-}
-
-bool WriteNavCache(const std::string& dir, std::uint64_t hash, const NavTileData& tile) {
-    if (dir.empty() || tile.empty()) return false;
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    const std::string target = NavCachePath(dir, hash);
-    const std::string temp = target + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f) return false;
-        CacheHeader h;
-        h.inputHash = hash;
-        h.dataSize = static_cast<std::uint32_t>(tile.size());
-        Fnv check;
-        check.bytes(tile.data(), static_cast<std::size_t>(tile.size()));
-        h.dataHash = check.get();
-        f.write(reinterpret_cast<const char*>(&h), sizeof h);
-        f.write(reinterpret_cast<const char*>(tile.data()), tile.size());
-        f.close();
-        if (!f) {
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace hf

@@ -7,6 +7,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -77,10 +78,37 @@ struct NavWorld::Detour {
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
     }
-    const dtMeshHeader* header() const {
-        const dtMeshTile* t = mesh ? static_cast<const dtNavMesh*>(mesh)->getTile(0) : nullptr;
-        return t ? t->header : nullptr;
+    // Every tile's polygons summed: ground polygons and links.
+    void count(int& polys, int& links) const {
+        polys = links = 0;
+        const dtNavMesh* m = mesh;
+        for (int i = 0; m && i < m->getMaxTiles(); ++i) {
+            const dtMeshTile* t = m->getTile(i);
+            if (!t || !t->header) continue;
+            polys += t->header->polyCount - t->header->offMeshConCount;
+            links += t->header->offMeshConCount;
+        }
     }
+    // The box around every tile, found once; false for a mesh without tiles.
+    bool bounds(Vec3& lo, Vec3& hi) const {
+        if (!boundsKnown) {
+            boundsKnown = true;
+            boundsLo = Vec3(std::numeric_limits<float>::max());
+            boundsHi = -boundsLo;
+            const dtNavMesh* m = mesh;
+            for (int i = 0; m && i < m->getMaxTiles(); ++i) {
+                const dtMeshTile* t = m->getTile(i);
+                if (!t || !t->header) continue;
+                boundsLo = glm::min(boundsLo, nav::ToVec(t->header->bmin));
+                boundsHi = glm::max(boundsHi, nav::ToVec(t->header->bmax));
+            }
+        }
+        lo = boundsLo;
+        hi = boundsHi;
+        return boundsLo.x <= boundsHi.x;
+    }
+    mutable bool boundsKnown = false;
+    mutable Vec3 boundsLo{0}, boundsHi{0};
 };
 
 // What the world keeps for one agent from its attach to its detach. The agent itself holds only

@@ -27,15 +27,8 @@ bool NavWorld::nearestPoint(Vec3 around, Vec3 ext, Vec3& found, std::uint64_t* r
     if (!hasMesh()) return false;
     // A search box far larger than the mesh costs a tile lookup per grid cell it covers: shrink
     // it, axis by axis, to just reach the far side of the mesh, which finds the same polygon.
-    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    const dtNavMesh* mesh = dt_->query->getAttachedNavMesh();
-    for (int i = 0; mesh && i < mesh->getMaxTiles(); ++i) {
-        const dtMeshTile* tile = mesh->getTile(i);
-        if (!tile || !tile->header) continue;
-        lo = glm::min(lo, nav::ToVec(tile->header->bmin));
-        hi = glm::max(hi, nav::ToVec(tile->header->bmax));
-    }
-    if (lo.x <= hi.x) {
+    Vec3 lo, hi;
+    if (dt_->bounds(lo, hi)) {
         const Vec3 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
         ext = glm::min(ext, glm::abs(around - centre) + half + Vec3(1));
     }

@@ -45,13 +45,15 @@ bool NavWorld::hasMesh() const {
 }
 
 int NavWorld::polygonCount() const {
-    const dtMeshHeader* h = dt_ ? dt_->header() : nullptr;
-    return h ? h->polyCount - h->offMeshConCount : 0;
+    int polys = 0, links = 0;
+    if (dt_) dt_->count(polys, links);
+    return polys;
 }
 
 int NavWorld::linkCount() const {
-    const dtMeshHeader* h = dt_ ? dt_->header() : nullptr;
-    return h ? h->offMeshConCount : 0;
+    int polys = 0, links = 0;
+    if (dt_) dt_->count(polys, links);
+    return links;
 }
 
 void NavWorld::clearMesh() {
@@ -66,6 +68,7 @@ void NavWorld::Rebuild() {
     Trace& trace = scene_.engine().trace();
 
     NavBakeInput input;
+    input.tiling = tiling;
     bool haveSettings = false;
     for (Component* c : scene_.components()) {
         if (!c->alive() || !willBeActive(*c)) continue;

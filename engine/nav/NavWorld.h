@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -59,8 +60,14 @@ public:
     // Where baked tiles are kept; empty picks $XDG_CACHE_HOME/hushfall/navmesh or
     // ~/.cache/hushfall/navmesh. Tests point it at a temporary folder.
     static std::string cacheDir;
-    // How many bakes ran in this process (cache hits do not count).
+    // How many tiles were baked in this process (cache hits do not count).
     static int bakeCount;
+    // How levels are cut into tiles and how many threads bake them; tests make tiles small.
+    static NavTiling tiling;
+    // Told how a long bake is coming along (the runner prints it); called on the thread that
+    // loads the scene.
+    using ProgressSink = std::function<void(const std::string& scene, const NavBakeProgress&)>;
+    static ProgressSink bakeProgress;
     static std::string ResolvedCacheDir();
 
     // The most agents a scene's crowd takes. The crowd starts sized to the agents the scene

@@ -91,7 +91,28 @@ Vec3 Pos(NavAgent* a) {
     return a->transform().position();
 }
 
-TEST_F(Navigation, AgentWalksToItsDestinationTurningTowardItsMotion) {
+struct TilingCase {
+    const char* name;
+    NavTiling tiling;
+};
+
+// The tests below run on one tile fitted to the level and on tiles of 32 cells (6.4 m), whose
+// borders at x and z = 0 and 6.4 cut through their floors, ramps, platforms and links.
+void PrintTo(const TilingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const TilingCase kTilings[] = {{"OneTile", {}}, {"SmallTiles", {32, 0, 0}}};
+
+class NavigationTiles : public Navigation, public ::testing::WithParamInterface<TilingCase> {
+public:
+    NavigationTiles() { NavWorld::tiling = GetParam().tiling; }
+};
+
+INSTANTIATE_TEST_SUITE_P(, NavigationTiles, ::testing::ValuesIn(kTilings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(NavigationTiles, AgentWalksToItsDestinationTurningTowardItsMotion) {
     Floor();
     NavAgent* a = Agent({-6, 1, 0});
     Bake();
@@ -169,7 +190,7 @@ struct GroundCase {
     Vec3 spot;  // on the ground
 };
 
-TEST_F(Navigation, AgentsAndFoundPointsStandOnTheGroundNotACellAboveIt) {
+TEST_P(NavigationTiles, AgentsAndFoundPointsStandOnTheGroundNotACellAboveIt) {
     FloorRampAndPlatform();
     Bake();
     const GroundCase cases[] = {
@@ -242,7 +263,7 @@ struct SampleCase {
     bool found;
 };
 
-TEST_F(Navigation, SamplePositionFindsTheMeshWithinTheRadiusIn3D) {
+TEST_P(NavigationTiles, SamplePositionFindsTheMeshWithinTheRadiusIn3D) {
     Floor();
     Bake();
     // The mesh ends about 9.6 m from the centre: the floor less the agent radius.
@@ -252,7 +273,9 @@ TEST_F(Navigation, SamplePositionFindsTheMeshWithinTheRadiusIn3D) {
         {{0, 3, 0}, 3.5f, true},
         {{13, 0, 0}, 2, false},
         {{10.8f, 0.3f, 0}, 1.5f, true},
-        {{10.8f, 1.3f, 0}, 1.5f, false},  // inside the search box, beyond the radius
+        {{10.8f, 1.3f, 0}, 1.5f, false},   // inside the search box, beyond the radius
+        {{6.4f, 0.3f, 6.4f}, 0.5f, true},  // where four small tiles meet
+        {{0, 0.3f, 3}, 0.5f, true},        // on the border of two
     };
     for (const SampleCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.around.x << "," << c.around.y << " r " << c.radius);
@@ -264,7 +287,7 @@ TEST_F(Navigation, SamplePositionFindsTheMeshWithinTheRadiusIn3D) {
     }
 }
 
-TEST_F(Navigation, AHugeSearchRadiusFindsWhatAFittingOneFinds) {
+TEST_P(NavigationTiles, AHugeSearchRadiusFindsWhatAFittingOneFinds) {
     Floor();
     Bake();
     // The search box is cut down to the mesh before Detour walks its tiles; the answer is the
@@ -397,7 +420,7 @@ const char* kLinkedPlatforms = R"({
   ]
 })";
 
-TEST_F(Navigation, LoadedSceneBakesWithItsLinksAndAgentsCrossThem) {
+TEST_P(NavigationTiles, LoadedSceneBakesWithItsLinksAndAgentsCrossThem) {
     Registry::Get().Add<BoxCollider>();
     Registry::Get().Add<NavAgent>();
     Registry::Get().Add<NavLink>();
