@@ -1,19 +1,559 @@
+// The scene's drawing: a shadow pass from the torch, the lit and fogged surfaces from the main
+// camera into a target sized by the quality level, the particles on top, then the target
+// scaled onto the window.
 #include "app/draw/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/draw/MeshData.h"
+#include "app/draw/ModelFile.h"
+#include "app/draw/Shaders.h"
+#include "app/draw/Texture.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/Quality.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/View.h"
 
 namespace hf {
 
-struct Renderer::State {};
+namespace {
+
+constexpr int kParticlesPerEffect = 32;
+constexpr Vec4 kParticleColor{1.0f, 0.85f, 0.6f, 0.7f};
+constexpr float kAmbientShare = 0.25f;  // of the sky's light that reaches every surface
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;  // 0: nothing to draw (a file that could not be read)
+};
+
+GpuMesh upload(const MeshData& data) {
+    GpuMesh m;
+    if (data.indices.empty()) return m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const auto stride = GLsizei(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    m.count = GLsizei(data.indices.size());
+    return m;
+}
+
+void release(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    m = {};
+}
+
+struct SceneUniforms {
+    GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, texture, ambient,
+        eye, fog, lightCount, lightPosition, lightDirection, lightColor, shadowLight, shadowMap,
+        shadowTexel;
+};
+
+struct DepthUniforms {
+    GLint modelViewProjection;
+};
+
+struct ParticleUniforms {
+    GLint viewProjection, center, right, up, time, duration, loop, count, color;
+};
+
+// The targets the scene is drawn into before it reaches the window: multisampled (when the
+// level asks), resolved, at the level's fraction of the window.
+struct Target {
+    int width = 0, height = 0, samples = 0;
+    GLuint fbo = 0, color = 0, depth = 0;     // drawn into
+    GLuint resolveFbo = 0, resolveColor = 0;  // multisampling resolved, when samples > 0
+};
+
+void release(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.resolveFbo) glDeleteFramebuffers(1, &t.resolveFbo);
+    GLuint rbs[3] = {t.color, t.depth, t.resolveColor};
+    glDeleteRenderbuffers(3, rbs);
+    t = {};
+}
+
+struct Shadow {
+    int size = 0;
+    GLuint fbo = 0, depth = 0;
+};
+
+void release(Shadow& s) {
+    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+    if (s.depth) glDeleteTextures(1, &s.depth);
+    s = {};
+}
+
+struct DrawItem {
+    const GpuMesh* mesh;
+    GLuint texture;
+    const MeshRenderer* renderer;
+};
+
+struct LightItem {
+    const Light* light;
+    float order;  // lower first
+};
+
+}  // namespace
+
+struct Renderer::State {
+    std::string contentDir;
+    GLuint sceneProgram = 0, depthProgram = 0, particleProgram = 0;
+    SceneUniforms su{};
+    DepthUniforms du{};
+    ParticleUniforms pu{};
+    std::array<GpuMesh, 6> primitives{};
+    std::map<std::string, GpuMesh, std::less<>> files;
+    std::map<std::string, GLuint, std::less<>> textures;
+    GLuint white = 0;
+    GLuint emptyVao = 0;  // particles take no vertex data
+    Target target;
+    Shadow shadow;
+    // Reused every frame so drawing allocates nothing once warm.
+    std::vector<DrawItem> opaque, blended;
+    std::vector<LightItem> lights;
+    std::vector<const ParticleEffect*> particles;
+    const Light* caster = nullptr;  // the shadow-casting light, when it is among `lights`
+    std::array<glm::vec4, kMaxLights> lightPosition{}, lightDirection{}, lightColor{};
+
+    const GpuMesh* meshFor(const MeshRenderer& r);
+    GLuint textureFor(const MeshRenderer& r);
+    void ensureTarget(int width, int height, int samples);
+    void ensureShadow(int size);
+    void collect(const Scene& scene, Vec3 eye);
+    void drawShadow(const Light& light, glm::mat4& shadowMatrix);
+    void drawSurfaces(const CameraView& view, const RenderSettings& settings,
+                      const glm::mat4& shadowMatrix, int shadowLight);
+    void drawParticles(const CameraView& view);
+};
+
+const GpuMesh* Renderer::State::meshFor(const MeshRenderer& r) {
+    if (r.file.empty()) return &primitives[static_cast<std::size_t>(r.mesh)];
+    auto it = files.find(r.file.path);
+    if (it != files.end()) return &it->second;
+    const std::string path = contentDir + "/" + r.file.path;
+    MeshData data;
+    std::string error;
+    if (!std::filesystem::exists(path))
+        Log::Content("model file \"" + r.file.path + "\" (on " + r.gameObject().path() +
+                     ") is missing; it is not drawn");
+    else if (!LoadModelFile(path, data, error))
+        Log::Content("model file \"" + r.file.path + "\" (on " + r.gameObject().path() +
+                     ") could not be read: " + error);
+    return &files.emplace(r.file.path, upload(data)).first->second;
+}
+
+GLuint Renderer::State::textureFor(const MeshRenderer& r) {
+    if (r.texture.empty()) return white;
+    auto it = textures.find(r.texture.path);
+    if (it != textures.end()) return it->second;
+    const std::string path = contentDir + "/" + r.texture.path;
+    GLuint tex = 0;
+    std::string error;
+    if (!std::filesystem::exists(path))
+        Log::Content("texture \"" + r.texture.path + "\" (on " + r.gameObject().path() +
+                     ") is missing; the surface keeps its colour");
+    else if (!(tex = LoadTextureFile(path, error)))
+        Log::Content("texture \"" + r.texture.path + "\" (on " + r.gameObject().path() +
+                     ") could not be read: " + error);
+    return textures.emplace(r.texture.path, tex ? tex : white).first->second;
+}
+
+void Renderer::State::ensureTarget(int width, int height, int samples) {
+    if (target.width == width && target.height == height && target.samples == samples &&
+        target.fbo)
+        return;
+    release(target);
+    target.width = width;
+    target.height = height;
+    target.samples = samples;
+    GLuint rbs[3];
+    glGenRenderbuffers(3, rbs);
+    target.color = rbs[0];
+    target.depth = rbs[1];
+    target.resolveColor = rbs[2];
+    glBindRenderbuffer(GL_RENDERBUFFER, target.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                     height);
+    glGenFramebuffers(1, &target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+    if (samples > 0) {
+        glBindRenderbuffer(GL_RENDERBUFFER, target.resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glGenFramebuffers(1, &target.resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  target.resolveColor);
+    }
+}
+
+void Renderer::State::ensureShadow(int size) {
+    if (shadow.size == size && shadow.fbo) return;
+    release(shadow);
+    shadow.size = size;
+    glGenTextures(1, &shadow.depth);
+    glBindTexture(GL_TEXTURE_2D, shadow.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadow.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow.depth, 0);
+    glDrawBuffers(0, nullptr);
+    glReadBuffer(GL_NONE);
+}
+
+void Renderer::State::collect(const Scene& scene, Vec3 eye) {
+    opaque.clear();
+    blended.clear();
+    lights.clear();
+    particles.clear();
+    caster = Light::ShadowCaster(scene);
+    for (Component* c : scene.components()) {
+        if (!c->alive() || !c->activeAndEnabled()) continue;
+        const TypeInfo& type = c->typeInfo();
+        if (type.IsA(MeshRenderer::StaticType())) {
+            const auto* r = static_cast<const MeshRenderer*>(c);
+            const GpuMesh* mesh = meshFor(*r);
+            if (mesh->count == 0) continue;
+            (r->color.w < 0.999f ? blended : opaque).push_back({mesh, textureFor(*r), r});
+        } else if (type.IsA(Light::StaticType())) {
+            const auto* l = static_cast<const Light*>(c);
+            if (l->intensity <= 0) continue;
+            // The shadow caster first, then directional lights, then the nearest others.
+            float order = l == caster ? -2
+                          : l->lightType == LightType::Directional
+                              ? -1
+                              : glm::length(l->transform().position() - eye);
+            lights.push_back({l, order});
+        } else if (type.IsA(ParticleEffect::StaticType())) {
+            const auto* p = static_cast<const ParticleEffect*>(c);
+            if (p->isPlaying() && p->duration > 0) particles.push_back(p);
+        }
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture < b.texture;
+    });
+    std::sort(lights.begin(), lights.end(),
+              [](const LightItem& a, const LightItem& b) { return a.order < b.order; });
+    if (lights.size() > std::size_t(kMaxLights)) lights.resize(kMaxLights);
+    if (lights.empty() || lights[0].light != caster) caster = nullptr;
+}
+
+void Renderer::State::drawShadow(const Light& light, glm::mat4& shadowMatrix) {
+    const Transform& t = light.transform();
+    const float nearClip = std::max(0.05f, light.range * 0.002f);
+    const glm::mat4 lightViewProjection =
+        PerspectiveLH(light.spotAngle, 1, nearClip, light.range) *
+        ViewFrom(t.position(), t.rotation());
+    // Clip space to the shadow map's [0, 1] texture and depth range.
+    glm::mat4 bias(0.5f);
+    bias[3] = glm::vec4(0.5f, 0.5f, 0.5f, 1);
+    shadowMatrix = bias * lightViewProjection;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
+    glViewport(0, 0, shadow.size, shadow.size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2, 4);
+    glUseProgram(depthProgram);
+    const GpuMesh* bound = nullptr;
+    for (const DrawItem& item : opaque) {
+        if (!item.renderer->castShadows) continue;
+        if (item.mesh != bound) glBindVertexArray((bound = item.mesh)->vao);
+        const glm::mat4 mvp = lightViewProjection * item.renderer->modelMatrix();
+        glUniformMatrix4fv(du.modelViewProjection, 1, GL_FALSE, glm::value_ptr(mvp));
+        glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::State::drawSurfaces(const CameraView& view, const RenderSettings& settings,
+                                   const glm::mat4& shadowMatrix, int shadowLight) {
+    glUseProgram(sceneProgram);
+    const glm::mat4 viewProjection = view.projection * view.view;
+    glUniformMatrix4fv(su.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(su.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    const Vec3 sky = Vec3(settings.skyColor) * settings.skyExposure;
+    const Vec3 ambient = sky * kAmbientShare;
+    glUniform3fv(su.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(su.eye, 1, glm::value_ptr(view.position));
+    const glm::vec4 fog(Vec3(settings.fogColor), settings.fog ? settings.fogDensity : 0.0f);
+    glUniform4fv(su.fog, 1, glm::value_ptr(fog));
+
+    const int count = static_cast<int>(lights.size());
+    for (int i = 0; i < count; ++i) {
+        const Light& l = *lights[std::size_t(i)].light;
+        const Transform& t = l.transform();
+        const float type = l.lightType == LightType::Directional ? 0.0f
+                           : l.lightType == LightType::Point   ? 1.0f
+                                                          : 2.0f;
+        lightPosition[std::size_t(i)] = glm::vec4(t.position(), type);
+        const float halfCone = glm::radians(l.spotAngle * 0.5f);
+        lightDirection[std::size_t(i)] = glm::vec4(glm::normalize(t.forward()), std::cos(halfCone));
+        lightColor[std::size_t(i)] = glm::vec4(Vec3(l.color) * l.intensity, l.range);
+    }
+    glUniform1i(su.lightCount, count);
+    if (count > 0) {
+        glUniform4fv(su.lightPosition, count, glm::value_ptr(lightPosition[0]));
+        glUniform4fv(su.lightDirection, count, glm::value_ptr(lightDirection[0]));
+        glUniform4fv(su.lightColor, count, glm::value_ptr(lightColor[0]));
+    }
+    glUniform1i(su.shadowLight, shadowLight);
+    glUniform1f(su.shadowTexel, shadow.size > 0 ? 1.0f / float(shadow.size) : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow.depth);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    const GpuMesh* bound = nullptr;
+    GLuint boundTexture = 0;
+    auto drawAll = [&](const std::vector<DrawItem>& items) {
+        for (const DrawItem& item : items) {
+            if (item.mesh != bound) glBindVertexArray((bound = item.mesh)->vao);
+            if (item.texture != boundTexture)
+                glBindTexture(GL_TEXTURE_2D, boundTexture = item.texture);
+            const MeshRenderer& r = *item.renderer;
+            const glm::mat4 model = r.modelMatrix();
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+            // A mirrored object turns its triangles' winding around.
+            glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
+            glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            glUniform4fv(su.color, 1, glm::value_ptr(r.color));
+            glUniform3fv(su.emission, 1, glm::value_ptr(r.emission));
+            glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+        }
+    };
+    drawAll(opaque);
+    if (!blended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawAll(blended);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glFrontFace(GL_CW);
+}
+
+void Renderer::State::drawParticles(const CameraView& view) {
+    if (particles.empty()) return;
+    glUseProgram(particleProgram);
+    const glm::mat4 viewProjection = view.projection * view.view;
+    glUniformMatrix4fv(pu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    // The view matrix's rows are the camera's axes in the world.
+    const Vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
+    const Vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
+    glUniform3fv(pu.right, 1, glm::value_ptr(right));
+    glUniform3fv(pu.up, 1, glm::value_ptr(up));
+    glUniform1f(pu.count, float(kParticlesPerEffect));
+    glUniform4fv(pu.color, 1, glm::value_ptr(kParticleColor));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao);
+    for (const ParticleEffect* p : particles) {
+        const Vec3 center = p->transform().position();
+        glUniform3fv(pu.center, 1, glm::value_ptr(center));
+        glUniform1f(pu.time, p->time());
+        glUniform1f(pu.duration, p->duration);
+        glUniform1f(pu.loop, p->loop ? 1.0f : 0.0f);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kParticlesPerEffect);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
 
 Renderer::Renderer() = default;
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { Shutdown(); }
 
-bool Renderer::Init(const std::string&, std::string&) {
-    state_ = std::make_unique<State>();
+bool Renderer::Init(const std::string& contentDir, std::string& error) {
+    Shutdown();
+    if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
+        error = "the drawing needs OpenGL 3.3 core";
+        return false;
+    }
+    auto s = std::make_unique<State>();
+    s->contentDir = contentDir;
+    s->sceneProgram = BuildProgram(kSceneProgram, false, error);
+    if (s->sceneProgram) s->depthProgram = BuildProgram(kDepthProgram, false, error);
+    if (s->depthProgram) s->particleProgram = BuildProgram(kParticleProgram, false, error);
+    state_ = std::move(s);
+    if (!state_->particleProgram) {
+        Shutdown();
+        return false;
+    }
+    State& st = *state_;
+    const GLuint sp = st.sceneProgram;
+    auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+    st.su = {at(sp, "uModel"),         at(sp, "uNormalMatrix"),   at(sp, "uViewProjection"),
+             at(sp, "uShadowMatrix"),  at(sp, "uColor"),          at(sp, "uEmission"),
+             at(sp, "uTexture"),       at(sp, "uAmbient"),        at(sp, "uEye"),
+             at(sp, "uFog"),           at(sp, "uLightCount"),     at(sp, "uLightPosition"),
+             at(sp, "uLightDirection"), at(sp, "uLightColor"),    at(sp, "uShadowLight"),
+             at(sp, "uShadowMap"),     at(sp, "uShadowTexel")};
+    st.du = {at(st.depthProgram, "uModelViewProjection")};
+    const GLuint pp = st.particleProgram;
+    st.pu = {at(pp, "uViewProjection"), at(pp, "uCenter"),   at(pp, "uRight"),
+             at(pp, "uUp"),             at(pp, "uTime"),     at(pp, "uDuration"),
+             at(pp, "uLoop"),           at(pp, "uCount"),    at(pp, "uColor")};
+    glUseProgram(sp);
+    glUniform1i(st.su.texture, 0);
+    glUniform1i(st.su.shadowMap, 1);
+    glUseProgram(0);
+    for (std::size_t i = 0; i < st.primitives.size(); ++i)
+        st.primitives[i] = upload(MakePrimitive(static_cast<MeshShape>(i)));
+    st.white = MakeSolidTexture(255, 255, 255, 255);
+    glGenVertexArrays(1, &st.emptyVao);
+    st.opaque.reserve(256);
+    st.blended.reserve(32);
+    st.lights.reserve(32);
+    st.particles.reserve(16);
     return true;
 }
 
-void Renderer::Draw(Engine&, int, int) {}
+void Renderer::Draw(Engine& engine, int width, int height) {
+    if (!state_ || width <= 0 || height <= 0) return;
+    State& st = *state_;
+    const RenderSettings& settings = RenderSettings::Of(engine);
+    const QualitySettings& quality = QualityFor(settings.qualityLevel);
+    GLint windowFbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &windowFbo);
 
-void Renderer::Shutdown() { state_.reset(); }
+    // The sky lies at the far distance, so fog thick enough hides it behind its own colour.
+    const Scene* scene = engine.scene();
+    const Camera* camera = scene ? Camera::Main(*scene) : nullptr;
+    const float farClip = camera ? camera->farClip : 1000.0f;
+    const Vec3 sky = Vec3(settings.skyColor) * settings.skyExposure;
+    const float fogDepth = settings.fog ? settings.fogDensity * farClip : 0.0f;
+    const Vec3 clear =
+        glm::mix(Vec3(settings.fogColor), sky, std::exp(-fogDepth * fogDepth));
+
+    const int w = std::max(1, int(std::lround(float(width) * quality.renderScale)));
+    const int h = std::max(1, int(std::lround(float(height) * quality.renderScale)));
+    // Always drawn into a target of its own: the window's framebuffer may have no depth.
+    st.ensureTarget(w, h, quality.msaaSamples);
+
+    glm::mat4 shadowMatrix(0.0f);
+    int shadowLight = -1;
+    if (camera) {
+        const CameraView view = MakeCameraView(*camera, float(width) / float(height));
+        st.collect(*scene, view.position);
+        if (st.caster) {
+            st.ensureShadow(quality.shadowMapSize);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            st.drawShadow(*st.caster, shadowMatrix);
+            shadowLight = 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, st.target.fbo);
+        glViewport(0, 0, w, h);
+        glClearColor(clear.x, clear.y, clear.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        st.drawSurfaces(view, settings, shadowMatrix, shadowLight);
+        st.drawParticles(view);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, st.target.fbo);
+        glViewport(0, 0, w, h);
+        glClearColor(clear.x, clear.y, clear.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+
+    GLuint source = st.target.fbo;
+    if (st.target.samples > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, st.target.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, st.target.resolveFbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = st.target.resolveFbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(windowFbo));
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      w == width && h == height ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(windowFbo));
+    glViewport(0, 0, width, height);
+}
+
+void Renderer::Shutdown() {
+    if (!state_) return;
+    State& st = *state_;
+    // A lost context has nothing left to delete.
+    if (epoxy_gl_version() > 0) {
+        for (GpuMesh& m : st.primitives) release(m);
+        for (auto& [name, m] : st.files) release(m);
+        for (auto& [name, tex] : st.textures)
+            if (tex != st.white) glDeleteTextures(1, &tex);
+        if (st.white) glDeleteTextures(1, &st.white);
+        if (st.emptyVao) glDeleteVertexArrays(1, &st.emptyVao);
+        release(st.target);
+        release(st.shadow);
+        if (st.sceneProgram) glDeleteProgram(st.sceneProgram);
+        if (st.depthProgram) glDeleteProgram(st.depthProgram);
+        if (st.particleProgram) glDeleteProgram(st.particleProgram);
+    }
+    state_.reset();
+}
+
+double DrawFrameTimed(Renderer& renderer, Engine& engine, int width, int height) {
+    const auto start = std::chrono::steady_clock::now();
+    renderer.Draw(engine, width, height);
+    glFinish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 }  // namespace hf

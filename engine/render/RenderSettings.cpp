@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Quality.h"
 
 namespace hf {
 
@@ -25,6 +26,10 @@ void RenderSettings::Dump(nlohmann::json& dump) const {
     nlohmann::json& eng = dump["engine"];
     eng["qualityLevel"] = qualityLevel;
     eng["qualityName"] = qualityNames[qualityLevel];
+    const QualitySettings& q = QualityFor(qualityLevel);
+    eng["quality"] = {{"renderScale", q.renderScale},
+                      {"shadowMapSize", q.shadowMapSize},
+                      {"msaaSamples", q.msaaSamples}};
     eng["fog"] = {
         {"enabled", fog}, {"color", Codec<Vec4>::write(fogColor)}, {"density", fogDensity}};
     eng["skyExposure"] = skyExposure;

@@ -1,5 +1,5 @@
 // Engine-wide presentation settings that outlive scenes: the quality level, the fog and the
-// sky's exposure. Scenes change them through Fog, Sky and SceneLighting (Lighting.h) and the
+// sky's colour and exposure. Scenes change them through Fog, Sky and SceneLighting (Lighting.h) and the
 // menu through SetQualityLevel; the window's renderer reads them. Each change is traced.
 #pragma once
 
@@ -25,6 +25,8 @@ public:
     Vec4 fogColor{0.5f, 0.5f, 0.5f, 1};
     float fogDensity = 0.01f;
     float skyExposure = 1;
+    // The sky behind everything; the screen clears to it times skyExposure.
+    Vec4 skyColor{0.32f, 0.38f, 0.48f, 1};
 
     // Clamped to the known levels; traced as "quality".
     void SetQualityLevel(int level);

@@ -1,0 +1,117 @@
+// The renderer draws into a real GL 3.3 core context (Mesa under a private Xvfb display) and the
+// pixels are read back: far surfaces vanish into the fog colour, a face turned to the light is
+// brighter than the face turned away and than the fog, at every quality level. Each drawing is
+// saved as a PNG beside the test executable for a person to look at.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/Services.h"
+#include "app/draw/Renderer.h"
+#include "app/draw/Shaders.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Registry.h"
+#include "engine/render/RenderSettings.h"
+#include "game/register.h"
+#include "helpers/GlTestWindow.h"
+
+namespace hf {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+float luminance(const std::vector<unsigned char>& p) {
+    return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+}
+
+std::string describe(const std::vector<unsigned char>& p) {
+    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " +
+           std::to_string(p[2]) + ")";
+}
+
+// The sizes of LitBox.json: a white box (0.9 grey) turned 45 degrees, 5 m ahead, its right face
+// in a directional light of 1 along -x, so it gets cos 45; the sky's light (0.1, 0.3, 0.9) gives
+// a quarter of itself to every face; the far wall at 400 m is all fog (0.6, 0.2, 0.4).
+TEST(Renderer, DrawsFogAndLitFacesAtEveryQualityLevel) {
+    test::GlTestWindow window(kWidth, kHeight);
+    HF_REQUIRE_GL_WINDOW(window);
+    RegisterEngineTypes(Registry::Get());
+    AppEngine engine(EngineConfig{.contentDir = HUSHFALL_TEST_DATA "/render"});
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("LitBox", &error)) << error;
+    Renderer renderer;
+    ASSERT_TRUE(renderer.Init(HUSHFALL_TEST_DATA "/render", error)) << error;
+
+    const float cos45 = std::sqrt(0.5f);
+    const float ambient[3] = {0.025f, 0.075f, 0.225f};
+    const unsigned char fog[3] = {153, 51, 102};
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE("quality level " + std::to_string(level));
+        RenderSettings::Of(engine).SetQualityLevel(level);
+        renderer.Draw(engine, kWidth, kHeight);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        const std::string png = test::TestBinaryDir() + "/render-LitBox-q" +
+                                std::to_string(level) + ".png";
+        EXPECT_TRUE(window.SavePng(png)) << png;
+
+        const auto far = window.Pixel(10, 10);
+        const auto unlit = window.Pixel(kWidth / 2 - 25, kHeight / 2);
+        const auto lit = window.Pixel(kWidth / 2 + 25, kHeight / 2);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(far[i], fog[i], 1) << "far away " << describe(far);
+            // The box is about 4.3 m off: the fog takes under 1 % of its colour.
+            EXPECT_NEAR(lit[i], 255 * 0.9f * (cos45 + ambient[i]), 6) << "lit " << describe(lit);
+            EXPECT_NEAR(unlit[i], 255 * 0.9f * ambient[i], 4) << "unlit " << describe(unlit);
+        }
+        EXPECT_GT(luminance(lit), luminance(unlit) + 100);
+        EXPECT_GT(luminance(lit), luminance(far) + 50);
+        std::printf("quality %d: far %s, lit face %s, unlit face %s -> %s\n", level,
+                    describe(far).c_str(), describe(lit).c_str(), describe(unlit).c_str(),
+                    png.c_str());
+    }
+    renderer.Shutdown();
+}
+
+// The player of the first level stands on a lit floor: the torch on its camera lights the
+// floor ahead, brighter than the floor farther off at the screen's side.
+TEST(Renderer, ShippedLevelShowsTheFloorUnderThePlayersTorch) {
+    test::GlTestWindow window(640, 360);
+    HF_REQUIRE_GL_WINDOW(window);
+    game::RegisterAll(Registry::Get());
+    AppEngine engine(EngineConfig{.contentDir = HUSHFALL_CONTENT_DIR});
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("TestLevel", &error)) << error;
+    engine.Frame(1.0f / 60);
+    Renderer renderer;
+    ASSERT_TRUE(renderer.Init(HUSHFALL_CONTENT_DIR, error)) << error;
+    RenderSettings::Of(engine).SetQualityLevel(1);
+    renderer.Draw(engine, 640, 360);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const std::string png = test::TestBinaryDir() + "/render-TestLevel.png";
+    EXPECT_TRUE(window.SavePng(png)) << png;
+
+    const auto torchlit = window.Pixel(320, 300);
+    const auto side = window.Pixel(5, 355);
+    std::printf("TestLevel: floor in the torch %s, floor at the side %s -> %s\n",
+                describe(torchlit).c_str(), describe(side).c_str(), png.c_str());
+    EXPECT_GT(luminance(torchlit), luminance(side) + 15);
+    renderer.Shutdown();
+}
+
+// The same shader bodies build on OpenGL ES 3.0 once their first lines are swapped.
+TEST(Renderer, ShadersAlsoBuildForOpenGlEs) {
+    test::GlTestWindow window(64, 48, /*es=*/true);
+    HF_REQUIRE_GL_WINDOW(window);
+    ASSERT_FALSE(epoxy_is_desktop_gl());
+    for (const ProgramSource* source : {&kSceneProgram, &kDepthProgram, &kParticleProgram}) {
+        std::string error;
+        const GLuint program = BuildProgram(*source, /*es=*/true, error);
+        EXPECT_NE(program, 0u) << error;
+        if (program) glDeleteProgram(program);
+    }
+}
+
+}  // namespace
+}  // namespace hf
