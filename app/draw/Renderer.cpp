@@ -80,8 +80,7 @@ void release(GpuMesh& m) {
 
 struct SceneUniforms {
     GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, texture, ambient,
-        eye, fog, lightCount, lightPosition, lightDirection, lightColor, shadowLight, shadowMap,
-        shadowTexel;
+        eye, fog, lightCount, lightPosition, lightDirection, lightColor, shadowLight, shadowMap;
 };
 
 struct DepthUniforms {
@@ -93,18 +92,19 @@ struct ParticleUniforms {
 };
 
 // The targets the scene is drawn into before it reaches the window: multisampled (when the
-// level asks), resolved, at the level's fraction of the window.
+// level asks) and resolved into a texture, at the level's fraction of the window.
 struct Target {
     int width = 0, height = 0, samples = 0;
-    GLuint fbo = 0, color = 0, depth = 0;     // drawn into
-    GLuint resolveFbo = 0, resolveColor = 0;  // multisampling resolved, when samples > 0
+    GLuint fbo = 0, color = 0, depth = 0;  // drawn into (color: a renderbuffer when multisampled)
+    GLuint textureFbo = 0, texture = 0;    // the single-sampled picture
 };
 
 void release(Target& t) {
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.resolveFbo) glDeleteFramebuffers(1, &t.resolveFbo);
-    GLuint rbs[3] = {t.color, t.depth, t.resolveColor};
-    glDeleteRenderbuffers(3, rbs);
+    if (t.textureFbo && t.textureFbo != t.fbo) glDeleteFramebuffers(1, &t.textureFbo);
+    GLuint rbs[2] = {t.color, t.depth};
+    glDeleteRenderbuffers(2, rbs);
+    if (t.texture) glDeleteTextures(1, &t.texture);
     t = {};
 }
 
@@ -123,6 +123,7 @@ struct DrawItem {
     const GpuMesh* mesh;
     GLuint texture;
     const MeshRenderer* renderer;
+    float distance;  // from the eye to the shape's centre
 };
 
 struct LightItem {
@@ -134,7 +135,7 @@ struct LightItem {
 
 struct Renderer::State {
     std::string contentDir;
-    GLuint sceneProgram = 0, depthProgram = 0, particleProgram = 0;
+    GLuint sceneProgram = 0, depthProgram = 0, particleProgram = 0, presentProgram = 0;
     SceneUniforms su{};
     DepthUniforms du{};
     ParticleUniforms pu{};
@@ -142,6 +143,7 @@ struct Renderer::State {
     std::map<std::string, GpuMesh, std::less<>> files;
     std::map<std::string, GLuint, std::less<>> textures;
     GLuint white = 0;
+    bool windowHasDepth = false;  // the window's own framebuffer
     GLuint emptyVao = 0;  // particles take no vertex data
     Target target;
     Shadow shadow;
@@ -203,28 +205,34 @@ void Renderer::State::ensureTarget(int width, int height, int samples) {
     target.width = width;
     target.height = height;
     target.samples = samples;
-    GLuint rbs[3];
-    glGenRenderbuffers(3, rbs);
-    target.color = rbs[0];
-    target.depth = rbs[1];
-    target.resolveColor = rbs[2];
-    glBindRenderbuffer(GL_RENDERBUFFER, target.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGenTextures(1, &target.texture);
+    glBindTexture(GL_TEXTURE_2D, target.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &target.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
                                      height);
     glGenFramebuffers(1, &target.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
-    if (samples > 0) {
-        glBindRenderbuffer(GL_RENDERBUFFER, target.resolveColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glGenFramebuffers(1, &target.resolveFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.resolveFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  target.resolveColor);
+    if (samples == 0) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               target.texture, 0);
+        target.textureFbo = target.fbo;
+        return;
     }
+    glGenRenderbuffers(1, &target.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+    glGenFramebuffers(1, &target.textureFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.textureFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture,
+                           0);
 }
 
 void Renderer::State::ensureShadow(int size) {
@@ -261,7 +269,9 @@ void Renderer::State::collect(const Scene& scene, Vec3 eye) {
             const auto* r = static_cast<const MeshRenderer*>(c);
             const GpuMesh* mesh = meshFor(*r);
             if (mesh->count == 0) continue;
-            (r->color.w < 0.999f ? blended : opaque).push_back({mesh, textureFor(*r), r});
+            const float distance = glm::length(Vec3(r->modelMatrix()[3]) - eye);
+            (r->color.w < 0.999f ? blended : opaque)
+                .push_back({mesh, textureFor(*r), r, distance});
         } else if (type.IsA(Light::StaticType())) {
             const auto* l = static_cast<const Light*>(c);
             if (l->intensity <= 0) continue;
@@ -276,9 +286,16 @@ void Renderer::State::collect(const Scene& scene, Vec3 eye) {
             if (p->isPlaying() && p->duration > 0) particles.push_back(p);
         }
     }
+    // Batched by mesh and image; within a batch near to far, so the depth test spares the
+    // shading of what lies behind (it counts on a software renderer).
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture < b.texture;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.distance < b.distance;
     });
+    // Blended surfaces far to near, so each covers what lies behind it.
+    std::sort(blended.begin(), blended.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     std::sort(lights.begin(), lights.end(),
               [](const LightItem& a, const LightItem& b) { return a.order < b.order; });
     if (lights.size() > std::size_t(kMaxLights)) lights.resize(kMaxLights);
@@ -346,7 +363,6 @@ void Renderer::State::drawSurfaces(const CameraView& view, const RenderSettings&
         glUniform4fv(su.lightColor, count, glm::value_ptr(lightColor[0]));
     }
     glUniform1i(su.shadowLight, shadowLight);
-    glUniform1f(su.shadowTexel, shadow.size > 0 ? 1.0f / float(shadow.size) : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow.depth);
     glActiveTexture(GL_TEXTURE0);
@@ -427,8 +443,9 @@ bool Renderer::Init(const std::string& contentDir, std::string& error) {
     s->sceneProgram = BuildProgram(kSceneProgram, false, error);
     if (s->sceneProgram) s->depthProgram = BuildProgram(kDepthProgram, false, error);
     if (s->depthProgram) s->particleProgram = BuildProgram(kParticleProgram, false, error);
+    if (s->particleProgram) s->presentProgram = BuildProgram(kPresentProgram, false, error);
     state_ = std::move(s);
-    if (!state_->particleProgram) {
+    if (!state_->presentProgram) {
         Shutdown();
         return false;
     }
@@ -440,12 +457,14 @@ bool Renderer::Init(const std::string& contentDir, std::string& error) {
              at(sp, "uTexture"),       at(sp, "uAmbient"),        at(sp, "uEye"),
              at(sp, "uFog"),           at(sp, "uLightCount"),     at(sp, "uLightPosition"),
              at(sp, "uLightDirection"), at(sp, "uLightColor"),    at(sp, "uShadowLight"),
-             at(sp, "uShadowMap"),     at(sp, "uShadowTexel")};
+             at(sp, "uShadowMap")};
     st.du = {at(st.depthProgram, "uModelViewProjection")};
     const GLuint pp = st.particleProgram;
     st.pu = {at(pp, "uViewProjection"), at(pp, "uCenter"),   at(pp, "uRight"),
              at(pp, "uUp"),             at(pp, "uTime"),     at(pp, "uDuration"),
              at(pp, "uLoop"),           at(pp, "uCount"),    at(pp, "uColor")};
+    glUseProgram(st.presentProgram);
+    glUniform1i(at(st.presentProgram, "uPicture"), 0);
     glUseProgram(sp);
     glUniform1i(st.su.texture, 0);
     glUniform1i(st.su.shadowMap, 1);
@@ -454,6 +473,11 @@ bool Renderer::Init(const std::string& contentDir, std::string& error) {
         st.primitives[i] = upload(MakePrimitive(static_cast<MeshShape>(i)));
     st.white = MakeSolidTexture(255, 255, 255, 255);
     glGenVertexArrays(1, &st.emptyVao);
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    st.windowHasDepth = depthBits > 0;
     st.opaque.reserve(256);
     st.blended.reserve(32);
     st.lights.reserve(32);
@@ -480,13 +504,18 @@ void Renderer::Draw(Engine& engine, int width, int height) {
 
     const int w = std::max(1, int(std::lround(float(width) * quality.renderScale)));
     const int h = std::max(1, int(std::lround(float(height) * quality.renderScale)));
-    // Always drawn into a target of its own: the window's framebuffer may have no depth.
-    st.ensureTarget(w, h, quality.msaaSamples);
+    // At the window's own size without multisampling the scene goes straight to the window
+    // (when it has a depth buffer); otherwise into a target of its own, scaled up afterwards.
+    const bool direct = quality.msaaSamples == 0 && w == width && h == height &&
+                        windowFbo == 0 && st.windowHasDepth;
+    if (!direct) st.ensureTarget(w, h, quality.msaaSamples);
+    const GLuint drawFbo = direct ? 0 : st.target.fbo;
 
     glm::mat4 shadowMatrix(0.0f);
     int shadowLight = -1;
+    CameraView view;
     if (camera) {
-        const CameraView view = MakeCameraView(*camera, float(width) / float(height));
+        view = MakeCameraView(*camera, float(width) / float(height));
         st.collect(*scene, view.position);
         if (st.caster) {
             st.ensureShadow(quality.shadowMapSize);
@@ -495,36 +524,45 @@ void Renderer::Draw(Engine& engine, int width, int height) {
             st.drawShadow(*st.caster, shadowMatrix);
             shadowLight = 0;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, st.target.fbo);
-        glViewport(0, 0, w, h);
-        glClearColor(clear.x, clear.y, clear.z, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    glViewport(0, 0, w, h);
+    glClearColor(clear.x, clear.y, clear.z, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         st.drawSurfaces(view, settings, shadowMatrix, shadowLight);
         st.drawParticles(view);
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, st.target.fbo);
-        glViewport(0, 0, w, h);
-        glClearColor(clear.x, clear.y, clear.z, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
 
-    GLuint source = st.target.fbo;
-    if (st.target.samples > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, st.target.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, st.target.resolveFbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        source = st.target.resolveFbo;
+    if (!direct) {
+        const bool sameSize = w == width && h == height;
+        if (st.target.samples > 0) {
+            // Resolved straight into the window when the sizes agree, else into the texture.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, st.target.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER,
+                              sameSize ? GLuint(windowFbo) : st.target.textureFbo);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        if (st.target.samples == 0 || !sameSize) {
+            // A textured triangle over the screen scales far faster than a filtered blit on a
+            // software renderer.
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(windowFbo));
+            glViewport(0, 0, width, height);
+            glUseProgram(st.presentProgram);
+            glBindTexture(GL_TEXTURE_2D, st.target.texture);
+            glBindVertexArray(st.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            glUseProgram(0);
+        }
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(windowFbo));
-    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      w == width && h == height ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(windowFbo));
     glViewport(0, 0, width, height);
 }
@@ -545,6 +583,7 @@ void Renderer::Shutdown() {
         if (st.sceneProgram) glDeleteProgram(st.sceneProgram);
         if (st.depthProgram) glDeleteProgram(st.depthProgram);
         if (st.particleProgram) glDeleteProgram(st.particleProgram);
+        if (st.presentProgram) glDeleteProgram(st.presentProgram);
     }
     state_.reset();
 }

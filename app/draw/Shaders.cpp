@@ -49,19 +49,14 @@ uniform vec4 uLightDirection[MAX_LIGHTS];
 uniform vec4 uLightColor[MAX_LIGHTS];
 uniform int uShadowLight;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 out vec4 fragColor;
 
+// One tap: the shadow map compares with linear filtering, which blends the four nearest texels.
 float shadowFactor() {
     vec3 p = vShadow.xyz / vShadow.w;
     if (vShadow.w <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
-    float lit = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        vec2 offset = vec2(float(i / 2) - 0.5, float(i - 2 * (i / 2)) - 0.5) * uShadowTexel;
-        lit += textureLod(uShadowMap, vec3(p.xy + offset, p.z - 0.0015), 0.0);
-    }
-    return lit * 0.25;
+    return textureLod(uShadowMap, vec3(p.xy, p.z - 0.0015), 0.0);
 }
 
 void main() {
@@ -106,9 +101,26 @@ void main() {
 )";
 
 const char* kDepthFragment = R"(
+void main() {
+}
+)";
+
+// One triangle covering the screen, its texture coordinates 0 to 1 across the visible part.
+const char* kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(1.0);
+    fragColor = vec4(texture(uPicture, vUv).rgb, 1.0);
 }
 )";
 
@@ -182,6 +194,7 @@ GLuint compile(GLenum stage, const std::string& text, const char* what, std::str
 const ProgramSource kSceneProgram{"scene", kSceneVertex, kSceneFragment};
 const ProgramSource kDepthProgram{"shadow depth", kDepthVertex, kDepthFragment};
 const ProgramSource kParticleProgram{"particles", kParticleVertex, kParticleFragment};
+const ProgramSource kPresentProgram{"present", kPresentVertex, kPresentFragment};
 
 std::string ShaderText(const char* body, bool es) {
     if (es)

@@ -21,6 +21,9 @@ extern const ProgramSource kDepthProgram;
 // Camera-facing particle quads, placed in the vertex shader from the instance number.
 extern const ProgramSource kParticleProgram;
 
+// The scene's picture stretched over the window.
+extern const ProgramSource kPresentProgram;
+
 // The most lights one surface adds up; the nearest ones to the camera are kept.
 inline constexpr int kMaxLights = 8;
 

@@ -12,9 +12,9 @@ struct QualitySettings {
 };
 
 inline constexpr QualitySettings kQualityLevels[] = {
-    {"Low", 0.5f, 512, 0},
-    {"Normal", 0.75f, 1024, 0},
-    {"High", 1.0f, 2048, 4},
+    {"Low", 0.5f, 256, 0},
+    {"Normal", 1.0f, 512, 0},
+    {"High", 1.0f, 1024, 4},
 };
 inline constexpr int kQualityLevelCount = sizeof(kQualityLevels) / sizeof(kQualityLevels[0]);
 

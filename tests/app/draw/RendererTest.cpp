@@ -105,7 +105,7 @@ TEST(Renderer, ShadersAlsoBuildForOpenGlEs) {
     test::GlTestWindow window(64, 48, /*es=*/true);
     HF_REQUIRE_GL_WINDOW(window);
     ASSERT_FALSE(epoxy_is_desktop_gl());
-    for (const ProgramSource* source : {&kSceneProgram, &kDepthProgram, &kParticleProgram}) {
+    for (const ProgramSource* source : {&kSceneProgram, &kDepthProgram, &kParticleProgram, &kPresentProgram}) {
         std::string error;
         const GLuint program = BuildProgram(*source, /*es=*/true, error);
         EXPECT_NE(program, 0u) << error;
