@@ -87,8 +87,11 @@ void addCap(std::vector<Ring>& rings, float y, float radius, bool top) {
     for (int i = 0; i <= kRings / 2; ++i) {
         const float t = float(i) / (kRings / 2);  // 0 at the equator
         const float phi = (top ? t : 1 - t) * kPi / 2;
-        const float sy = (top ? 1 : -1) * std::sin(phi);
-        const float cr = std::cos(phi);
+        // At the pole the radius is exactly 0: cos of a float pi / 2 is not, and would turn
+        // the pole's slivers inside out.
+        const bool pole = top ? i == kRings / 2 : i == 0;
+        const float sy = (top ? 1 : -1) * (pole ? 1 : std::sin(phi));
+        const float cr = pole ? 0 : std::cos(phi);
         rings.push_back({y + radius * sy, radius * cr, cr, sy, 0.5f + sy * 0.5f});
     }
 }

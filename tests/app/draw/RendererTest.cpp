@@ -11,8 +11,10 @@
 #include "app/draw/Renderer.h"
 #include "app/draw/Shaders.h"
 #include "engine/EngineTypes.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/scene/SceneLoader.h"
 #include "game/register.h"
 #include "helpers/GlTestWindow.h"
 
@@ -98,6 +100,57 @@ TEST(Renderer, ShippedLevelShowsTheFloorUnderThePlayersTorch) {
                 describe(torchlit).c_str(), describe(side).c_str(), png.c_str());
     EXPECT_GT(luminance(torchlit), luminance(side) + 15);
     renderer.Shutdown();
+}
+
+// Model and image files that are missing are reported once as missing content and skipped:
+// the model draws nothing, the surface without its image keeps its colour, a model that is
+// there draws.
+TEST(Renderer, MissingFilesAreReportedOnceAndSkipped) {
+    test::GlTestWindow window(kWidth, kHeight);
+    HF_REQUIRE_GL_WINDOW(window);
+    RegisterEngineTypes(Registry::Get());
+    AppEngine engine(EngineConfig{.contentDir = HUSHFALL_TEST_DATA "/render"});
+    // Left: a model file that is not there; middle: a red box whose image is not there;
+    // right: the one-triangle model, turned to face the camera.
+    const std::string text = R"({"objects": [
+        {"name": "Ghost", "position": [-1.5, 0, 5], "components": [{"type": "MeshRenderer",
+            "file": "models/none.glb", "emission": [1, 1, 1]}]},
+        {"name": "Crate", "position": [0, 0, 5], "components": [{"type": "MeshRenderer",
+            "size": [0.5, 0.5, 0.5], "color": [0, 0, 0, 1], "emission": [1, 0, 0],
+            "texture": "images/none.png"}]},
+        {"name": "Sign", "position": [0.2, 0, 7], "rotation": [0, 180, 0],
+            "components": [{"type": "MeshRenderer",
+            "file": "models/triangle.gltf", "color": [0, 0, 0, 1], "emission": [0, 1, 0]}]},
+        {"name": "Eye", "components": [{"type": "Camera"}]}]})";
+    engine.setSceneBuilder([&](Engine& e, const std::string& name, std::string& error) {
+        return LoadSceneFromText(e, name, "t.json", text, error);
+    });
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("T", &error)) << error;
+    std::vector<std::string> content;
+    Log::SetSink([&](std::string_view level, std::string_view line) {
+        if (level == "content") content.emplace_back(line);
+    });
+    Renderer renderer;
+    ASSERT_TRUE(renderer.Init(HUSHFALL_TEST_DATA "/render", error)) << error;
+    for (int frame = 0; frame < 3; ++frame) renderer.Draw(engine, kWidth, kHeight);
+    Log::SetSink({});
+    EXPECT_TRUE(window.SavePng(test::TestBinaryDir() + "/render-MissingFiles.png"));
+
+    ASSERT_EQ(content.size(), 2u);
+    EXPECT_NE(content[0].find("models/none.glb"), std::string::npos) << content[0];
+    EXPECT_NE(content[0].find("Ghost"), std::string::npos) << content[0];
+    EXPECT_NE(content[1].find("images/none.png"), std::string::npos) << content[1];
+    const auto sky = window.Pixel(5, 5);
+    // The screen is 2.887 m high at 5 m, 120 pixels to the half: the ghost would sit at
+    // x = 160 - 1.5 * 41.6.
+    EXPECT_EQ(window.Pixel(160 - 62, kHeight / 2), sky);
+    EXPECT_EQ(window.Pixel(kWidth / 2, kHeight / 2), (std::vector<unsigned char>{255, 0, 0, 255}));
+    // The model's front faces its object's forward; turned around, its triangle stands 5 m
+    // ahead with the right angle at x = 0.2 and its legs running 1 m right and 1 m up.
+    const float perMetre = 120 / (5 * 0.57735f);
+    const auto sign = window.Pixel(160 + int(0.5f * perMetre), kHeight / 2 - int(0.2f * perMetre));
+    EXPECT_EQ(sign, (std::vector<unsigned char>{0, 255, 0, 255})) << describe(sign);
 }
 
 // The same shader bodies build on OpenGL ES 3.0 once their first lines are swapped.
