@@ -13,6 +13,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/register.h"
@@ -151,6 +152,51 @@ TEST(Renderer, MissingFilesAreReportedOnceAndSkipped) {
     const float perMetre = 120 / (5 * 0.57735f);
     const auto sign = window.Pixel(160 + int(0.5f * perMetre), kHeight / 2 - int(0.2f * perMetre));
     EXPECT_EQ(sign, (std::vector<unsigned char>{0, 255, 0, 255})) << describe(sign);
+}
+
+// Particles show while their effect plays and only then.
+TEST(Renderer, DrawsParticlesWhileTheirEffectPlays) {
+    struct Case {
+        const char* what;
+        bool loop;
+        float duration;
+        bool play;
+        bool shows;
+    };
+    const Case cases[] = {{"looping effect playing", true, 1, true, true},
+                          {"burst still playing", false, 2, true, true},
+                          {"burst that has ended", false, 0.2f, true, false},
+                          {"never started", true, 1, false, false}};
+    test::GlTestWindow window(kWidth, kHeight);
+    HF_REQUIRE_GL_WINDOW(window);
+    RegisterEngineTypes(Registry::Get());
+    Renderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.Init(HUSHFALL_TEST_DATA "/render", error)) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppEngine engine({});
+        const std::string text = std::string(R"({"objects": [
+            {"name": "Lighting", "components": [{"type": "SceneLighting", "skyExposure": 0}]},
+            {"name": "Sparks", "position": [0, -0.5, 3], "components": [{"type": "ParticleEffect",
+                "loop": )") + (c.loop ? "true" : "false") + R"(, "duration": )" +
+                                 std::to_string(c.duration) + R"(}]},
+            {"name": "Eye", "components": [{"type": "Camera"}]}]})";
+        engine.setSceneBuilder([&](Engine& e, const std::string& name, std::string& err) {
+            return LoadSceneFromText(e, name, "t.json", text, err);
+        });
+        ASSERT_TRUE(engine.LoadSceneNow("T", &error)) << error;
+        auto* effect = engine.scene()->FindByPath("Sparks")->GetComponent<ParticleEffect>();
+        if (c.play) effect->Play();
+        for (int f = 0; f < 30; ++f) engine.Frame(1.0f / 60);
+        renderer.Draw(engine, kWidth, kHeight);
+        int lit = 0;
+        for (int y = 0; y < kHeight; y += 2)
+            for (int x = 0; x < kWidth; x += 2) lit += luminance(window.Pixel(x, y)) > 20;
+        EXPECT_EQ(lit > 0, c.shows) << lit << " pixels lit";
+        if (c.shows && c.loop)
+            EXPECT_TRUE(window.SavePng(test::TestBinaryDir() + "/render-Particles.png"));
+    }
 }
 
 // The same shader bodies build on OpenGL ES 3.0 once their first lines are swapped.
