@@ -1,10 +1,8 @@
 // Engine-wide presentation settings that outlive scenes: the quality level, the fog and the
-// sky's colour and exposure. Scenes change them through Fog, Sky and SceneLighting (Lighting.h) and the
-// menu through SetQualityLevel; the window's renderer reads them. Each change is traced.
+// sky's colour and exposure. Scenes change them through Fog, Sky and SceneLighting (Lighting.h)
+// and the menu through SetQualityLevel; the window's renderer reads them. Each change but the
+// sky's colour (set once by the scene) is traced.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Services.h"
@@ -19,8 +17,7 @@ public:
     // The one of this engine (made on first use).
     static RenderSettings& Of(Engine& engine);
 
-    int qualityLevel = 2;
-    std::vector<std::string> qualityNames{"Low", "Normal", "High"};
+    int qualityLevel = 2;  // an index into kQualityLevels (Quality.h)
     bool fog = false;
     Vec4 fogColor{0.5f, 0.5f, 0.5f, 1};
     float fogDensity = 0.01f;
