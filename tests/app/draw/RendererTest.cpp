@@ -154,6 +154,56 @@ TEST(Renderer, MissingFilesAreReportedOnceAndSkipped) {
     EXPECT_EQ(sign, (std::vector<unsigned char>{0, 255, 0, 255})) << describe(sign);
 }
 
+// A spot light with shadows leaves the floor behind a box dark; without, the floor there is lit
+// like the floor beside it. Seen from straight above: the light stands at x = 2, 4 m up, facing
+// down; a 0.4 m box at x = 1, 1 m up, throws its shadow over x = 0.29 to 1.0 on the floor.
+TEST(Renderer, TheTorchsShadowFallsBehindWhatItLights) {
+    test::GlTestWindow window(kWidth, kHeight);
+    HF_REQUIRE_GL_WINDOW(window);
+    RegisterEngineTypes(Registry::Get());
+    Renderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.Init(HUSHFALL_TEST_DATA "/render", error)) << error;
+    for (bool shadows : {true, false}) {
+        SCOPED_TRACE(shadows ? "casting shadows" : "without shadows");
+        AppEngine engine({});
+        const std::string text = std::string(R"({"objects": [
+            {"name": "Floor", "components": [{"type": "MeshRenderer", "mesh": "plane",
+                "size": [20, 1, 20]}]},
+            {"name": "Box", "position": [1, 1, 0], "components": [{"type": "MeshRenderer",
+                "size": [0.4, 0.4, 0.4]}]},
+            {"name": "Torch", "position": [2, 4, 0], "rotation": [90, 0, 0], "components": [
+                {"type": "Light", "lightType": "spot", "spotAngle": 90, "range": 20,
+                 "intensity": 1, "castShadows": )") + (shadows ? "true" : "false") + R"(}]},
+            {"name": "Eye", "position": [0, 6, 0], "rotation": [90, 0, 0],
+                "components": [{"type": "Camera"}]}]})";
+        engine.setSceneBuilder([&](Engine& e, const std::string& name, std::string& err) {
+            return LoadSceneFromText(e, name, "t.json", text, err);
+        });
+        ASSERT_TRUE(engine.LoadSceneNow("T", &error)) << error;
+        for (int level : {1, 2}) {
+            SCOPED_TRACE("quality level " + std::to_string(level));
+            RenderSettings::Of(engine).SetQualityLevel(level);
+            renderer.Draw(engine, kWidth, kHeight);
+            // 34.6 pixels a metre on the floor; screen up is world +z.
+            const auto behind = window.Pixel(177, 120);
+            const auto beside = window.Pixel(177, 85);
+            std::printf("%s, quality %d: floor behind the box %s, beside it %s\n",
+                        shadows ? "shadows" : "no shadows", level, describe(behind).c_str(),
+                        describe(beside).c_str());
+            if (shadows) {
+                // Only the sky's quarter (of the default sky 0.32, 0.38, 0.48) reaches it.
+                const float sky[3] = {0.32f, 0.38f, 0.48f};
+                for (int i = 0; i < 3; ++i) EXPECT_NEAR(behind[i], 255 * 0.25f * sky[i], 1);
+                EXPECT_GT(luminance(beside), luminance(behind) + 80);
+                EXPECT_TRUE(window.SavePng(test::TestBinaryDir() + "/render-Shadow.png"));
+            } else {
+                EXPECT_NEAR(luminance(behind), luminance(beside), 20);
+            }
+        }
+    }
+}
+
 // Particles show while their effect plays and only then.
 TEST(Renderer, DrawsParticlesWhileTheirEffectPlays) {
     struct Case {
