@@ -15,6 +15,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/draw/GpuResources.h"
 #include "app/draw/MeshData.h"
 #include "app/draw/ModelFile.h"
 #include "app/draw/Shaders.h"
@@ -38,46 +39,6 @@ constexpr int kParticlesPerEffect = 32;
 constexpr Vec4 kParticleColor{1.0f, 0.85f, 0.6f, 0.7f};
 constexpr float kAmbientShare = 0.25f;  // of the sky's light that reaches every surface
 
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;  // 0: nothing to draw (a file that could not be read)
-};
-
-GpuMesh upload(const MeshData& data) {
-    GpuMesh m;
-    if (data.indices.empty()) return m;
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ebo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    const auto stride = GLsizei(sizeof(MeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    glBindVertexArray(0);
-    m.count = GLsizei(data.indices.size());
-    return m;
-}
-
-void release(GpuMesh& m) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ebo) glDeleteBuffers(1, &m.ebo);
-    m = {};
-}
-
 struct SceneUniforms {
     GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, texture, ambient,
         eye, fog, lightCount, lightPosition, lightDirection, lightColor, shadowLight, shadowMap;
@@ -90,34 +51,6 @@ struct DepthUniforms {
 struct ParticleUniforms {
     GLint viewProjection, center, right, up, time, duration, loop, count, color;
 };
-
-// The targets the scene is drawn into before it reaches the window: multisampled (when the
-// level asks) and resolved into a texture, at the level's fraction of the window.
-struct Target {
-    int width = 0, height = 0, samples = 0;
-    GLuint fbo = 0, color = 0, depth = 0;  // drawn into (color: a renderbuffer when multisampled)
-    GLuint textureFbo = 0, texture = 0;    // the single-sampled picture
-};
-
-void release(Target& t) {
-    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.textureFbo && t.textureFbo != t.fbo) glDeleteFramebuffers(1, &t.textureFbo);
-    GLuint rbs[2] = {t.color, t.depth};
-    glDeleteRenderbuffers(2, rbs);
-    if (t.texture) glDeleteTextures(1, &t.texture);
-    t = {};
-}
-
-struct Shadow {
-    int size = 0;
-    GLuint fbo = 0, depth = 0;
-};
-
-void release(Shadow& s) {
-    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
-    if (s.depth) glDeleteTextures(1, &s.depth);
-    s = {};
-}
 
 struct DrawItem {
     const GpuMesh* mesh;
@@ -156,8 +89,6 @@ struct Renderer::State {
 
     const GpuMesh* meshFor(const MeshRenderer& r);
     GLuint textureFor(const MeshRenderer& r);
-    void ensureTarget(int width, int height, int samples);
-    void ensureShadow(int size);
     void collect(const Scene& scene, Vec3 eye);
     void drawShadow(const Light& light, glm::mat4& shadowMatrix);
     void drawSurfaces(const CameraView& view, const RenderSettings& settings,
@@ -178,7 +109,7 @@ const GpuMesh* Renderer::State::meshFor(const MeshRenderer& r) {
     else if (!LoadModelFile(path, data, error))
         Log::Content("model file \"" + r.file.path + "\" (on " + r.gameObject().path() +
                      ") could not be read: " + error);
-    return &files.emplace(r.file.path, upload(data)).first->second;
+    return &files.emplace(r.file.path, UploadMesh(data)).first->second;
 }
 
 GLuint Renderer::State::textureFor(const MeshRenderer& r) {
@@ -195,65 +126,6 @@ GLuint Renderer::State::textureFor(const MeshRenderer& r) {
         Log::Content("texture \"" + r.texture.path + "\" (on " + r.gameObject().path() +
                      ") could not be read: " + error);
     return textures.emplace(r.texture.path, tex ? tex : white).first->second;
-}
-
-void Renderer::State::ensureTarget(int width, int height, int samples) {
-    if (target.width == width && target.height == height && target.samples == samples &&
-        target.fbo)
-        return;
-    release(target);
-    target.width = width;
-    target.height = height;
-    target.samples = samples;
-    glGenTextures(1, &target.texture);
-    glBindTexture(GL_TEXTURE_2D, target.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenRenderbuffers(1, &target.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
-                                     height);
-    glGenFramebuffers(1, &target.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
-    if (samples == 0) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               target.texture, 0);
-        target.textureFbo = target.fbo;
-        return;
-    }
-    glGenRenderbuffers(1, &target.color);
-    glBindRenderbuffer(GL_RENDERBUFFER, target.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
-    glGenFramebuffers(1, &target.textureFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.textureFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture,
-                           0);
-}
-
-void Renderer::State::ensureShadow(int size) {
-    if (shadow.size == size && shadow.fbo) return;
-    release(shadow);
-    shadow.size = size;
-    glGenTextures(1, &shadow.depth);
-    glBindTexture(GL_TEXTURE_2D, shadow.depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadow.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow.depth, 0);
-    glDrawBuffers(0, nullptr);
-    glReadBuffer(GL_NONE);
 }
 
 void Renderer::State::collect(const Scene& scene, Vec3 eye) {
@@ -470,7 +342,7 @@ bool Renderer::Init(const std::string& contentDir, std::string& error) {
     glUniform1i(st.su.shadowMap, 1);
     glUseProgram(0);
     for (std::size_t i = 0; i < st.primitives.size(); ++i)
-        st.primitives[i] = upload(MakePrimitive(static_cast<MeshShape>(i)));
+        st.primitives[i] = UploadMesh(MakePrimitive(static_cast<MeshShape>(i)));
     st.white = MakeSolidTexture(255, 255, 255, 255);
     glGenVertexArrays(1, &st.emptyVao);
     GLint depthBits = 0;
@@ -508,7 +380,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
     // (when it has a depth buffer); otherwise into a target of its own, scaled up afterwards.
     const bool direct = quality.msaaSamples == 0 && w == width && h == height &&
                         windowFbo == 0 && st.windowHasDepth;
-    if (!direct) st.ensureTarget(w, h, quality.msaaSamples);
+    if (!direct) EnsureTarget(st.target, w, h, quality.msaaSamples);
     const GLuint drawFbo = direct ? 0 : st.target.fbo;
 
     glm::mat4 shadowMatrix(0.0f);
@@ -518,7 +390,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
         view = MakeCameraView(*camera, float(width) / float(height));
         st.collect(*scene, view.position);
         if (st.caster) {
-            st.ensureShadow(quality.shadowMapSize);
+            EnsureShadow(st.shadow, quality.shadowMapSize);
             glEnable(GL_DEPTH_TEST);
             glDepthMask(GL_TRUE);
             st.drawShadow(*st.caster, shadowMatrix);
@@ -572,14 +444,14 @@ void Renderer::Shutdown() {
     State& st = *state_;
     // A lost context has nothing left to delete.
     if (epoxy_gl_version() > 0) {
-        for (GpuMesh& m : st.primitives) release(m);
-        for (auto& [name, m] : st.files) release(m);
+        for (GpuMesh& m : st.primitives) Release(m);
+        for (auto& [name, m] : st.files) Release(m);
         for (auto& [name, tex] : st.textures)
             if (tex != st.white) glDeleteTextures(1, &tex);
         if (st.white) glDeleteTextures(1, &st.white);
         if (st.emptyVao) glDeleteVertexArrays(1, &st.emptyVao);
-        release(st.target);
-        release(st.shadow);
+        Release(st.target);
+        Release(st.shadow);
         if (st.sceneProgram) glDeleteProgram(st.sceneProgram);
         if (st.depthProgram) glDeleteProgram(st.depthProgram);
         if (st.particleProgram) glDeleteProgram(st.particleProgram);
