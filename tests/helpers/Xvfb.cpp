@@ -1,5 +1,6 @@
 #include "helpers/Xvfb.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -32,9 +33,23 @@ bool onPath(const std::string& program) {
     return false;
 }
 
+// Mesa's GL driver is loaded when a context is made and unloaded when the last one goes; the
+// leak checker then cannot name the module of what the driver kept for the process, nor
+// suppress it (LeakSuppressions.cpp). Loaded once here and never unloaded, it stays named.
+void keepGlDriverLoaded() {
+    static const bool once = [] {
+        for (const char* lib : {"libGLX_mesa.so.0", "libglapi.so.0",
+                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+        return true;
+    }();
+    (void)once;
+}
+
 }  // namespace
 
 XvfbDisplay::XvfbDisplay(int width, int height) {
+    keepGlDriverLoaded();
     if (!onPath("Xvfb")) {
         reason_ = "Xvfb is not installed (the xvfb package)";
         return;
