@@ -20,7 +20,6 @@ public:
     GlTestWindow& operator=(const GlTestWindow&) = delete;
 
     // False, with reason(), when Xvfb is absent (skip) or the context could not be made (fail).
-    bool hasDisplay() const { return xvfb_.ok(); }
     bool ok() const { return context_ != nullptr; }
     const std::string& reason() const { return reason_; }
     const XvfbDisplay& xvfb() const { return xvfb_; }

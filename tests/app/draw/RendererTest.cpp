@@ -1,7 +1,7 @@
 // The renderer draws into a real GL 3.3 core context (Mesa under a private Xvfb display) and the
-// pixels are read back: far surfaces vanish into the fog colour, a face turned to the light is
-// brighter than the face turned away and than the fog, at every quality level. Each drawing is
-// saved as a PNG beside the test executable for a person to look at.
+// pixels are read back: fog, lit and unlit faces at every quality level, the torch on a shipped
+// level, its shadow, particles, missing files, and the shaders on OpenGL ES. The drawings are
+// saved as PNGs beside the test executable (build/tests/render-*.png) for a person to look at.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
