@@ -17,6 +17,7 @@ inline constexpr QualitySettings kQualityLevels[] = {
     {"High", 1.0f, 1024, 4},
 };
 inline constexpr int kQualityLevelCount = sizeof(kQualityLevels) / sizeof(kQualityLevels[0]);
+static_assert(kQualityLevelCount == 3, "RenderSettings::qualityNames lists every level");
 
 // The settings of `level`, clamped to the known levels.
 inline const QualitySettings& QualityFor(int level) {

@@ -4,8 +4,12 @@
 // sky's colour (set once by the scene) is traced.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/core/Services.h"
+#include "engine/render/Quality.h"
 
 namespace hf {
 
@@ -18,6 +22,9 @@ public:
     static RenderSettings& Of(Engine& engine);
 
     int qualityLevel = 2;  // an index into kQualityLevels (Quality.h)
+    // The levels' names, as the quality table gives them (for menus and the trace).
+    std::vector<std::string> qualityNames{kQualityLevels[0].name, kQualityLevels[1].name,
+                                          kQualityLevels[2].name};
     bool fog = false;
     Vec4 fogColor{0.5f, 0.5f, 0.5f, 1};
     float fogDensity = 0.01f;
