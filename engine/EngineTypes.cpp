@@ -13,7 +13,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Lighting.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Timeline.h"
 #include "engine/ui/Application.h"
@@ -43,6 +45,8 @@ void RegisterEngineTypes(Registry& r) {
     r.Add<Button>();
     r.Add<Image>();
     r.Add<Camera>();
+    r.Add<MeshRenderer>();
+    r.Add<Light>();
     r.Add<ParticleEffect>();
     r.Add<SceneLighting>();
     r.Add<TimelinePlayer>();

@@ -30,4 +30,7 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Draws one frame and waits until the GL has finished it: the seconds it took, for benchmarks.
+double DrawFrameTimed(Renderer& renderer, Engine& engine, int width, int height);
+
 }  // namespace hf

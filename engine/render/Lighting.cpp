@@ -125,6 +125,8 @@ void SceneLighting::Describe(TypeBuilder<SceneLighting>& t) {
         .Doc("thickness of the fog")
         .HF_FIELD(skyExposure, {0, 1e6})
         .Doc("brightness of the sky, 0 and above")
+        .HF_FIELD(skyColor, {0, 1e3})
+        .Doc("colour of the sky behind everything (times its brightness)")
         .HF_OP(SetFog)
         .Doc("turns the fog on or off")
         .HF_OP(SetFogDensity)
@@ -136,6 +138,7 @@ void SceneLighting::Describe(TypeBuilder<SceneLighting>& t) {
 void SceneLighting::OnCreate() {
     Fog::Set(engine(), fog, fogColor, fogDensity);
     Sky::SetSkyFloat(engine(), kExposure, skyExposure);
+    RenderSettings::Of(engine()).skyColor = skyColor;
 }
 
 void SceneLighting::SetFog(bool on) {

@@ -51,6 +51,7 @@ public:
     Vec4 fogColor{0.5f, 0.5f, 0.5f, 1};
     float fogDensity = 0.01f;
     float skyExposure = 1;
+    Vec4 skyColor{0.32f, 0.38f, 0.48f, 1};
 
     void SetFog(bool on);
     void SetFogDensity(float density);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Quality.h"
 
 namespace hf {
 
@@ -13,18 +14,21 @@ RenderSettings& RenderSettings::Of(Engine& engine) {
 }
 
 void RenderSettings::SetQualityLevel(int level) {
-    const int top = static_cast<int>(qualityNames.size()) - 1;
-    level = std::clamp(level, 0, top);
+    level = std::clamp(level, 0, kQualityLevelCount - 1);
     if (level == qualityLevel) return;
     qualityLevel = level;
     Trace& trace = engine_.trace();
-    if (trace.enabled()) trace.Emit("quality", {{"level", level}, {"name", qualityNames[level]}});
+    if (trace.enabled()) trace.Emit("quality", {{"level", level}, {"name", kQualityLevels[level].name}});
 }
 
 void RenderSettings::Dump(nlohmann::json& dump) const {
     nlohmann::json& eng = dump["engine"];
     eng["qualityLevel"] = qualityLevel;
-    eng["qualityName"] = qualityNames[qualityLevel];
+    const QualitySettings& q = QualityFor(qualityLevel);
+    eng["qualityName"] = q.name;
+    eng["quality"] = {{"renderScale", q.renderScale},
+                      {"shadowMapSize", q.shadowMapSize},
+                      {"msaaSamples", q.msaaSamples}};
     eng["fog"] = {
         {"enabled", fog}, {"color", Codec<Vec4>::write(fogColor)}, {"density", fogDensity}};
     eng["skyExposure"] = skyExposure;

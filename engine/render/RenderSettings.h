@@ -1,6 +1,7 @@
 // Engine-wide presentation settings that outlive scenes: the quality level, the fog and the
-// sky's exposure. Scenes change them through Fog, Sky and SceneLighting (Lighting.h) and the
-// menu through SetQualityLevel; the window's renderer reads them. Each change is traced.
+// sky's colour and exposure. Scenes change them through Fog, Sky and SceneLighting (Lighting.h)
+// and the menu through SetQualityLevel; the window's renderer reads them. Each change but the
+// sky's colour (set once by the scene) is traced.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Services.h"
+#include "engine/render/Quality.h"
 
 namespace hf {
 
@@ -19,12 +21,16 @@ public:
     // The one of this engine (made on first use).
     static RenderSettings& Of(Engine& engine);
 
-    int qualityLevel = 2;
-    std::vector<std::string> qualityNames{"Low", "Normal", "High"};
+    int qualityLevel = 2;  // an index into kQualityLevels (Quality.h)
+    // The levels' names, as the quality table gives them (for menus and the trace).
+    std::vector<std::string> qualityNames{kQualityLevels[0].name, kQualityLevels[1].name,
+                                          kQualityLevels[2].name};
     bool fog = false;
     Vec4 fogColor{0.5f, 0.5f, 0.5f, 1};
     float fogDensity = 0.01f;
     float skyExposure = 1;
+    // The sky behind everything; the screen clears to it times skyExposure.
+    Vec4 skyColor{0.32f, 0.38f, 0.48f, 1};
 
     // Clamped to the known levels; traced as "quality".
     void SetQualityLevel(int level);

@@ -33,23 +33,23 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-// Mesa's software driver is loaded by the GL library and unloaded with the last context. Held
-// loaded for the life of the test process, its frames stay readable in leak reports, so the
-// one-time allocations it keeps can be told apart from ours (tests/lsan.supp).
-void holdMesaDriverLoaded() {
-    static const bool held = [] {
-        for (const char* name : {"libGLX_mesa.so.0", "swrast_dri.so",
-                                 "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-            dlopen(name, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+// Mesa's GL driver is loaded when a context is made and unloaded when the last one goes; the
+// leak checker then cannot name the module of what the driver kept for the process, nor
+// suppress it (tests/lsan.supp). Loaded once here and never unloaded, it stays named.
+void keepGlDriverLoaded() {
+    static const bool once = [] {
+        for (const char* lib : {"libGLX_mesa.so.0", "libglapi.so.0",
+                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
         return true;
     }();
-    (void)held;
+    (void)once;
 }
 
 }  // namespace
 
 XvfbDisplay::XvfbDisplay(int width, int height) {
-    holdMesaDriverLoaded();
+    keepGlDriverLoaded();
     if (!onPath("Xvfb")) {
         reason_ = "Xvfb is not installed (the xvfb package)";
         return;

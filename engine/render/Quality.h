@@ -1,0 +1,29 @@
+// What each quality level changes in the drawing: the one table the renderer reads, the
+// settings menu names and the dump shows.
+#pragma once
+
+namespace hf {
+
+struct QualitySettings {
+    const char* name;
+    float renderScale;  // the scene is drawn at this fraction of the window's size, then scaled up
+    int shadowMapSize;  // the torch's shadow map, texels across
+    int msaaSamples;    // 0: no multisampling
+};
+
+inline constexpr QualitySettings kQualityLevels[] = {
+    {"Low", 0.5f, 256, 0},
+    {"Normal", 1.0f, 512, 0},
+    {"High", 1.0f, 1024, 4},
+};
+inline constexpr int kQualityLevelCount = sizeof(kQualityLevels) / sizeof(kQualityLevels[0]);
+static_assert(kQualityLevelCount == 3, "RenderSettings::qualityNames lists every level");
+
+// The settings of `level`, clamped to the known levels.
+inline const QualitySettings& QualityFor(int level) {
+    if (level < 0) level = 0;
+    if (level >= kQualityLevelCount) level = kQualityLevelCount - 1;
+    return kQualityLevels[level];
+}
+
+}  // namespace hf
