@@ -44,11 +44,12 @@ void CollectSources(const json& objects, const std::string& prefix, std::vector<
     }
 }
 
-// The tracks of every music manager, and every source of a scene without a camera (a menu, the
-// credits): nothing there stands anywhere to be heard from.
+// The tracks of every music manager, and every source of a scene without a player (the menu, the
+// credits, game over): nobody walks there, so nothing is heard from a place. The menu draws a
+// backdrop through a camera of its own, which does not make its sounds positional.
 std::vector<std::string> FlatSources(const json& objects) {
     std::vector<std::string> paths;
-    if (!AnyComponent(objects, "Camera")) {
+    if (!AnyComponent(objects, "PlayerController")) {
         CollectSources(objects, "", paths);
         return paths;
     }
@@ -68,7 +69,7 @@ std::vector<std::string> FlatSources(const json& objects) {
     return paths;
 }
 
-TEST(ShippedScenes, MusicAndSoundsWithoutACameraPlayFlat) {
+TEST(ShippedScenes, MusicAndSoundsWhereNoPlayerWalksPlayFlat) {
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(HUSHFALL_CONTENT_DIR) / "scenes")) {
         if (entry.path().extension() != ".json") continue;
