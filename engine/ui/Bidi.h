@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Registry.h"
+#include "engine/core/EnumNames.h"
 
 namespace hf {
 
