@@ -1,5 +1,5 @@
 // The window's frame time for each shipped scene at 1280x720 and each quality level, split into
-// game logic, physics, drawing and sound (milliseconds per frame, averaged). Physics and the
+// game logic, physics, drawing and sound (microseconds per frame, averaged). Physics and the
 // scene systems' frames come from the engine's own frame stats; logic is the rest of the
 // engine's frame; drawing is the renderer, the widgets and the swap. The window runs on a
 // private Xvfb when there is no display, so `make bench` needs none.
@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60;
 
 double since(Clock::time_point from) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    return std::chrono::duration<double, std::micro>(Clock::now() - from).count();
 }
 
 // One window for every case: a private display when there is none, and sound on OpenAL Soft's
@@ -116,10 +116,10 @@ void BM_WindowFrame(benchmark::State& state) {
         const hf::FrameStats& stats = engine.frameStats();
         double frameSound = 0;
         for (const hf::FrameStats::SystemFrame& s : stats.systemFrames)
-            if (s.type == std::type_index(typeid(hf::AudioSystem))) frameSound += s.seconds * 1e3;
-        physics += stats.physicsSeconds * 1e3;
+            if (s.type == std::type_index(typeid(hf::AudioSystem))) frameSound += s.seconds * 1e6;
+        physics += stats.physicsSeconds * 1e6;
         sound += frameSound;
-        logic += frame - stats.physicsSeconds * 1e3 - frameSound;
+        logic += frame - stats.physicsSeconds * 1e6 - frameSound;
 
         start = Clock::now();
         renderer.Draw(engine, width, height);
@@ -132,16 +132,16 @@ void BM_WindowFrame(benchmark::State& state) {
     widgets.Shutdown();
     renderer.Shutdown();
     const auto avg = benchmark::Counter::kAvgIterations;
-    state.counters["logic_ms"] = benchmark::Counter(logic, avg);
-    state.counters["physics_ms"] = benchmark::Counter(physics, avg);
-    state.counters["draw_ms"] = benchmark::Counter(drawing, avg);
-    state.counters["sound_ms"] = benchmark::Counter(sound, avg);
+    state.counters["logic_us"] = benchmark::Counter(logic, avg);
+    state.counters["physics_us"] = benchmark::Counter(physics, avg);
+    state.counters["draw_us"] = benchmark::Counter(drawing, avg);
+    state.counters["sound_us"] = benchmark::Counter(sound, avg);
     state.SetLabel(scene + " " + hf::RenderSettings::Of(engine).qualityNames[quality]);
 }
 BENCHMARK(BM_WindowFrame)
     ->ArgNames({"scene", "quality"})
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kScenes) - 1, 1), {0, 1, 2}})
-    ->Unit(benchmark::kMillisecond)
+    ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.5);
 
 }  // namespace
