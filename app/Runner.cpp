@@ -196,8 +196,7 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             inlineValue = arg.substr(eq + 1);
         }
 
-        if (name == "--help" || name == "--headless" || name == "--check" ||
-            name == "--fixed-dt") {
+        if (name == "--help" || name == "--headless" || name == "--check" || name == "--fixed-dt") {
             if (inlineValue) {
                 error = std::string(name) + " takes no value";
                 return false;
@@ -361,8 +360,8 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             if (!onceOpt(o.size) || !takeValue(value)) return false;
             std::pair<int, int> size;
             if (!parseSize(value, size)) {
-                error = "--size: expected WIDTHxHEIGHT from 1x1 to 16384x16384, got " +
-                        quote(value);
+                error =
+                    "--size: expected WIDTHxHEIGHT from 1x1 to 16384x16384, got " + quote(value);
                 return false;
             }
             o.size = size;

@@ -17,6 +17,10 @@ constexpr bool kPhone = false;
 
 }  // namespace
 
+bool GlWindow::Phone() {
+    return kPhone;
+}
+
 GlWindow::~GlWindow() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -44,7 +48,8 @@ bool GlWindow::Open(const std::string& title, int width, int height, std::string
     // is only wanted when asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        error = "no display for the window (SDL found only its " + driver + " driver): " + noDisplay;
+        error =
+            "no display for the window (SDL found only its " + driver + " driver): " + noDisplay;
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
@@ -54,8 +59,8 @@ bool GlWindow::Open(const std::string& title, int width, int height, std::string
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, flags);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) {
         error = std::string("could not open the window: ") + SDL_GetError();
         return false;

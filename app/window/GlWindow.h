@@ -15,6 +15,9 @@ public:
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;
 
+    // True where the platform is a phone: OpenGL ES and the touch screen's rules.
+    static bool Phone();
+
     // Starts SDL's video and opens the window of `width` x `height` screen units. False, with
     // `error`, when there is no display or no context of the version the drawing needs.
     bool Open(const std::string& title, int width, int height, std::string& error);

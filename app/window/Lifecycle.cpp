@@ -23,8 +23,8 @@ bool isPress(const SDL_Event& e) {
 
 }  // namespace
 
-Lifecycle::Lifecycle(Engine& engine, std::function<void()> releaseControls)
-    : engine_(engine), releaseControls_(std::move(releaseControls)) {}
+Lifecycle::Lifecycle(Engine& engine, std::function<void()> releaseControls, bool followFocus)
+    : engine_(engine), releaseControls_(std::move(releaseControls)), followFocus_(followFocus) {}
 
 Lifecycle::~Lifecycle() {
     Uninstall();
@@ -63,6 +63,7 @@ bool Lifecycle::Filter(const SDL_Event& e) {
             commit();
             return true;
         case SDL_WINDOWEVENT:
+            if (!followFocus_) return true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pause();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !background_) away_ = false;
             return true;

@@ -17,8 +17,9 @@ class Engine;
 
 class Lifecycle {
 public:
-    // `releaseControls` lets go of every held control (the touch layer's ReleaseAll).
-    Lifecycle(Engine& engine, std::function<void()> releaseControls);
+    // `releaseControls` lets go of every held control (the touch layer's ReleaseAll). A
+    // scripted run passes `followFocus` false: a demo goes on when another window is clicked.
+    Lifecycle(Engine& engine, std::function<void()> releaseControls, bool followFocus = true);
     // Removes the filter if it is still installed.
     ~Lifecycle();
     Lifecycle(const Lifecycle&) = delete;
@@ -48,6 +49,7 @@ private:
 
     Engine& engine_;
     std::function<void()> releaseControls_;
+    bool followFocus_;
     bool installed_ = false;
     bool background_ = false;
     bool paused_ = false;

@@ -59,9 +59,12 @@ struct Drawing {
 int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawing& drawing,
                TouchInput* touch, float dpScale) {
     // The press that resumes after a return is dropped by the filter, so no control sees it.
-    Lifecycle lifecycle(engine, [touch] {
-        if (touch) touch->ReleaseAll();
-    });
+    Lifecycle lifecycle(
+        engine,
+        [touch] {
+            if (touch) touch->ReleaseAll();
+        },
+        touch != nullptr);
     lifecycle.Install();
 
     using Clock = std::chrono::steady_clock;
@@ -89,7 +92,7 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
 
         int width = 0, height = 0;
         window.DrawableSize(width, height);
-        if (touch) touch->SetScreen(width, height, dpScale, false);
+        if (touch) touch->SetScreen(width, height, dpScale, GlWindow::Phone());
 
         const Clock::time_point now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - last).count();

@@ -636,10 +636,12 @@ TEST(Runner, HelpListsTheOptions) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     for (const char* option :
-         {"--headless", "--scene", "--content", "--frames", "--seconds", "--dt", "--input",
-          "--store", "--trace", "--dump", "--seed", "--dump-at", "--trace-events", "--navmesh-obj",
-          "d.frame120.json", "--check", "--list-components", "--write-docs", "--fixed-dt",
-          "--screenshot-every", "--screenshots", "--size", "make demo"})
+         {"--headless",        "--scene",       "--content",       "--frames",
+          "--seconds",         "--dt",          "--input",         "--store",
+          "--trace",           "--dump",        "--seed",          "--dump-at",
+          "--trace-events",    "--navmesh-obj", "d.frame120.json", "--check",
+          "--list-components", "--write-docs",  "--fixed-dt",      "--screenshot-every",
+          "--screenshots",     "--size",        "make demo"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_NE(r.out.find("default: 300"), std::string::npos);
 }
@@ -673,8 +675,8 @@ TEST(Runner, AnInstalledCopyRunsFromItsOwnContent) {
     TempDir dir;
     const fs::path prefix = dir.path() / "prefix";
     const std::string install = std::string("'") + HUSHFALL_CMAKE + "' --install '" +
-                                HUSHFALL_BUILD_DIR + "' --prefix '" + prefix.string() +
-                                "' > '" + dir.File("install.txt") + "' 2>&1";
+                                HUSHFALL_BUILD_DIR + "' --prefix '" + prefix.string() + "' > '" +
+                                dir.File("install.txt") + "' 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile(dir.File("install.txt"));
     const fs::path moved = dir.path() / "moved";
     fs::copy(prefix, moved, fs::copy_options::recursive);

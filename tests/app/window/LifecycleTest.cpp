@@ -1,7 +1,5 @@
 // Leaving the screen and coming back, through SDL's own event filter: events are pushed onto
 // SDL's real queue, which runs the filter as a phone's system would.
-#include "app/window/Lifecycle.h"
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "app/Services.h"
+#include "app/window/Lifecycle.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Engine.h"
 #include "engine/store/SettingsStore.h"
@@ -75,13 +74,28 @@ TEST(WindowLifecycle, LeavingPausesAndTheFirstPressAfterTheReturnResumes) {
         {"background", {kBackground}, 1, true, false, false, 0, true},
         {"background and back", {kBackground, kForeground}, 1, true, true, true, 0, true},
         {"back, then a tap resumes", {kBackground, kForeground, kTap}, 1, false, true, true, 1},
-        {"a tap in the background resumes nothing", {kBackground, kTap, kForeground}, 1, true,
-         true, true, 0},
+        {"a tap in the background resumes nothing",
+         {kBackground, kTap, kForeground},
+         1,
+         true,
+         true,
+         true,
+         0},
         {"focus loss", {kFocusLost}, 1, true, true, false, 0, true},
-        {"focus back: motion passes, a key resumes", {kFocusLost, kFocusGained, kMotion, kKey},
-         1, false, true, false, 1},
-        {"leaving twice, then a click", {kFocusLost, kBackground, kForeground, kClick}, 2, false,
-         true, true, 1},
+        {"focus back: motion passes, a key resumes",
+         {kFocusLost, kFocusGained, kMotion, kKey},
+         1,
+         false,
+         true,
+         false,
+         1},
+        {"leaving twice, then a click",
+         {kFocusLost, kBackground, kForeground, kClick},
+         2,
+         false,
+         true,
+         true,
+         1},
         {"terminating", {kTerminating}, 0, false, true, false, 0, true, true},
         {"a press while nothing happened", {kKey}, 0, false, true, false, 0},
     };
@@ -141,6 +155,24 @@ TEST(WindowLifecycle, ResumingPutsBackTheTimeScaleItFound) {
     for (SDL_Event e : {kFocusLost, kFocusGained, kTap}) SDL_PushEvent(&e);
     EXPECT_FALSE(lifecycle.paused());
     EXPECT_FLOAT_EQ(engine.time().timeScale, 0.0f);
+    lifecycle.Uninstall();
+    SDL_Quit();
+}
+
+// A scripted demo keeps playing when another window takes the focus; the background still
+// pauses it.
+TEST(WindowLifecycle, AScriptedRunIgnoresTheFocus) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    AppEngine engine(EngineConfig{"content", "", 1, false});
+    Lifecycle lifecycle(engine, {}, false);
+    lifecycle.Install();
+    SDL_Event e = kFocusLost;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(lifecycle.paused());
+    EXPECT_FLOAT_EQ(engine.time().timeScale, 1.0f);
+    e = kBackground;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(lifecycle.paused());
     lifecycle.Uninstall();
     SDL_Quit();
 }
