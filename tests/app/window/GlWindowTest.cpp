@@ -1,5 +1,6 @@
-// The game's window under a private Xvfb: its drawable, and a new context after the old one was
-// lost (a phone may drop it in the background).
+// The game's window under a private Xvfb, where Mesa's software renderer gives an OpenGL 3.3
+// core context: its drawable, pixels drawn and read back, and a new context after the old one
+// was lost (a phone may drop it in the background).
 #include "app/window/GlWindow.h"
 
 #include <SDL2/SDL.h>
