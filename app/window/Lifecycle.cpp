@@ -42,12 +42,11 @@ void Lifecycle::Uninstall() {
 }
 
 bool Lifecycle::TakeReturn() {
-    const bool r = returned_;
-    returned_ = false;
-    return r;
+    return returned_.exchange(false);
 }
 
 bool Lifecycle::Filter(const SDL_Event& e) {
+    const std::lock_guard<std::recursive_mutex> lock(frameMutex_);
     switch (e.type) {
         case SDL_APP_WILLENTERBACKGROUND:
             background_ = true;

@@ -5,7 +5,9 @@
 // drawing. Coming back draws again but stays paused until the player's first press.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "engine/core/Input.h"
 
@@ -42,20 +44,28 @@ public:
     // True once after each return from the background (the loop then checks its GL context).
     bool TakeReturn();
 
+    // Held by the loop around each frame and its drawing. Phones call the filter from the
+    // system's own thread, so the filter takes it before it touches the engine.
+    // Recursive: SDL runs the filter on the loop's own thread too when a frame pushes an event
+    // (the touch layer moving the pointer).
+    std::recursive_mutex& frameMutex() { return frameMutex_; }
+
 private:
     void pause();
     void resume();
     void commit();
 
     Engine& engine_;
+    std::recursive_mutex frameMutex_;
     std::function<void()> releaseControls_;
     bool followFocus_;
     bool installed_ = false;
-    bool background_ = false;
+    // Read by the loop while the filter may write them on another thread.
+    std::atomic<bool> background_ = false;
     bool paused_ = false;
     bool away_ = false;  // paused and not yet back (no press resumes until the app returns)
-    bool returned_ = false;
-    bool terminating_ = false;
+    std::atomic<bool> returned_ = false;
+    std::atomic<bool> terminating_ = false;
     // What the pause replaced, put back on resume.
     float timeScale_ = 1;
     CursorLockMode lockMode_ = CursorLockMode::None;

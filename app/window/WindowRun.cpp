@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "app/Services.h"
@@ -90,6 +91,7 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
             }
         }
 
+        const std::lock_guard<std::recursive_mutex> frameLock(lifecycle.frameMutex());
         int width = 0, height = 0;
         window.DrawableSize(width, height);
         if (touch) touch->SetScreen(width, height, dpScale, GlWindow::Phone());
