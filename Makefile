@@ -1,13 +1,17 @@
 # The two commands that set up a fresh machine: `make play` and `make test`.
+# `make demo` plays a shipped scene's walk in the window (under Xvfb without a display) and
+# saves screenshots in build/demo; `make install PREFIX=...` and `make package` (a .deb).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SCENE ?= Menu
+DEMO_SCENE ?= TestLevel
+PREFIX ?= /usr/local
 
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build play test test-asan bench fuzz format clean
+.PHONY: deps configure build play demo install package test test-asan bench fuzz format clean
 
 deps:
 	@scripts/deps
@@ -18,8 +22,18 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Opens the window on SCENE (the main menu unless told otherwise).
 play: build
 	@$(BUILD)/hushfall --scene $(SCENE)
+
+demo: build
+	@scripts/demo $(BUILD) $(DEMO_SCENE)
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 # Every test, then every test again under AddressSanitizer and UBSan (any finding fails).
 test: build
@@ -42,6 +56,7 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_input
 	@scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The window's frame-time cases start their own Xvfb when there is no display.
 bench: build
 	@$(BUILD)/bench/hf_bench
 

@@ -1,5 +1,6 @@
-// The hushfall command line: reads the options, runs a scene headless at a fixed frame time and
-// writes the trace and the dump. The formats are documented in docs/trace-format.md.
+// The hushfall command line: reads the options, then plays a scene in the window, or runs it
+// headless at a fixed frame time and writes the trace and the dump. The formats are documented
+// in docs/trace-format.md.
 #include "app/Runner.h"
 
 #include <algorithm>
@@ -15,10 +16,13 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/ComponentManual.h"
 #include "app/Services.h"
+#include "app/window/WindowRun.h"
 #include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
@@ -63,6 +67,11 @@ struct Options {
     std::set<std::string> traceEvents;  // empty: every event
     std::vector<std::uint64_t> dumpAt;  // ascending, no repeats
     std::optional<std::string> navmeshObjFile;
+    // The window's own options.
+    bool fixedDt = false;
+    std::optional<std::uint64_t> screenshotEvery;
+    std::optional<std::string> screenshotsDir;
+    std::optional<std::pair<int, int>> size;
 
     std::uint64_t frameCount() const {
         if (frames) return *frames;
@@ -74,29 +83,33 @@ struct Options {
 };
 
 void printUsage(std::ostream& out, const char* defaultContentDir) {
-    out << "Usage: hushfall --headless --scene NAME [options]\n"
+    out << "Usage: hushfall --scene NAME [options]\n"
+           "       hushfall --headless --scene NAME [options]\n"
            "       hushfall --check --scene NAME [--content DIR] [--store FILE] [--trace FILE]\n"
            "\n"
-           "Runs a scene at a fixed frame time with scripted input and no sound, then exits.\n"
+           "Plays a scene in a window with the touch controls, keyboard, mouse and sound until\n"
+           "the game quits or the window closes. With --headless, runs it at a fixed frame\n"
+           "time with scripted input and no sound for a number of frames, then exits.\n"
            "\n"
-           "  --headless       run without a window (the window is not built yet, so every\n"
-           "                   run is headless; without this flag a notice says so)\n"
+           "  --headless       run without a window, display or sound device\n"
            "  --scene NAME     the scene to run: <content>/scenes/NAME.json (required)\n"
            "  --content DIR    the content folder (default: "
         << defaultContentDir
         << ")\n"
            "  --frames N       run N frames (default: "
         << kDefaultFrames
-        << ", five seconds at 1/60 s)\n"
+        << " headless, five seconds at 1/60 s;\n"
+           "                   in the window, until the game quits)\n"
            "  --seconds S      run ceil(S / dt) frames instead of --frames\n"
-           "  --dt SECONDS     the frame time (default: 1/60)\n"
-           "  --input FILE     play an input timeline (docs/input-format.md)\n"
+           "  --dt SECONDS     the frame time (default: 1/60; in the window, with --fixed-dt)\n"
+           "  --input FILE     play an input timeline (docs/input-format.md); in the window it\n"
+           "                   takes the place of the touch controls, keyboard and mouse\n"
            "  --store FILE     the settings store; an empty FILE keeps it in memory\n"
            "                   (default: the player's own store, "
         << (DefaultStorePath().empty() ? std::string("in memory") : DefaultStorePath())
         << ")\n"
            "  --trace FILE     write the trace: one JSON line per event (docs/trace-format.md)\n"
-           "  --dump FILE      write the state after the last frame as JSON\n"
+           "  --dump FILE      write the state after the last frame as JSON (headless)\n"
            "  --dump-at N[,M...]  also write the state after frames N, M... (needs --dump):\n"
            "                   --dump d.json writes d.frame120.json after frame 120\n"
            "  --trace-events LIST  keep only these trace events (comma-separated names,\n"
@@ -105,6 +118,15 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "  --seed N         seed the engine's random numbers (default: "
         << EngineConfig{}.seed
         << ")\n"
+           "Window only:\n"
+           "  --fixed-dt       every frame counts --dt seconds, as headless, not the time that\n"
+           "                   passed (repeatable demos)\n"
+           "  --screenshot-every N  save the window as a PNG every N frames (needs --screenshots)\n"
+           "  --screenshots DIR     the folder for them: DIR/NAME-FRAME.png, each path printed\n"
+           "  --size WxH       the window's size in screen units (default: 1280x720)\n"
+           "Without a display the window cannot open: the run exits 2 (use --headless, or\n"
+           "xvfb-run as `make demo` does).\n"
+           "\n"
            "  --check          load the scene, print each piece of content its components\n"
            "                   rely on and lack (one line each), run no frames; exit 1 when\n"
            "                   anything is reported; the store is in memory unless --store\n"
@@ -115,8 +137,9 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "\n"
            "Options take their value as the next argument or after '=' (--frames=120).\n"
            "The run ends early when the game quits. Exit status: 0 after a run; 2 when the\n"
-           "command line is wrong or the layer, scene or input file does not load; 1 when the\n"
-           "dump could not be written, or --check reported something.\n";
+           "command line is wrong, the layer, scene or input file does not load, or the window\n"
+           "cannot open; 1 when the dump, the trace or a screenshot could not be written, or\n"
+           "--check reported something.\n";
 }
 
 bool parseCount(std::string_view text, std::uint64_t& out) {
@@ -133,6 +156,17 @@ bool parseSeconds(std::string_view text, double& out) {
 
 std::string quote(std::string_view s) {
     return "\"" + std::string(s) + "\"";
+}
+
+// "1280x720": both sides from 1 to 16384.
+bool parseSize(std::string_view text, std::pair<int, int>& out) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    std::uint64_t w = 0, h = 0;
+    if (!parseCount(text.substr(0, x), w) || !parseCount(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    out = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
 }
 
 // "a,b,c" into its parts; false when a part is empty ("a,,b", a trailing comma).
@@ -163,12 +197,15 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             inlineValue = arg.substr(eq + 1);
         }
 
-        if (name == "--help" || name == "--headless" || name == "--check") {
+        if (name == "--help" || name == "--headless" || name == "--check" || name == "--fixed-dt") {
             if (inlineValue) {
                 error = std::string(name) + " takes no value";
                 return false;
             }
-            (name == "--help" ? o.help : name == "--check" ? o.check : o.headless) = true;
+            (name == "--help"       ? o.help
+             : name == "--check"    ? o.check
+             : name == "--fixed-dt" ? o.fixedDt
+                                    : o.headless) = true;
             continue;
         }
         // The type is optional: a following argument that is not an option names it.
@@ -304,6 +341,31 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             slot = std::string(value);
+        } else if (name == "--screenshot-every") {
+            if (!onceOpt(o.screenshotEvery) || !takeValue(value)) return false;
+            std::uint64_t n = 0;
+            if (!parseCount(value, n) || n < 1 || n > kMaxFrames) {
+                error = "--screenshot-every: expected a whole number of frames from 1 to " +
+                        std::to_string(kMaxFrames) + ", got " + quote(value);
+                return false;
+            }
+            o.screenshotEvery = n;
+        } else if (name == "--screenshots") {
+            if (!onceOpt(o.screenshotsDir) || !takeValue(value)) return false;
+            if (value.empty()) {
+                error = "--screenshots needs a folder";
+                return false;
+            }
+            o.screenshotsDir = std::string(value);
+        } else if (name == "--size") {
+            if (!onceOpt(o.size) || !takeValue(value)) return false;
+            std::pair<int, int> size;
+            if (!parseSize(value, size)) {
+                error =
+                    "--size: expected WIDTHxHEIGHT from 1x1 to 16384x16384, got " + quote(value);
+                return false;
+            }
+            o.size = size;
         } else if (name == "--write-docs") {
             if (!onceOpt(o.docsDir) || !takeValue(value)) return false;
             if (value.empty()) {
@@ -334,6 +396,26 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.scene.empty()) {
         error = "--scene NAME is required (see --help)";
+        return false;
+    }
+    const bool window = !o.headless && !o.check;
+    if (!window && (o.fixedDt || o.screenshotEvery || o.screenshotsDir || o.size)) {
+        error = std::string(o.check ? "--check" : "--headless") +
+                " opens no window: --fixed-dt, --screenshot-every, --screenshots and --size "
+                "do not apply";
+        return false;
+    }
+    if (window && (o.dumpFile || !o.dumpAt.empty() || o.navmeshObjFile)) {
+        error = "--dump, --dump-at and --navmesh-obj need --headless";
+        return false;
+    }
+    // Without a fixed frame time the window's frames take the time that passes.
+    if (window && !o.fixedDt && (seenDt || o.seconds)) {
+        error = "--dt and --seconds in the window need --fixed-dt";
+        return false;
+    }
+    if (o.screenshotEvery.has_value() != o.screenshotsDir.has_value()) {
+        error = "--screenshot-every N and --screenshots DIR go together";
         return false;
     }
     if (!o.dumpAt.empty() && !o.dumpFile) {
@@ -487,6 +569,24 @@ int runHeadless(const Options& o) {
     return kExitOk;
 }
 
+int runWindow(const Options& o) {
+    WindowRun run;
+    run.scene = o.scene;
+    run.contentDir = o.contentDir;
+    run.storePath = o.storeFile ? *o.storeFile : DefaultStorePath();
+    run.seed = o.seed;
+    run.inputFile = o.inputFile;
+    if (o.frames || o.seconds) run.frames = o.frameCount();
+    run.fixedDt = o.fixedDt;
+    run.dt = o.dt;
+    run.screenshotEvery = o.screenshotEvery.value_or(0);
+    run.screenshotsDir = o.screenshotsDir.value_or("");
+    if (o.size) std::tie(run.width, run.height) = *o.size;
+    run.traceFile = o.traceFile;
+    run.traceEvents = o.traceEvents;
+    return RunWindow(run);
+}
+
 }  // namespace
 
 namespace {
@@ -508,16 +608,34 @@ struct NavBakeProgressScope {
 
 }  // namespace
 
+std::string FindContentDir(const std::string& executable, const std::string& builtIn) {
+    namespace fs = std::filesystem;
+    if (!executable.empty()) {
+        const fs::path installed =
+            (fs::path(executable).parent_path() / ".." / "share" / "hushfall" / "content")
+                .lexically_normal();
+        std::error_code ec;
+        if (fs::is_directory(installed / "scenes", ec)) return installed.string();
+    }
+    return builtIn;
+}
+
 int RunMain(int argc, char** argv, const char* defaultContentDir) {
     game::RegisterAll(Registry::Get());
     const NavBakeProgressScope navProgress;
 
+    // An installed copy reads the content installed beside it, never the build machine's tree.
+    std::error_code ec;
+    const std::string executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    const std::string contentDir =
+        FindContentDir(executable, defaultContentDir ? defaultContentDir : "content");
+
     Options o;
-    o.contentDir = defaultContentDir ? defaultContentDir : "content";
+    o.contentDir = contentDir;
     std::string error;
     if (!parseArgs(argc, argv, o, error)) return fail(error);
     if (o.help) {
-        printUsage(std::cout, defaultContentDir ? defaultContentDir : "content");
+        printUsage(std::cout, contentDir.c_str());
         return kExitOk;
     }
     if (o.listComponents) {
@@ -537,10 +655,8 @@ int RunMain(int argc, char** argv, const char* defaultContentDir) {
         }
         return kExitOk;
     }
-    if (!o.headless && !o.check)
-        std::cerr << "hushfall: the window is not built yet; running scene " << o.scene
-                  << " headless\n";
-    return runHeadless(o);
+    if (o.headless || o.check) return runHeadless(o);
+    return runWindow(o);
 }
 
 }  // namespace hf::app

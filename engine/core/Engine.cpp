@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -178,7 +179,15 @@ void Engine::Frame(float dt) {
 
     for (ServiceSlot& s : services_) s.service->BeginFrame(*this);
 
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
+    frameStats_.physicsSeconds = 0;
+    frameStats_.physicsSteps = 0;
+    frameStats_.systemFrames.clear();
     if (scene_) {
+        const Clock::time_point physicsStart = Clock::now();
         time_.physicsAccumulator += time_.deltaTime;
         // The small slack keeps float rounding from dropping a step that is due.
         int steps = 0;
@@ -193,11 +202,16 @@ void Engine::Frame(float dt) {
             scene_->ForEachSystem([](SceneSystem& s) { s.PhysicsStep(Time::kFixedStep); });
         }
         if (time_.physicsAccumulator < 0) time_.physicsAccumulator = 0;
+        frameStats_.physicsSeconds = seconds(physicsStart);
+        frameStats_.physicsSteps = steps;
 
         scene_->RunStarts();
         scene_->RunFrameCallbacks();
-        scene_->ForEachSystem(
-            [this](SceneSystem& s) { s.Frame(time_.deltaTime, time_.unscaledDeltaTime); });
+        scene_->ForEachSystem([&](SceneSystem& s) {
+            const Clock::time_point start = Clock::now();
+            s.Frame(time_.deltaTime, time_.unscaledDeltaTime);
+            frameStats_.systemFrames.push_back({std::type_index(typeid(s)), seconds(start)});
+        });
     }
 
     sequences_.ResumeDue(time_.time, time_.frame);

@@ -24,6 +24,18 @@ namespace hf {
 class Input;
 class Store;
 
+// Where the last frame's time went, for the frame-time benchmark: steady-clock readings around
+// the physics steps and around each scene system's frame, nothing more.
+struct FrameStats {
+    double physicsSeconds = 0;  // every fixed step: the callbacks and the systems' steps
+    int physicsSteps = 0;
+    struct SystemFrame {
+        std::type_index type;
+        double seconds;
+    };
+    std::vector<SystemFrame> systemFrames;  // each scene system's frame, in their order
+};
+
 // How this run was asked to go; the app reads it when it builds the services.
 struct EngineConfig {
     std::string contentDir = "content";
@@ -102,6 +114,7 @@ public:
     // ---- The frame ----
     void Frame(float dt);
     void RunFrames(int count, float dt);
+    const FrameStats& frameStats() const { return frameStats_; }
 
     // The final state for the dump: the objects and class-wide values, the engine's own state,
     // and each service's and scene system's part.
@@ -131,6 +144,7 @@ private:
     std::optional<std::string> pendingLoad_;
     SceneBuilder sceneBuilder_;
     bool quit_ = false;
+    FrameStats frameStats_;
 };
 
 }  // namespace hf

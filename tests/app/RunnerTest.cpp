@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Runner.h"
 #include "engine/core/Registry.h"
 #include "engine/store/SettingsStore.h"
 #include "game/register.h"
@@ -151,8 +152,6 @@ TEST(Runner, RunLength) {
     struct Case {
         std::vector<std::string> args;
         int frames;
-        bool headless = true;
-        std::string notice = "";
     };
     const std::vector<Case> cases = {
         {{}, 300},
@@ -163,20 +162,15 @@ TEST(Runner, RunLength) {
         {{"--frames", "120", "--input", kData + "/input/QuitEarly.json"}, 10},
         // A frame counts at most a third of a second, so a huge step still ends every frame.
         {{"--frames", "5", "--dt", "3e38"}, 5},
-        {{"--frames", "5"},
-         5,
-         false,
-         "hushfall: the window is not built yet; running scene Small headless\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         std::vector<std::string> args = SmallScene(dir) + c.args;
-        if (!c.headless) args.erase(args.begin());
         args.insert(args.end(), {"--dump", "d.json"});
         const RunResult r = RunHushfall(dir, args);
         SCOPED_TRACE(testing::PrintToString(c.args));
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.err, c.notice);
+        EXPECT_EQ(r.err, "");
         const json dump = json::parse(ReadFile(dir.File("d.json")));
         EXPECT_EQ(dump["frame"], c.frames);
         EXPECT_TRUE(dump["time"].is_number()) << dump["time"];
@@ -248,6 +242,54 @@ TEST(Runner, BadCommandLinesExitWithOneLineNamingTheProblem) {
         EXPECT_EQ(r.err.rfind("hushfall: error: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+// Without --headless the scene plays in the window; these never get as far as opening one.
+TEST(Runner, WindowCommandLinesThatCannotRunExitWithOneLine) {
+    // No display at all, whatever the machine running the tests has.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    struct Case {
+        std::vector<std::string> args;
+        std::string names;
+    };
+    const std::vector<Case> cases = {
+        {{"--scene", "Small"}, "no display for the window"},
+        {{"--scene", "Small", "--fixed-dt", "--frames", "3"}, "`make demo`"},
+        {{"--headless", "--scene", "Small", "--fixed-dt"}, "--headless opens no window"},
+        {{"--check", "--scene", "Small", "--size", "640x480"}, "--check opens no window"},
+        {{"--headless", "--scene", "Small", "--screenshot-every", "5", "--screenshots", "d"},
+         "--screenshot-every, --screenshots and --size do not apply"},
+        {{"--scene", "Small", "--dump", "d.json"}, "--dump, --dump-at and --navmesh-obj need"},
+        {{"--scene", "Small", "--navmesh-obj", "m.obj"}, "need --headless"},
+        {{"--scene", "Small", "--dt", "0.1"}, "--dt and --seconds in the window need --fixed-dt"},
+        {{"--scene", "Small", "--seconds", "2"}, "need --fixed-dt"},
+        {{"--scene", "Small", "--fixed-dt=yes"}, "--fixed-dt takes no value"},
+        {{"--scene", "Small", "--screenshot-every", "10"}, "go together"},
+        {{"--scene", "Small", "--screenshots", "shots"}, "go together"},
+        {{"--scene", "Small", "--screenshots", ""}, "--screenshots needs a folder"},
+        {{"--scene", "Small", "--screenshot-every", "0", "--screenshots", "d"}, "got \"0\""},
+        {{"--scene", "Small", "--screenshot-every", "x", "--screenshots", "d"}, "got \"x\""},
+        {{"--scene", "Small", "--size", "640"}, "--size: expected WIDTHxHEIGHT"},
+        {{"--scene", "Small", "--size", "0x480"}, "got \"0x480\""},
+        {{"--scene", "Small", "--size", "640x"}, "got \"640x\""},
+        {{"--scene", "Small", "--size", "x480"}, "got \"x480\""},
+        {{"--scene", "Small", "--size", "640x480x2"}, "got \"640x480x2\""},
+        {{"--scene", "Small", "--size", "20000x10"}, "got \"20000x10\""},
+        {{"--scene", "Small", "--size", "640x480", "--size", "640x480"}, "--size is given twice"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const RunResult r = RunHushfall(
+            dir, c.args + std::vector<std::string>{"--content", kData, "--store", "s.db"});
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.rfind("hushfall: error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir.File("s.db"))) << "the store was opened";
     }
 }
 
@@ -594,11 +636,64 @@ TEST(Runner, HelpListsTheOptions) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     for (const char* option :
-         {"--headless", "--scene", "--content", "--frames", "--seconds", "--dt", "--input",
-          "--store", "--trace", "--dump", "--seed", "--dump-at", "--trace-events", "--navmesh-obj",
-          "d.frame120.json", "--check", "--list-components", "--write-docs"})
+         {"--headless",        "--scene",       "--content",       "--frames",
+          "--seconds",         "--dt",          "--input",         "--store",
+          "--trace",           "--dump",        "--seed",          "--dump-at",
+          "--trace-events",    "--navmesh-obj", "d.frame120.json", "--check",
+          "--list-components", "--write-docs",  "--fixed-dt",      "--screenshot-every",
+          "--screenshots",     "--size",        "make demo"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_NE(r.out.find("default: 300"), std::string::npos);
+}
+
+// An executable in <prefix>/bin reads <prefix>/share/hushfall/content when that holds scenes;
+// anything else (a build folder, a stray copy) reads the folder it was built with.
+TEST(Runner, ContentIsFoundBesideAnInstalledExecutable) {
+    TempDir dir;
+    const fs::path installed = dir.path() / "usr" / "share" / "hushfall" / "content";
+    fs::create_directories(installed / "scenes");
+    fs::create_directories(dir.path() / "empty" / "share" / "hushfall" / "content");
+    struct Case {
+        std::string executable, expected;
+    };
+    const std::vector<Case> cases = {
+        {(dir.path() / "usr" / "bin" / "hushfall").string(), installed.string()},
+        // The same through a path that is not the shortest one.
+        {(dir.path() / "usr" / "bin" / "." / "hushfall").string(), installed.string()},
+        // A content folder without scenes is not an installed one.
+        {(dir.path() / "empty" / "bin" / "hushfall").string(), "/src/content"},
+        {(dir.path() / "build" / "hushfall").string(), "/src/content"},
+        {"", "/src/content"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::FindContentDir(c.executable, "/src/content"), c.expected) << c.executable;
+}
+
+// `cmake --install` into a prefix, that prefix moved elsewhere, and the copy run headless on a
+// scene that exists only in its installed content: it cannot have read the source tree.
+TEST(Runner, AnInstalledCopyRunsFromItsOwnContent) {
+    TempDir dir;
+    const fs::path prefix = dir.path() / "prefix";
+    const std::string install = std::string("'") + HUSHFALL_CMAKE + "' --install '" +
+                                HUSHFALL_BUILD_DIR + "' --prefix '" + prefix.string() + "' > '" +
+                                dir.File("install.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << ReadFile(dir.File("install.txt"));
+    const fs::path moved = dir.path() / "moved";
+    fs::copy(prefix, moved, fs::copy_options::recursive);
+    fs::remove_all(prefix);
+    const fs::path content = moved / "share" / "hushfall" / "content";
+    ASSERT_TRUE(fs::exists(content / "scenes" / "TestLevel.json"));
+    ASSERT_TRUE(fs::exists(content / "layers.json"));
+    fs::copy_file(content / "scenes" / "TestLevel.json", content / "scenes" / "Installed.json");
+
+    const std::string run = "cd '" + dir.path().string() + "' && '" +
+                            (moved / "bin" / "hushfall").string() +
+                            "' --headless --scene Installed --frames 30 --store '' --dump d.json"
+                            " > out.txt 2> err.txt";
+    EXPECT_EQ(std::system(run.c_str()), 0) << ReadFile(dir.File("err.txt"));
+    const json dump = json::parse(ReadFile(dir.File("d.json")), nullptr, false);
+    EXPECT_EQ(dump.value("scene", ""), "Installed");
+    EXPECT_EQ(dump.value("frame", 0), 30);
 }
 
 }  // namespace

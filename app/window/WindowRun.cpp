@@ -1,0 +1,216 @@
+// The window's frame loop.
+#include "app/window/WindowRun.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "app/Services.h"
+#include "app/draw/Renderer.h"
+#include "app/sound/OpenALOutput.h"
+#include "app/touch/TouchInput.h"
+#include "app/ui/ImGuiLayer.h"
+#include "app/window/DpScale.h"
+#include "app/window/GlWindow.h"
+#include "app/window/Lifecycle.h"
+#include "app/window/Screenshot.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Store.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/scene/LayerFile.h"
+
+namespace hf {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitWriteFailed = 1;
+constexpr int kExitBadRun = 2;
+
+int fail(std::string message) {
+    for (char& c : message)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::cerr << "hushfall: error: " << message << '\n';
+    return kExitBadRun;
+}
+
+// The drawing's GL objects, built again whenever the context is new.
+struct Drawing {
+    Renderer renderer;
+    ImGuiLayer widgets;
+
+    bool Init(const std::string& contentDir, float dpScale, std::string& error) {
+        return renderer.Init(contentDir, error) && widgets.Init(contentDir, dpScale, error);
+    }
+    void Shutdown() {
+        widgets.Shutdown();
+        renderer.Shutdown();
+    }
+};
+
+// Plays the loaded scene until the game quits, the window closes, the system ends the app or
+// the frame count is reached.
+int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawing& drawing,
+               TouchInput* touch, float dpScale) {
+    // The press that resumes after a return is dropped by the filter, so no control sees it.
+    Lifecycle lifecycle(
+        engine,
+        [touch] {
+            if (touch) touch->ReleaseAll();
+        },
+        touch != nullptr);
+    lifecycle.Install();
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    std::uint64_t frame = 0;
+    int status = kExitOk;
+    bool open = true;
+    while (open && !engine.quitRequested() && (!run.frames || frame < *run.frames)) {
+        open = PumpEvents(&drawing.widgets, touch);
+        if (!open || lifecycle.terminating()) break;
+        if (!lifecycle.drawing()) {
+            // In the background: no frames and no drawing until the app comes back.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();
+            continue;
+        }
+        std::string error;
+        if (lifecycle.TakeReturn() && window.ContextLost()) {
+            drawing.Shutdown();
+            if (!window.Recreate(error) || !drawing.Init(run.contentDir, dpScale, error)) {
+                status = fail(error);
+                break;
+            }
+        }
+
+        const std::lock_guard<std::recursive_mutex> frameLock(lifecycle.frameMutex());
+        int width = 0, height = 0;
+        window.DrawableSize(width, height);
+        if (touch) touch->SetScreen(width, height, dpScale, GlWindow::Phone());
+
+        const Clock::time_point now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // The first frame has no previous one to measure from. The engine caps a long frame.
+        const float dt = static_cast<float>(run.fixedDt || frame == 0 ? run.dt : elapsed);
+        engine.Frame(dt);
+
+        // Render (window mode): the window's own step after the engine's frame.
+        glViewport(0, 0, width, height);
+        drawing.renderer.Draw(engine, width, height);
+        drawing.widgets.BeginFrame(width, height, dt);
+        drawing.widgets.DrawWidgets(engine);
+        if (touch) touch->DrawControls(drawing.widgets.Overlay());
+        drawing.widgets.EndFrame();
+        ++frame;
+        if (run.screenshotEvery && frame % run.screenshotEvery == 0) {
+            const std::string path = (std::filesystem::path(run.screenshotsDir) /
+                                      (run.scene + "-" + std::to_string(frame) + ".png"))
+                                         .string();
+            if (WriteFramebufferPng(path, width, height, error)) {
+                std::cout << path << '\n';
+            } else {
+                std::cerr << "hushfall: error: " << error << '\n';
+                status = kExitWriteFailed;
+            }
+        }
+        window.Swap();
+    }
+    lifecycle.Uninstall();
+    return status;
+}
+
+}  // namespace
+
+bool PumpEvents(ImGuiLayer* widgets, TouchInput* touch) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) open = false;
+        if (widgets) widgets->HandleEvent(e);
+        if (touch) touch->Handle(e);
+    }
+    return open;
+}
+
+int RunWindow(const WindowRun& run) {
+    std::string error;
+    // Read before anything opens, so a bad file stops the run as it does headless.
+    std::unique_ptr<ScriptedInput> scripted;
+    if (run.inputFile) {
+        scripted = ScriptedInput::FromFile(*run.inputFile, error);
+        if (!scripted) return fail(error);
+    }
+    std::optional<LayerTable> layers = ReadLayerFile(LayerFilePath(run.contentDir), error);
+    if (!layers) return fail(error);
+    Layers::SetTable(std::move(*layers));
+    if (run.screenshotEvery) {
+        std::error_code ec;
+        std::filesystem::create_directories(run.screenshotsDir, ec);
+        if (ec)
+            return fail("cannot make the screenshot folder \"" + run.screenshotsDir +
+                        "\": " + ec.message());
+    }
+
+    GlWindow window;
+    if (!window.Open("Hushfall", run.width, run.height, error)) return fail(error);
+
+    // The sound device outlives the engine, whose sources hold its voices.
+    std::unique_ptr<AudioOutput> sound = MakeOpenALOutput("", error);
+    if (!sound) std::cerr << "hushfall: no sound (" << error << "); playing silent\n";
+    InstallAudioOutput(std::move(sound));
+
+    int status = kExitOk;
+    {
+        EngineConfig config;
+        config.contentDir = run.contentDir;
+        config.storePath = run.storePath;
+        config.seed = run.seed;
+        config.headless = false;
+        AppEngine engine(std::move(config));
+        if (run.traceFile && !engine.trace().OpenFile(*run.traceFile)) {
+            InstallAudioOutput(nullptr);
+            return fail("cannot write the trace file \"" + *run.traceFile + "\"");
+        }
+        engine.trace().KeepOnly(run.traceEvents);
+
+        TouchInput* touch = nullptr;
+        if (scripted) {
+            engine.setInput(std::move(scripted));
+        } else {
+            auto made = std::make_unique<TouchInput>(&engine.store());
+            touch = made.get();
+            engine.setInput(std::move(made));
+        }
+        const float dpScale = WindowDpScale(engine.store(), window.DisplayIndex());
+
+        Drawing drawing;
+        if (!drawing.Init(run.contentDir, dpScale, error)) {
+            status = fail(error);
+        } else if (!engine.LoadSceneNow(run.scene, &error)) {
+            status = fail(error);
+        } else {
+            status = playFrames(run, engine, window, drawing, touch, dpScale);
+        }
+        drawing.Shutdown();
+        if (!engine.store().Flush())
+            std::cerr << "hushfall: error: the settings store could not be committed\n";
+        if (run.traceFile && !engine.trace().Close()) {
+            std::cerr << "hushfall: error: could not write the trace file \"" << *run.traceFile
+                      << "\"\n";
+            status = status ? status : kExitWriteFailed;
+        }
+    }
+    InstallAudioOutput(nullptr);
+    return status;
+}
+
+}  // namespace hf

@@ -1,0 +1,46 @@
+// Playing a scene in a window: SDL2 for the window and events, an OpenGL 3.3 core context
+// through libepoxy (OpenGL ES 3.0 on phones), vsync, a resizable high-DPI drawable. Each frame
+// hands every event to the widgets and the touch controls, runs the engine's frame, then draws
+// the scene, the widgets and the controls and swaps.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace hf {
+
+class ImGuiLayer;
+class TouchInput;
+
+struct WindowRun {
+    std::string scene;
+    std::string contentDir;
+    std::string storePath;  // "" keeps the store in memory
+    std::uint64_t seed = 1;
+    // A scripted input file in place of the touch controls (demos).
+    std::optional<std::string> inputFile;
+    std::optional<std::uint64_t> frames;  // stop after this many frames
+    // Frames count `dt` seconds each, as headless runs do, instead of the time that passed.
+    bool fixedDt = false;
+    double dt = 1.0 / 60.0;
+    // Every `screenshotEvery` frames the window is saved as <screenshotsDir>/<scene>-<frame>.png.
+    std::uint64_t screenshotEvery = 0;
+    std::string screenshotsDir;
+    int width = 1280;
+    int height = 720;
+    std::optional<std::string> traceFile;
+    std::set<std::string> traceEvents;
+};
+
+// Plays the run; returns the process's exit status: 0 after the run, 2 when there is no
+// display or the layer, scene or input file does not load, 1 when a screenshot or the trace
+// could not be written. Errors are one line on stderr.
+int RunWindow(const WindowRun& run);
+
+// Hands every queued event, in order, to `widgets` and `touch` (either may be null). False
+// once the queue held a quit request.
+bool PumpEvents(ImGuiLayer* widgets, TouchInput* touch);
+
+}  // namespace hf
