@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,8 +137,13 @@ struct ShippedScene {
 };
 
 const ShippedScene kScenes[] = {
-    {"Menu", 14, -1},     {"GameOver", 1, -1},  {"Credits", 0, -1}, {"TestLevel", 0, 0},
-    {"EnemyLevel", 0, 0}, {"Warehouse", 3, 2},  {"Cabin", 1, 5},
+    {"Menu", 14, -1},      // eight main buttons; three quality buttons, volume, resolution, back
+    {"GameOver", 1, -1},   // continue
+    {"Credits", 0, -1},    // texts only
+    {"TestLevel", 0, 0},   // its prompt is under no canvas
+    {"EnemyLevel", 0, 0},  // its health bar is under no canvas
+    {"Warehouse", 3, 2},   // two tape slots and close; coins and stamina
+    {"Cabin", 1, 5},       // resume; health bar and numbers, stamina, coins, the prompt
 };
 
 void PrintTo(const ShippedScene& s, std::ostream* os) {
@@ -158,8 +164,8 @@ std::string NameOf(const testing::TestParamInfo<ShippedScene>& info) {
 TEST(ShippedLayout, EveryShippedSceneIsInTheTable) {
     std::vector<std::string> listed;
     for (const ShippedScene& s : kScenes) listed.push_back(s.name);
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(HUSHFALL_CONTENT_DIR) / "scenes"))
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(HUSHFALL_CONTENT_DIR) / "scenes"))
         if (entry.path().extension() == ".json")
             EXPECT_NE(std::find(listed.begin(), listed.end(), entry.path().stem().string()),
                       listed.end())
@@ -263,12 +269,17 @@ TEST_P(ShippedLayoutScenes, EveryTextFitsItsBox) {
     ASSERT_TRUE(loaded.ok);
     ExpectTextsFit(loaded.scene(), *ui.font());
     if (std::string(GetParam().name) != "Credits") return;
-    // The roll changes its line every four seconds.
+    // The roll changes its line every four seconds: each of its five lines must fit.
+    GameObject* roll = loaded.scene().FindByPath("Canvas/Line");
+    ASSERT_NE(roll, nullptr);
+    std::set<std::string> lines{roll->GetComponent<Text>()->text};
     for (int line = 1; line < 5; ++line) {
         loaded.engine.RunFrames(4 * 60, 1.0f / 60);
         SCOPED_TRACE("line " + std::to_string(line));
         ExpectTextsFit(loaded.scene(), *ui.font());
+        lines.insert(roll->GetComponent<Text>()->text);
     }
+    EXPECT_EQ(lines.size(), 5u);
 }
 
 // The frame as drawn, top row first.
@@ -367,10 +378,10 @@ TEST(ShippedLayoutDrawn, EveryTouchTargetShownLightsItsCentre) {
                 }
                 if (!shots) continue;
                 const std::string file = std::string(shots) + "/" + pic.name + "-" +
-                                         std::to_string(s.width) + "x" +
-                                         std::to_string(s.height) + ".png";
-                EXPECT_TRUE(stbi_write_png(file.c_str(), f.width, f.height, 4, f.rgba.data(),
-                                           f.width * 4))
+                                         std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                         ".png";
+                EXPECT_TRUE(
+                    stbi_write_png(file.c_str(), f.width, f.height, 4, f.rgba.data(), f.width * 4))
                     << file;
             }
         }
