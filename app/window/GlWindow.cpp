@@ -52,6 +52,10 @@ bool GlWindow::Phone() {
     return kPhone;
 }
 
+bool GlWindow::TouchScreen() const {
+    return kPhone || SDL_GetNumTouchDevices() > 0;
+}
+
 GlWindow::~GlWindow() {
     keepLibrariesLoaded();
     if (context_) SDL_GL_DeleteContext(context_);

@@ -29,6 +29,9 @@ public:
     // The drawable in pixels (larger than the window on high-DPI screens).
     void DrawableSize(int& width, int& height) const;
     int DisplayIndex() const;
+    SDL_Window* sdl() const { return window_; }
+    // A phone, or a desktop with a touch screen attached: the on-screen controls show.
+    bool TouchScreen() const;
     void Swap();
 
 private:

@@ -78,7 +78,7 @@ bool Lifecycle::Filter(const SDL_Event& e) {
 
 // The game's pause menu can only be opened by its own pause key, so the window pauses through
 // the engine's time scale and puts back the scale it found (0 when the menu was already open).
-// Sound clocks run on unscaled time, so the sound is paused by muting the output.
+// Sound clocks run on unscaled time, so the sound device itself is paused.
 void Lifecycle::pause() {
     if (releaseControls_) releaseControls_();
     away_ = true;
@@ -91,7 +91,7 @@ void Lifecycle::pause() {
         engine_.SetTimeScale(0);
         input.SetLockMode(CursorLockMode::None);
         input.SetCursorVisible(true);
-        CurrentAudioOutput().SetMasterVolume(0);
+        CurrentAudioOutput().SetPaused(true);
     }
     commit();
 }
@@ -102,7 +102,7 @@ void Lifecycle::resume() {
     Input& input = engine_.input();
     input.SetLockMode(lockMode_);
     input.SetCursorVisible(cursorVisible_);
-    CurrentAudioOutput().SetMasterVolume(engine_.masterVolume());
+    CurrentAudioOutput().SetPaused(false);
 }
 
 void Lifecycle::commit() {

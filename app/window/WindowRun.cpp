@@ -94,7 +94,7 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
         const std::lock_guard<std::recursive_mutex> frameLock(lifecycle.frameMutex());
         int width = 0, height = 0;
         window.DrawableSize(width, height);
-        if (touch) touch->SetScreen(width, height, dpScale, GlWindow::Phone());
+        if (touch) touch->SetScreen(width, height, dpScale, window.TouchScreen());
 
         const Clock::time_point now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - last).count();
@@ -160,6 +160,9 @@ int RunWindow(const WindowRun& run) {
                         "\": " + ec.message());
     }
 
+    // Touches reach the widgets as mouse events and the controls as touches; set before SDL
+    // starts, since the defaults differ between phones and desktops.
+    TouchInput::ConfigureHints();
     GlWindow window;
     if (!window.Open("Hushfall", run.width, run.height, error)) return fail(error);
 
@@ -188,6 +191,8 @@ int RunWindow(const WindowRun& run) {
         } else {
             auto made = std::make_unique<TouchInput>(&engine.store());
             touch = made.get();
+            // The pointer lock the game asks for is applied to this window.
+            touch->SetWindow(window.sdl());
             engine.setInput(std::move(made));
         }
         const float dpScale = WindowDpScale(engine.store(), window.DisplayIndex());

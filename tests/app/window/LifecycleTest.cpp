@@ -16,21 +16,23 @@
 namespace hf {
 namespace {
 
-// Stands in for the sound device only to read back the master volume the pause set; the null
-// output keeps none and the device cannot be asked what it plays.
-class VolumeProbe final : public AudioOutput {
+// Stands in for the sound device only to read back whether the pause paused it and left its
+// master volume alone; the null output keeps neither.
+class PauseProbe final : public AudioOutput {
 public:
-    explicit VolumeProbe(float& master) : master_(master) {}
+    PauseProbe(float& master, int& paused) : master_(master), paused_(paused) {}
     const char* name() const override { return "probe"; }
     VoiceId Start(const AudioClip&, float, bool) override { return 1; }
     void Stop(VoiceId) override {}
     void SetVolume(VoiceId, float) override {}
     void SetLoop(VoiceId, bool) override {}
     void SetMasterVolume(float volume) override { master_ = volume; }
+    void SetPaused(bool paused) override { paused_ = paused ? 1 : 0; }
     int voiceCount() const override { return 0; }
 
 private:
     float& master_;
+    int& paused_;
 };
 
 SDL_Event App(Uint32 type) {
@@ -104,7 +106,8 @@ TEST(WindowLifecycle, LeavingPausesAndTheFirstPressAfterTheReturnResumes) {
         SCOPED_TRACE(c.what);
         test::TempDir dir;
         float master = -1;
-        InstallAudioOutput(std::make_unique<VolumeProbe>(master));
+        int soundPaused = -1;
+        InstallAudioOutput(std::make_unique<PauseProbe>(master, soundPaused));
         {
             AppEngine engine(EngineConfig{"content", dir.File("store.db"), 1, false});
             engine.SetTimeScale(0.5f);
@@ -131,14 +134,15 @@ TEST(WindowLifecycle, LeavingPausesAndTheFirstPressAfterTheReturnResumes) {
             EXPECT_FALSE(lifecycle.TakeReturn());
             EXPECT_EQ(lifecycle.terminating(), c.terminating);
             EXPECT_EQ(static_cast<int>(c.events.size()) - queued, c.dropped);
-            // Paused: time stands, the pointer is free, the sound is muted. Resumed: all three
-            // are as they were before leaving.
+            // Paused: time stands, the pointer is free, the sound device is paused. Resumed: all
+            // three are as they were before leaving. The pause never sets the master volume.
             const bool left = c.releases > 0;
             EXPECT_FLOAT_EQ(engine.time().timeScale, c.paused ? 0.0f : 0.5f);
             EXPECT_EQ(engine.input().lockMode(),
                       c.paused ? CursorLockMode::None : CursorLockMode::Locked);
             EXPECT_EQ(engine.input().cursorVisible(), c.paused);
-            EXPECT_FLOAT_EQ(master, c.paused ? 0.0f : left ? 0.8f : -1.0f);
+            EXPECT_EQ(soundPaused, c.paused ? 1 : left ? 0 : -1);
+            EXPECT_FLOAT_EQ(master, -1.0f);
         }
         InstallAudioOutput(nullptr);
     }
