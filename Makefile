@@ -57,8 +57,11 @@ fuzz: deps
 	@scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The window's frame-time cases start their own Xvfb when there is no display.
+# Every benchmark (the window's under a private Xvfb when there is no display), then the arena's
+# table: frame times per size with its work counters beside the peer engine's.
 bench: build
 	@$(BUILD)/bench/hf_bench
+	@$(BUILD)/bench/hf_arena
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
