@@ -1,7 +1,8 @@
 // Full-screen flashes and fades, and bars in their own colours: an animator state's alpha keys
-// move the tint of the Image beside it frame by frame, bad keys fail the load, and on a real GL
-// context (Mesa under a private Xvfb display) each bar fills in its colour while a resting
-// overlay leaves the frame untouched.
+// move the tint of the Image beside it frame by frame, bad keys fail the load, the shipped
+// scenes' flashes and fades are drawn, clear at rest and seen when the game plays them, and on
+// a real GL context (Mesa under a private Xvfb display) each bar fills in its colour while a
+// resting overlay leaves the frame untouched.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@
 #include "engine/core/Registry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Widgets.h"
+#include "helpers/NavCache.h"
 #include "helpers/Xvfb.h"
+#include "register.h"
 
 namespace hf {
 namespace {
@@ -129,6 +132,55 @@ TEST(ScreenOverlay, BadAlphaKeysFailTheLoadNamingTheField) {
         EXPECT_NE(error.find("HUD/Red"), std::string::npos) << error;
         EXPECT_NE(error.find("states"), std::string::npos) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+// The nearest canvas at or above `o` is on: what is on `o` is drawn.
+bool UnderShownCanvas(const GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (const GameObject* at = &o; at; at = at->parent())
+        if (const Canvas* c = at->GetComponent<Canvas>()) return c->enabled;
+    return false;
+}
+
+TEST(ScreenOverlay, ShippedFlashesAndFadesAreClearAtRestAndSeenWhenPlayed) {
+    struct Case {
+        const char* scene;
+        const char* path;
+        std::function<void(Animator&)> play;  // what the game does to show it
+        int frames;
+        float seen;  // the alpha that many frames later
+    };
+    const auto struck = [](Animator& a) { a.Play("Red_Screen_Do"); };
+    const auto fade = [](Animator& a) { a.SetBool("Fade", true); };
+    // The flash peaks three frames in; a fade is fully black after its second.
+    const Case cases[] = {
+        {"Cabin", "HUD/Red", struck, 3, 0.55f},
+        {"EnemyLevel", "RedScreen", struck, 3, 0.55f},
+        {"Warehouse", "RedScreen", struck, 3, 0.55f},
+        {"Cabin", "HUD/Fade", fade, 61, 1},
+        {"Cabin", "HUD/Blackout", fade, 61, 1},
+        {"Menu", "Fade", [](Animator& a) { a.SetInt("Mod", 1); }, 121, 1},
+    };
+    game::RegisterAll(Registry::Get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.path);
+        test::NavCache cache;
+        AppEngine engine{EngineConfig{HUSHFALL_CONTENT_DIR, "", 1}};
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow(c.scene, &error)) << error;
+        engine.RunFrames(1, kDt);
+        GameObject* o = engine.scene()->FindByPath(c.path);
+        ASSERT_NE(o, nullptr);
+        auto* image = o->GetComponent<Image>();
+        auto* animator = o->GetComponent<Animator>();
+        ASSERT_TRUE(image && animator);
+        EXPECT_EQ(image->anchor, WidgetAnchor::Fill);
+        EXPECT_TRUE(UnderShownCanvas(*o)) << "never drawn";
+        EXPECT_EQ(image->color.w, 0) << "a resting overlay hides the game";
+        c.play(*animator);
+        engine.RunFrames(c.frames, kDt);
+        EXPECT_NEAR(image->color.w, c.seen, 1e-4f);
     }
 }
 
