@@ -18,7 +18,11 @@ namespace {
 
 constexpr ImU32 kTextColour = IM_COL32(240, 240, 240, 255);
 constexpr ImU32 kBarBack = IM_COL32(20, 20, 20, 160);
-constexpr ImU32 kBarFill = IM_COL32(190, 30, 30, 230);
+
+ImU32 colourOf(Vec4 c) {
+    c = glm::clamp(c, Vec4(0), Vec4(1));
+    return ImGui::ColorConvertFloat4ToU32({c.x, c.y, c.z, c.w});
+}
 
 ImVec2 minOf(const ScreenRect& r) {
     return {r.minX, r.minY};
@@ -88,16 +92,17 @@ struct Painter {
     }
 
     void image(Image& im, const ScreenRect& r) {
-        const Vec4 c = glm::clamp(im.color, Vec4(0), Vec4(1));
-        ImGui::GetWindowDrawList()->AddRectFilled(
-            minOf(r), maxOf(r), ImGui::ColorConvertFloat4ToU32({c.x, c.y, c.z, c.w}));
+        // A see-through image (an overlay at rest) adds nothing to the frame.
+        if (!(im.color.w > 0)) return;
+        ImGui::GetWindowDrawList()->AddRectFilled(minOf(r), maxOf(r), colourOf(im.color));
     }
 
     void bar(Slider& s, const ScreenRect& r) {
         ImDrawList* list = ImGui::GetWindowDrawList();
         list->AddRectFilled(minOf(r), maxOf(r), kBarBack);
         const float f = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
-        if (f > 0) list->AddRectFilled(minOf(r), ImVec2(r.minX + r.width() * f, r.maxY), kBarFill);
+        if (f > 0) list->AddRectFilled(minOf(r), ImVec2(r.minX + r.width() * f, r.maxY),
+                                   colourOf(s.fillColor));
     }
 
     void slider(Slider& s, const ScreenRect& r) {

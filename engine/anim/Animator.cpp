@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/render/RecordCodec.h"
+#include "engine/ui/Widgets.h"
 
 namespace hf {
 
@@ -79,6 +80,27 @@ constexpr TestKey kTestKeys[] = {{AnimatorCondition::Test::Above, "above"},
                                  {AnimatorCondition::Test::Equals, "equals"},
                                  {AnimatorCondition::Test::NotEquals, "notEquals"}};
 
+// "alpha": [[seconds, alpha], ...], times not going back, alphas within 0..1.
+std::optional<std::string> readAlphaKeys(const json& v, std::vector<Vec2>& out) {
+    const auto it = v.find("alpha");
+    if (it == v.end()) return std::nullopt;
+    if (!it->is_array()) return "\"alpha\" must be a list of [seconds, alpha] keys";
+    std::vector<Vec2> keys;
+    for (const json& k : *it) {
+        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
+            return "an \"alpha\" key must be [seconds, alpha]";
+        const Vec2 key{k[0].get<float>(), k[1].get<float>()};
+        if (!std::isfinite(key.x) || key.x < 0) return "an \"alpha\" key's time must be 0 or more";
+        if (!std::isfinite(key.y) || key.y < 0 || key.y > 1)
+            return "an \"alpha\" key's alpha must be within 0..1";
+        if (!keys.empty() && key.x < keys.back().x)
+            return "the \"alpha\" keys must be in time order";
+        keys.push_back(key);
+    }
+    out = std::move(keys);
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---- Scene-file records ----
@@ -86,7 +108,8 @@ constexpr TestKey kTestKeys[] = {{AnimatorCondition::Test::Above, "above"},
 std::optional<std::string> Codec<AnimatorState>::read(const json& v, FieldContext& ctx,
                                                       AnimatorState& out) {
     if (auto e =
-            record::CheckKeys(v, {"name", "length", "loop"}, "{\"name\", \"length\", \"loop\"}"))
+            record::CheckKeys(v, {"name", "length", "loop", "alpha"},
+                              "{\"name\", \"length\", \"loop\", \"alpha\"}"))
         return e;
     AnimatorState s;
     if (auto e = record::Required(v, "name", ctx, s.name)) return e;
@@ -94,12 +117,30 @@ std::optional<std::string> Codec<AnimatorState>::read(const json& v, FieldContex
     if (auto e = record::Optional(v, "length", ctx, s.length)) return e;
     if (auto e = record::NonNegative(s.length, "length")) return e;
     if (auto e = record::Optional(v, "loop", ctx, s.loop)) return e;
+    if (auto e = readAlphaKeys(v, s.alpha)) return e;
     out = std::move(s);
     return std::nullopt;
 }
 
 json Codec<AnimatorState>::write(const AnimatorState& v) {
-    return {{"name", v.name}, {"length", v.length}, {"loop", v.loop}};
+    json out = {{"name", v.name}, {"length", v.length}, {"loop", v.loop}};
+    if (v.alpha.empty()) return out;
+    json keys = json::array();
+    for (const Vec2& k : v.alpha) keys.push_back({k.x, k.y});
+    out["alpha"] = keys;
+    return out;
+}
+
+float AnimatorState::AlphaAt(float seconds) const {
+    if (alpha.empty()) return 1;
+    if (seconds <= alpha.front().x) return alpha.front().y;
+    for (std::size_t i = 1; i < alpha.size(); ++i) {
+        const Vec2 a = alpha[i - 1], b = alpha[i];
+        if (seconds > b.x) continue;
+        if (b.x <= a.x) return b.y;
+        return a.y + (b.y - a.y) * (seconds - a.x) / (b.x - a.x);
+    }
+    return alpha.back().y;
 }
 
 std::optional<std::string> Codec<AnimatorParameter>::read(const json& v, FieldContext& ctx,
@@ -209,7 +250,7 @@ HF_DEFINE_COMPONENT(Animator, ::hf::Component)
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
     t.HF_FIELD(states)
-        .Doc("the named states, each with its length and whether it loops")
+        .Doc("the named states, each with its length, whether it loops and its Image alpha keys")
         .HF_FIELD(defaultState)
         .Doc("the state played at creation; empty plays the first listed")
         .HF_FIELD(speed, {0, 100})
@@ -282,9 +323,22 @@ void Animator::enter(const AnimatorState& state) {
     stateTime_ = 0;
     enteredFrame_ = engine().time().frame;
     updateNormalized();
+    applyTracks();
     Trace& trace = engine().trace();
     if (trace.enabled())
         trace.Emit("anim_play", {{"object", gameObject().path()}, {"state", current_}});
+}
+
+void Animator::applyTracks() {
+    const AnimatorState* s = FindState(current_);
+    if (!s || s->alpha.empty()) return;
+    Image* image = gameObject().GetComponent<Image>();
+    if (!image) return;
+    float t = stateTime_;
+    if (s->loop && s->length > 0) t = std::fmod(t, s->length);
+    // Written straight to the tint, not through SetAlpha: a fade would put a widget line in the
+    // trace on every frame it plays.
+    image->color.w = s->AlphaAt(t);
 }
 
 void Animator::updateNormalized() {
@@ -396,6 +450,7 @@ void Animator::OnFrame() {
     // passed before it started.
     if (enteredFrame_ != engine().time().frame) stateTime_ += engine().time().deltaTime * speed;
     updateNormalized();
+    applyTracks();
     evaluateTransitions();
 }
 

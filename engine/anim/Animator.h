@@ -1,6 +1,6 @@
 // Animation controllers: named states with their lengths, bool / int / float / trigger
-// parameters and simple transitions between states. Only the state machine is modelled (which
-// state plays and how far it is); no property tracks move anything.
+// parameters and simple transitions between states. Besides which state plays and how far it
+// is, a state may carry one property track: the alpha of the Image on the animator's object.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,16 @@ struct EnumNames<AnimatorParamType> {
     static const std::vector<std::pair<AnimatorParamType, const char*>>& names();
 };
 
-// {"name": "Idle", "length": 1.0, "loop": true}
+// {"name": "Idle", "length": 1.0, "loop": true, "alpha": [[0, 0], [0.1, 0.6], [0.5, 0]]}
 struct AnimatorState {
     std::string name;
     float length = 1;  // seconds at speed 1
     bool loop = false;
+    // Keys of [seconds into the state, alpha 0..1], in time order: while the state plays, the
+    // alpha of the object's Image follows the line through them (held before the first and
+    // after the last). Empty leaves the Image alone.
+    std::vector<Vec2> alpha;
+    float AlphaAt(float seconds) const;
 };
 
 // {"name": "Walk", "type": "bool", "value": false}; the value defaults to false / 0.
@@ -102,6 +107,8 @@ private:
     void setParam(const std::string& name, AnimatorParamType type, double value);
     void enter(const AnimatorState& state);
     void updateNormalized();
+    // Sets the Image's alpha from the current state's track, if it has one.
+    void applyTracks();
     // The current state has played its length at least once.
     bool reachedEnd() const;
     // The current state does not loop and has reached its end (normalized time 1).

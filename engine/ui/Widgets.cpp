@@ -80,6 +80,8 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
         .Doc("rounds the value to whole numbers")
         .HF_FIELD(interactable)
         .Doc("whether the player can drag it")
+        .HF_FIELD(fillColor)
+        .Doc("the colour of the filled part when it only shows a value, alpha included")
         .HF_FIELD(OnValueChanged)
         .Doc("fired on every change of the value, whoever made it")
         .HF_OP(SetValue)

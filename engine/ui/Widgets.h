@@ -74,6 +74,8 @@ public:
     float value = 0;
     bool wholeNumbers = false;
     bool interactable = true;
+    // The colour of the filled part of a bar the player does not drag.
+    Vec4 fillColor{190 / 255.0f, 30 / 255.0f, 30 / 255.0f, 230 / 255.0f};
     EventHook OnValueChanged;
 
     void SetValue(float v);

@@ -71,6 +71,12 @@ bool HasWidget(const GameObject& o) {
     return false;
 }
 
+// A see-through picture over the whole screen (a red flash, a fade to black): it takes no
+// touches and lies over everything by design.
+bool IsOverlay(const Widget& w) {
+    return dynamic_cast<const Image*>(&w) && w.anchor == WidgetAnchor::Fill;
+}
+
 bool IsTouchTarget(const Widget& w) {
     if (auto* s = dynamic_cast<const Slider*>(&w)) return s->interactable;
     return dynamic_cast<const Button*>(&w) || dynamic_cast<const Dropdown*>(&w);
@@ -140,10 +146,12 @@ const ShippedScene kScenes[] = {
     {"Menu", 14, -1},      // eight main buttons; three quality buttons, volume, resolution, back
     {"GameOver", 1, -1},   // continue
     {"Credits", 0, -1},    // texts only
-    {"TestLevel", 0, 0},   // its prompt is under no canvas
-    {"EnemyLevel", 0, 0},  // its health bar is under no canvas
-    {"Warehouse", 3, 2},   // two tape slots and close; coins and stamina
-    {"Cabin", 1, 5},       // resume; health bar and numbers, stamina, coins, the prompt
+    {"TestLevel", 0, 0},   // its prompt shows only beside something to use
+    {"EnemyLevel", 0, 2},  // health bar and numbers
+    {"Warehouse", 3, 5},   // two tape slots and close; health bar and numbers, stamina, coins
+                           // and their caption
+    {"Cabin", 1, 6},       // resume; health bar and numbers, stamina, coins and their caption,
+                           // the prompt
 };
 
 void PrintTo(const ShippedScene& s, std::ostream* os) {
@@ -216,7 +224,7 @@ TEST_P(ShippedLayoutLevels, TheHudInPlayKeepsOffTheTouchControls) {
     ASSERT_TRUE(loaded.ok);
     std::vector<Placed> hud;
     for (const Placed& p : PlacedWidgets(loaded.scene()))
-        if (p.canvasShown) hud.push_back(p);
+        if (p.canvasShown && !IsOverlay(*p.widget)) hud.push_back(p);
     EXPECT_EQ(static_cast<int>(hud.size()), GetParam().hudWidgets);
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
