@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -197,15 +198,19 @@ bool planTiles(const NavBakeInput& in, Plan& plan, std::string& error) {
 template <class Job, class Tick>
 void runPool(int count, int threads, Job job, Tick tick) {
     std::atomic<int> next{0};
-    auto work = [&](bool caller) {
+    // Whichever thread finishes a tile reports, one at a time: the calling thread may finish
+    // none at all when the others are quicker to start.
+    std::mutex reporting;
+    auto work = [&] {
         for (int i = next++; i < count; i = next++) {
             job(i);
-            if (caller) tick();
+            const std::lock_guard<std::mutex> lock(reporting);
+            tick();
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < std::min(threads, count); ++t) pool.emplace_back(work, false);
-    work(true);
+    for (int t = 1; t < std::min(threads, count); ++t) pool.emplace_back(work);
+    work();
     for (std::thread& t : pool) t.join();
 }
 
@@ -275,11 +280,9 @@ bool BakeNavTiles(const NavBakeInput& in, const std::string& cacheDir, bool useC
             ++done;
         },
         tick);
-    // The last tiles may have finished on other threads.
-    if (reported >= 0 && reported < 100 / kProgressStep) {
-        reported = 100 / kProgressStep - 1;
-        tick();
-    }
+    // The line that says every tile is done, unless the last tile's report already said so
+    // (a quiet bake says nothing at all).
+    if (reported < 100 / kProgressStep) tick();
     out.baked = total;
     out.cacheWriteFailed = writeFailed;
     for (const std::string& e : errors)
