@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -58,6 +59,12 @@ public:
     // left empty). Runs after the scene has loaded and entered; it must change nothing.
     virtual void Check(CheckReport& /*report*/) const {}
 
+    // Which of OnFrame and OnPhysicsStep the component's type defines (kFrameCallback,
+    // kPhysicsStepCallback): the scene calls only those. HF_COMPONENT fills it in; a type
+    // without it is taken to have both.
+    enum : unsigned { kFrameCallback = 1, kPhysicsStepCallback = 2 };
+    virtual unsigned callbacks() const { return kFrameCallback | kPhysicsStepCallback; }
+
     // Engine pieces (colliders, agents, sources) hook these to tie themselves to their
     // back-ends; game components leave them alone.
     virtual void EngineAttach() {}
@@ -77,14 +84,28 @@ private:
     bool started_ = false;
 };
 
+// The callbacks a component type (or a base between it and Component) declares: a type that
+// declares none names Component's own empty ones.
+template <class T>
+constexpr unsigned CallbacksDefinedBy() {
+    using Plain = void (Component::*)();
+    unsigned mask = 0;
+    if (!std::is_same_v<decltype(&T::OnFrame), Plain>) mask |= Component::kFrameCallback;
+    if (!std::is_same_v<decltype(&T::OnPhysicsStep), Plain>) mask |= Component::kPhysicsStepCallback;
+    return mask;
+}
+
 // Declares the registry hooks of a component type; pair with HF_DEFINE_COMPONENT in the .cpp.
 // The type must provide `static void Describe(TypeBuilder<T>&)`.
-#define HF_COMPONENT(T)                               \
-public:                                               \
-    using Self = T;                                   \
-    static const ::hf::TypeInfo& StaticType();        \
-    const ::hf::TypeInfo& typeInfo() const override { \
-        return StaticType();                          \
+#define HF_COMPONENT(T)                                     \
+public:                                                     \
+    using Self = T;                                         \
+    static const ::hf::TypeInfo& StaticType();              \
+    const ::hf::TypeInfo& typeInfo() const override {       \
+        return StaticType();                                \
+    }                                                       \
+    unsigned callbacks() const override {                   \
+        return ::hf::CallbacksDefinedBy<T>();               \
     }
 
 }  // namespace hf
