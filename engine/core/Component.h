@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -61,9 +62,9 @@ public:
 
     // Which of OnFrame and OnPhysicsStep the component's type defines (kFrameCallback,
     // kPhysicsStepCallback): the scene calls only those. HF_COMPONENT fills it in; a type
-    // without it is taken to have both.
-    enum : unsigned { kFrameCallback = 1, kPhysicsStepCallback = 2 };
-    virtual unsigned callbacks() const { return kFrameCallback | kPhysicsStepCallback; }
+    // that does not declare its own (a subclass of a component type) is taken to have both.
+    enum : unsigned { kFrameCallback = 1, kPhysicsStepCallback = 2, kAllCallbacks = 3 };
+    virtual unsigned callbacks() const { return kAllCallbacks; }
 
     // Engine pieces (colliders, agents, sources) hook these to tie themselves to their
     // back-ends; game components leave them alone.
@@ -105,7 +106,9 @@ public:                                                     \
         return StaticType();                                \
     }                                                       \
     unsigned callbacks() const override {                   \
-        return ::hf::CallbacksDefinedBy<T>();               \
+        return typeid(*this) == typeid(T)                   \
+                   ? ::hf::CallbacksDefinedBy<T>()          \
+                   : ::hf::Component::kAllCallbacks;        \
     }
 
 }  // namespace hf
