@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -58,6 +60,12 @@ public:
     // left empty). Runs after the scene has loaded and entered; it must change nothing.
     virtual void Check(CheckReport& /*report*/) const {}
 
+    // Which of OnFrame and OnPhysicsStep the component's type defines (kFrameCallback,
+    // kPhysicsStepCallback): the scene calls only those. HF_COMPONENT fills it in; a type
+    // that does not declare its own (a subclass of a component type) is taken to have both.
+    enum : unsigned { kFrameCallback = 1, kPhysicsStepCallback = 2, kAllCallbacks = 3 };
+    virtual unsigned callbacks() const { return kAllCallbacks; }
+
     // Engine pieces (colliders, agents, sources) hook these to tie themselves to their
     // back-ends; game components leave them alone.
     virtual void EngineAttach() {}
@@ -77,14 +85,30 @@ private:
     bool started_ = false;
 };
 
+// The callbacks a component type (or a base between it and Component) declares: a type that
+// declares none names Component's own empty ones.
+template <class T>
+constexpr unsigned CallbacksDefinedBy() {
+    using Plain = void (Component::*)();
+    unsigned mask = 0;
+    if (!std::is_same_v<decltype(&T::OnFrame), Plain>) mask |= Component::kFrameCallback;
+    if (!std::is_same_v<decltype(&T::OnPhysicsStep), Plain>) mask |= Component::kPhysicsStepCallback;
+    return mask;
+}
+
 // Declares the registry hooks of a component type; pair with HF_DEFINE_COMPONENT in the .cpp.
 // The type must provide `static void Describe(TypeBuilder<T>&)`.
-#define HF_COMPONENT(T)                               \
-public:                                               \
-    using Self = T;                                   \
-    static const ::hf::TypeInfo& StaticType();        \
-    const ::hf::TypeInfo& typeInfo() const override { \
-        return StaticType();                          \
+#define HF_COMPONENT(T)                                     \
+public:                                                     \
+    using Self = T;                                         \
+    static const ::hf::TypeInfo& StaticType();              \
+    const ::hf::TypeInfo& typeInfo() const override {       \
+        return StaticType();                                \
+    }                                                       \
+    unsigned callbacks() const override {                   \
+        return typeid(*this) == typeid(T)                   \
+                   ? ::hf::CallbacksDefinedBy<T>()          \
+                   : ::hf::Component::kAllCallbacks;        \
     }
 
 }  // namespace hf

@@ -64,8 +64,16 @@ void Scene::collectSubtree(GameObject& root, std::vector<GameObject*>& out) cons
     for (GameObject* c : root.children_) collectSubtree(*c, out);
 }
 
-void Scene::componentAdded(Component& c) {
+void Scene::addToLists(Component& c) {
     components_.push_back(&c);
+    const unsigned callbacks = c.callbacks();
+    if (callbacks & Component::kFrameCallback) frameCallbacks_.push_back(&c);
+    if (callbacks & Component::kPhysicsStepCallback) stepCallbacks_.push_back(&c);
+    if (!c.started_) unstarted_.push_back(&c);
+}
+
+void Scene::componentAdded(Component& c) {
+    addToLists(c);
     c.EngineAttach();
     if (c.owner_->activeInHierarchy_) {
         c.EngineActiveChanged();
@@ -86,7 +94,7 @@ void Scene::Enter(GameObject& root) {
     }
     for (GameObject* o : subtree)
         for (auto& c : o->components_) {
-            components_.push_back(c.get());
+            addToLists(*c);
             c->EngineAttach();
         }
     activeChanged(root);
@@ -100,7 +108,7 @@ void Scene::EnterAll() {
         o->entered_ = true;
         if (engine_.trace().enabled()) engine_.trace().Emit("object_created", objectFields(*o));
         for (auto& c : o->components_) {
-            components_.push_back(c.get());
+            addToLists(*c);
             c->EngineAttach();
         }
     }
@@ -286,7 +294,11 @@ void Scene::EndOfFrame(double now) {
     }
     if (!componentsDirty_) return;
     componentsDirty_ = false;
-    std::erase_if(components_, [](Component* c) { return !c->alive(); });
+    const auto dead = [](Component* c) { return !c->alive(); };
+    std::erase_if(components_, dead);
+    std::erase_if(frameCallbacks_, dead);
+    std::erase_if(stepCallbacks_, dead);
+    std::erase_if(unstarted_, dead);
     // Move released objects out of the live list, then free them all at once.
     auto it =
         std::stable_partition(objects_.begin(), objects_.end(),
@@ -368,24 +380,28 @@ void Scene::ForEachSystem(const std::function<void(SceneSystem&)>& fn) const {
 // Callbacks iterate by index: components created by a callback are appended and, not having
 // started, are skipped until the next frame's start pass.
 void Scene::RunPhysicsStepCallbacks() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (std::size_t i = 0; i < stepCallbacks_.size(); ++i) {
+        Component* c = stepCallbacks_[i];
         if (c->started_ && c->alive() && c->activeAndEnabled()) c->OnPhysicsStep();
     }
 }
 
+// Components a start creates are appended and start in the same pass when active. Those still
+// waiting (inactive objects) stay in the list; the started and the dead leave it.
 void Scene::RunStarts() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    if (unstarted_.empty()) return;
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (c->started_ || !c->alive() || !c->owner_->activeInHierarchy_) continue;
         c->started_ = true;
         c->OnStart();
     }
+    std::erase_if(unstarted_, [](Component* c) { return c->started_ || !c->alive(); });
 }
 
 void Scene::RunFrameCallbacks() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (std::size_t i = 0; i < frameCallbacks_.size(); ++i) {
+        Component* c = frameCallbacks_[i];
         if (c->started_ && c->alive() && c->activeAndEnabled()) c->OnFrame();
     }
 }

@@ -148,6 +148,12 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> templates_;
     std::vector<Component*> components_;
+    // Subsets of components_ in the same order: those whose type has a frame or a physics-step
+    // callback, and those not started yet, so each pass walks only what it may call.
+    std::vector<Component*> frameCallbacks_;
+    std::vector<Component*> stepCallbacks_;
+    std::vector<Component*> unstarted_;
+    void addToLists(Component& c);
     std::vector<SystemSlot> systems_;
     struct PendingRemoval {
         Ref<GameObject> object;

@@ -42,12 +42,16 @@ dtCrowdAgentParams agentParams(const NavAgent& a) {
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, a.speed);
+    const int quality = std::clamp(static_cast<int>(a.avoidanceQuality), 0, 4);
     p.collisionQueryRange = a.neighbourRange > 0 ? a.neighbourRange : p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = separationWeight(a.avoidancePriority);
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_SEPARATION;
-    const int quality = std::clamp(static_cast<int>(a.avoidanceQuality), 0, 4);
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION;
+    // The cheap qualities follow their corridor as found: no shortcuts by line of sight along
+    // it, no re-searching of its first stretch. Corners are still pulled tight each step, so
+    // on open ground the walk looks the same.
+    if (quality > static_cast<int>(AvoidanceQuality::Low))
+        p.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (quality > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = static_cast<unsigned char>(std::max(0, quality - 1));
     p.queryFilterType = 0;

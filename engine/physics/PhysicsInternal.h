@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,14 @@ struct Chain {
     }
 };
 
+// Equal bits are surely equal values, and the compare is a few loads. Values that compare
+// equal with other bits (0 and -0) only fall through to the full recomputation, which then
+// finds nothing changed.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 // Cheap "has anything moved?" checks before the world transform is worked out again.
 inline bool SameChain(const Chain& chain, const GameObject& o) {
     std::size_t i = 0;
@@ -127,8 +136,8 @@ inline bool SameChain(const Chain& chain, const GameObject& o) {
         if (i >= chain.count) return false;
         const ChainLink& l = chain[i];
         const Transform& t = g->transform();
-        if (l.object != g || l.position != t.localPosition || l.rotation != t.localRotation ||
-            l.scale != t.localScale)
+        if (l.object != g || !SameBits(l.position, t.localPosition) ||
+            !SameBits(l.rotation, t.localRotation) || !SameBits(l.scale, t.localScale))
             return false;
     }
     return i == chain.count;
@@ -149,7 +158,7 @@ inline void TakeChain(Chain& chain, const GameObject& o) {
 }
 
 inline bool SameInputs(const ColliderShape& a, const ColliderShape& b) {
-    return a.type == b.type && a.center == b.center && a.size == b.size &&
+    return a.type == b.type && SameBits(a.center, b.center) && SameBits(a.size, b.size) &&
            a.vertices == b.vertices && a.triangles == b.triangles && a.upright == b.upright;
 }
 
@@ -193,6 +202,8 @@ struct BodySlot {
     Vec3 writtenPosition{0, 0, 0};
     Quat writtenRotation = IdentityQuat();
     Vec3 writtenVelocity{0, 0, 0};
+    // The parent chain a kinematic body's pose was last taken from: unchanged, the pose is too.
+    Chain chain;
 };
 
 // A trigger pair touching; a < b by registration.

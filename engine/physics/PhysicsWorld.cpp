@@ -423,6 +423,7 @@ void PhysicsWorld::rebuildBody(BodySlot& b) {
     world_->addRigidBody(&rb, grp, mask);
     if (!b.kinematic) rb.setLinearVelocity(ToBt(body.velocity_));
     b.inWorld = true;
+    TakeChain(b.chain, *b.object);
     b.writtenPosition = pose.position;
     b.writtenRotation = pose.rotation;
     b.writtenVelocity = body.velocity_;
@@ -465,10 +466,14 @@ void PhysicsWorld::syncBodiesIn() {
                 continue;
             }
         }
+        // Setting the pose a kinematic body already has changes nothing in Bullet; queries sync
+        // many times a step, so the unchanged ones are recognised before any arithmetic.
+        if (b.kinematic && SameChain(b.chain, *b.object)) continue;
         const ShapeFrame pose = FrameOf(*b.object, Vec3(0));
         if (!finite(pose)) continue;
         btRigidBody& rb = *b.rb;
         if (b.kinematic) {
+            TakeChain(b.chain, *b.object);
             // Bullet works out the body's velocity from the last pose to this one.
             rb.setWorldTransform(
                 btTransform(ToBt(glm::normalize(pose.rotation)), ToBt(pose.position)));

@@ -72,6 +72,30 @@ TEST_F(Lifecycle, ObjectSpawnedDuringAFrameStartsInTheNextFrame) {
     EXPECT_EQ(Journal().back(), "Late:frame");
 }
 
+// Defines neither a frame nor a physics-step callback.
+class Quiet : public Component {
+    HF_COMPONENT(Quiet)
+public:
+    static void Describe(TypeBuilder<Quiet>&) {}
+};
+HF_DEFINE_COMPONENT(Quiet, Component)
+
+TEST_F(Lifecycle, StepsAndFramesReachEveryTypeThatDefinesThemInCreationOrder) {
+    // A subclass that adds the callbacks without declaring a component type of its own.
+    struct Loud : Quiet {
+        void OnFrame() override { Journal().push_back(gameObject().name + ":frame"); }
+        void OnPhysicsStep() override { Journal().push_back(gameObject().name + ":step"); }
+    };
+    scene.Spawn("A")->AddComponent<Probe>();
+    scene.Spawn("Q")->AddComponent<Quiet>();
+    scene.Spawn("L")->AddComponent(std::make_unique<Loud>());
+    scene.Spawn("C")->AddComponent<Probe>();
+    engine.Frame(kDt);
+    Journal().clear();
+    engine.Frame(0.02f);  // with the sixtieth before, one whole step
+    EXPECT_EQ(Journal(), Lines({"A:step", "L:step", "C:step", "A:frame", "L:frame", "C:frame"}));
+}
+
 TEST_F(Lifecycle, NoPhysicsStepAtTimeScaleZeroButFramesRun) {
     scene.Spawn("A")->AddComponent<Probe>();
     engine.Frame(kDt);
