@@ -273,9 +273,26 @@ void NavWorld::followGameChanges(AgentRecord& r) {
     }
 }
 
+// An agent with nowhere to go and standing still has no velocity to choose: sampling ways
+// around its neighbours would pick standing still again, so it skips the sampling (the costliest
+// part of a crowd step where most of a level's characters idle). Separation still lets it be
+// pushed aside, and the sampling comes back with its next destination.
+void NavWorld::skipIdleAvoidance(AgentRecord& r) {
+    dtCrowdAgent* ca = dt_->crowd->getEditableAgent(r.crowdIndex);
+    if (!ca) return;
+    const bool idle = ca->targetState == DT_CROWDAGENT_TARGET_NONE && dtVlenSqr(ca->vel) == 0.0f;
+    const unsigned char wanted = r.lastParams.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE;
+    ca->params.updateFlags = static_cast<unsigned char>(
+        idle ? ca->params.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE
+             : (ca->params.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE) | wanted);
+}
+
 void NavWorld::step(float dt) {
-    for (auto& r : agents_)
-        if (r->inCrowd()) beginLink(*r);
+    for (auto& r : agents_) {
+        if (!r->inCrowd()) continue;
+        beginLink(*r);
+        skipIdleAvoidance(*r);
+    }
     dt_->crowd->update(dt, nullptr);
     // Index loop: finishing a crossing does not change the list, but keeps this safe if it did.
     for (std::size_t i = 0; i < agents_.size(); ++i) {

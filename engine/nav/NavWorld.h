@@ -116,6 +116,7 @@ private:
     bool request(AgentRecord& r);
     void resetTarget(AgentRecord& r);
     void syncParams(AgentRecord& r);
+    void skipIdleAvoidance(AgentRecord& r);
     void followGameChanges(AgentRecord& r);
     void step(float dt);
     void writeTransform(AgentRecord& r, float dt);
