@@ -1,7 +1,5 @@
-// Shader sources and their compilation.
+// The renderer's shader sources.
 #include "app/draw/Shaders.h"
-
-#include <vector>
 
 namespace hf {
 
@@ -172,63 +170,11 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum stage, const std::string& text, const char* what, std::string& error) {
-    const GLuint shader = glCreateShader(stage);
-    const char* src = text.c_str();
-    glShaderSource(shader, 1, &src, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<std::size_t>(length > 1 ? length : 1));
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    error = std::string(what) + ": " + log.data();
-    glDeleteShader(shader);
-    return 0;
-}
-
 }  // namespace
 
 const ProgramSource kSceneProgram{"scene", kSceneVertex, kSceneFragment};
 const ProgramSource kDepthProgram{"shadow depth", kDepthVertex, kDepthFragment};
 const ProgramSource kParticleProgram{"particles", kParticleVertex, kParticleFragment};
 const ProgramSource kPresentProgram{"present", kPresentVertex, kPresentFragment};
-
-std::string ShaderText(const char* body, bool es) {
-    if (es)
-        return std::string("#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                           "precision highp sampler2DShadow;\n") +
-               body;
-    return std::string("#version 330 core\n") + body;
-}
-
-GLuint BuildProgram(const ProgramSource& source, bool es, std::string& error) {
-    const std::string name = source.name;
-    const GLuint vs =
-        compile(GL_VERTEX_SHADER, ShaderText(source.vertex, es), (name + " vertex").c_str(), error);
-    if (!vs) return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, ShaderText(source.fragment, es),
-                              (name + " fragment").c_str(), error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok) return program;
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-    error = name + " link: " + log;
-    glDeleteProgram(program);
-    return 0;
-}
 
 }  // namespace hf

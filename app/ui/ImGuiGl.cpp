@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/draw/GlProgram.h"
+
 namespace hf {
 
 namespace {
 
-// Shared bodies: the version line (and precision for ES) is put in front at run time.
+// Shared bodies: BuildProgram puts the version line (and precision for ES) in front.
 constexpr const char* kVertex = R"(
 uniform mat4 projection;
 layout(location = 0) in vec2 position;
@@ -38,25 +40,8 @@ void main() {
 }
 )";
 
-const char* versionLine() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n"
-                                 : "#version 300 es\nprecision mediump float;\n";
-}
-
-unsigned compile(GLenum kind, const char* body, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    const char* parts[] = {versionLine(), body};
-    glShaderSource(shader, 2, parts, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("widget shader: ") + log;
-    glDeleteShader(shader);
-    return 0;
-}
+// ES 3.0 guarantees medium precision in fragment shaders, enough for a tinted texture.
+const ProgramSource kWidgetProgram{"widget", kVertex, kFragment, "precision mediump float;\n"};
 
 // The state Render changes, put back afterwards.
 struct SavedState {
@@ -117,28 +102,8 @@ ImGuiGl::~ImGuiGl() {
 
 bool ImGuiGl::Init(std::string& error) {
     Shutdown();
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertex, error);
-    if (!vs) return false;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        error = std::string("widget shader: ") + log;
-        Shutdown();
-        return false;
-    }
+    program_ = BuildProgram(kWidgetProgram, !epoxy_is_desktop_gl(), error);
+    if (!program_) return false;
     projection_ = glGetUniformLocation(program_, "projection");
     texture_ = glGetUniformLocation(program_, "atlas");
 

@@ -50,14 +50,17 @@ std::vector<unsigned char> GlTestWindow::Pixel(int x, int y) const {
     return rgba;
 }
 
-bool GlTestWindow::SavePng(const std::string& path) const {
-    std::vector<unsigned char> pixels(std::size_t(width_) * std::size_t(height_) * 4);
+bool GlTestWindow::SavePng(const std::string& path, int width, int height) const {
+    if (width <= 0) width = width_;
+    if (height <= 0) height = height_;
+    if (width > width_ || height > height_) return false;
+    std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // GL rows run bottom up, image rows top down.
     stbi_flip_vertically_on_write(1);
-    return stbi_write_png(path.c_str(), width_, height_, 4, pixels.data(), width_ * 4) != 0;
+    return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
 }
 
 std::string TestBinaryDir() {

@@ -28,8 +28,9 @@ public:
 
     // RGBA bytes of the pixel at (x, y), y counted from the top of the window.
     std::vector<unsigned char> Pixel(int x, int y) const;
-    // Writes the whole framebuffer to `path`; false when it cannot.
-    bool SavePng(const std::string& path) const;
+    // Writes the framebuffer's lower-left `width` x `height` pixels (the whole window when 0)
+    // to `path`; false when it cannot.
+    bool SavePng(const std::string& path, int width = 0, int height = 0) const;
 
 private:
     XvfbDisplay xvfb_;

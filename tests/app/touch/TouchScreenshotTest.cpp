@@ -1,18 +1,16 @@
 // The controls drawn for real: Dear ImGui's OpenGL renderer on Mesa under a private Xvfb
 // display, pixels read back at the dp-computed rects (idle against pressed, mirrored for the
 // left hand), and each picture saved as a PNG for a person to look at.
-#include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <stb_image_write.h>
 
 #include <filesystem>
 #include <vector>
 
 #include "TouchDriver.h"
-#include "helpers/Xvfb.h"
+#include "helpers/GlTestWindow.h"
 
 namespace hf {
 namespace {
@@ -25,13 +23,6 @@ struct Picture {
     int at(float x, float y) const {
         const int px = static_cast<int>(x), py = kH - 1 - static_cast<int>(y);
         return rgba[(py * kW + px) * 4];
-    }
-    void Save(const std::string& name) const {
-        std::filesystem::create_directories("screenshots");
-        std::vector<unsigned char> flipped(rgba.size());
-        for (int y = 0; y < kH; ++y)
-            std::copy_n(&rgba[(kH - 1 - y) * kW * 4], kW * 4, &flipped[y * kW * 4]);
-        stbi_write_png(("screenshots/" + name + ".png").c_str(), kW, kH, 4, flipped.data(), kW * 4);
     }
 };
 
@@ -55,16 +46,9 @@ float ProbeY(const TouchRect& r) {
 }
 
 TEST(TouchScreenshot, ControlsShowIdleAndPressedWhereTheLayoutSaysForEitherHand) {
-    test::XvfbDisplay xvfb(kW, kH);
-    HF_REQUIRE_XVFB(xvfb);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_Window* window = SDL_CreateWindow("touch", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    ASSERT_NE(context, nullptr) << SDL_GetError();
+    test::GlTestWindow window(kW, kH);
+    HF_REQUIRE_GL_WINDOW(window);
+    std::filesystem::create_directories("screenshots");
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -85,7 +69,8 @@ TEST(TouchScreenshot, ControlsShowIdleAndPressedWhereTheLayoutSaysForEitherHand)
         const Picture idle = Draw(d.touch());
         d.Press(TouchControl::Jump);
         const Picture pressed = Draw(d.touch());
-        pressed.Save(left ? "touch-left-jump-pressed" : "touch-right-jump-pressed");
+        window.SavePng(left ? "screenshots/touch-left-jump-pressed.png"
+                            : "screenshots/touch-right-jump-pressed.png");
 
         // 235 grey at 0.4 and 0.8 over black.
         EXPECT_NEAR(idle.at(jump.centreX(), ProbeY(jump)), 94, 2);
@@ -97,9 +82,6 @@ TEST(TouchScreenshot, ControlsShowIdleAndPressedWhereTheLayoutSaysForEitherHand)
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 }  // namespace

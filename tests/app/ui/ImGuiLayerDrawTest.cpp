@@ -1,7 +1,6 @@
 // The widgets on a real GL context (Mesa under a private Xvfb display), desktop core and the
 // phones' OpenGL ES alike: a button fills its rectangle and nothing outside it, and a Hebrew
 // label draws glyphs, not an empty rectangle.
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +10,7 @@
 #include "app/ui/ImGuiLayer.h"
 #include "app/ui/WidgetLayout.h"
 #include "engine/ui/Widgets.h"
-#include "helpers/Xvfb.h"
+#include "helpers/GlTestWindow.h"
 
 namespace hf {
 namespace {
@@ -32,30 +31,21 @@ int LitPixels(const std::vector<unsigned char>& rgba, const ScreenRect& r) {
 
 struct Context {
     const char* name;
-    int profile, major, minor;
+    bool es;  // OpenGL ES 3.0, else desktop 3.3 core
 };
 
 class ImGuiLayerDraw : public testing::TestWithParam<Context> {};
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ImGuiLayerDraw,
-                         testing::Values(Context{"Core33", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3},
-                                         Context{"Es30", SDL_GL_CONTEXT_PROFILE_ES, 3, 0}),
+                         testing::Values(Context{"Core33", false}, Context{"Es30", true}),
                          [](const testing::TestParamInfo<Context>& info) {
                              return info.param.name;
                          });
 
 TEST_P(ImGuiLayerDraw, ButtonFillsItsRectangleAndAHebrewLabelDrawsGlyphs) {
-    test::XvfbDisplay xvfb(640, 480);
-    HF_REQUIRE_XVFB(xvfb);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, GetParam().profile);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GetParam().major);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, GetParam().minor);
-    SDL_Window* window = SDL_CreateWindow("widgets", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    ASSERT_NE(context, nullptr) << SDL_GetError();
-    EXPECT_EQ(epoxy_is_desktop_gl(), GetParam().profile != SDL_GL_CONTEXT_PROFILE_ES);
+    test::GlTestWindow window(kWidth, kHeight, GetParam().es);
+    HF_REQUIRE_GL_WINDOW(window);
+    EXPECT_EQ(epoxy_is_desktop_gl(), !GetParam().es);
 
     AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("T");
@@ -101,10 +91,6 @@ TEST_P(ImGuiLayerDraw, ButtonFillsItsRectangleAndAHebrewLabelDrawsGlyphs) {
         EXPECT_LT(glyphs, labelRect.width() * labelRect.height() / 2) << "glyphs, not a filled box";
         EXPECT_EQ(LitPixels(rgba, LayoutRect(*blank, kWidth, kHeight, 1)), 0);
     }
-
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 }  // namespace

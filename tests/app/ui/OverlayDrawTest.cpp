@@ -3,7 +3,6 @@
 // scenes' flashes and fades are drawn, clear at rest and seen when the game plays them, and on
 // a real GL context (Mesa under a private Xvfb display) each bar fills in its colour while a
 // resting overlay leaves the frame untouched.
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Widgets.h"
 #include "helpers/NavCache.h"
-#include "helpers/Xvfb.h"
+#include "helpers/GlTestWindow.h"
 #include "register.h"
 
 namespace hf {
@@ -192,16 +191,8 @@ std::array<int, 3> PixelAt(const std::vector<unsigned char>& rgba, int x, int y)
 }
 
 TEST(ScreenOverlay, BarsFillInTheirOwnColourAndAnOverlayDrawsOnlyWhenSeen) {
-    test::XvfbDisplay xvfb(640, 480);
-    HF_REQUIRE_XVFB(xvfb);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_Window* window = SDL_CreateWindow("overlay", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    ASSERT_NE(context, nullptr) << SDL_GetError();
+    test::GlTestWindow window(kWidth, kHeight);
+    HF_REQUIRE_GL_WINDOW(window);
 
     AppEngine engine{EngineConfig{}};
     Scene& scene = engine.NewScene("T");
@@ -258,9 +249,6 @@ TEST(ScreenOverlay, BarsFillInTheirOwnColourAndAnOverlayDrawsOnlyWhenSeen) {
         }
         layer.Shutdown();
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 }  // namespace

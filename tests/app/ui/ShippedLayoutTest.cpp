@@ -4,7 +4,6 @@
 // off the touch controls, and every text fits its box. Under Xvfb the menu, the settings, a
 // level's HUD, its pause menu and the tape menu are drawn, each touch target must light its own
 // centre, and with HF_WIDGET_SHOTS naming a folder the frames are saved there as PNGs.
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -28,12 +27,8 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/Widgets.h"
 #include "helpers/NavCache.h"
-#include "helpers/Xvfb.h"
+#include "helpers/GlTestWindow.h"
 #include "register.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBIW_STATIC
-#include <stb/stb_image_write.h>
 
 namespace hf {
 namespace {
@@ -337,16 +332,8 @@ void SetActive(Scene& scene, const char* path, bool on) {
 }
 
 TEST(ShippedLayoutDrawn, EveryTouchTargetShownLightsItsCentre) {
-    test::XvfbDisplay xvfb(2400, 1080);
-    HF_REQUIRE_XVFB(xvfb);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_Window* window = SDL_CreateWindow("layout", 0, 0, 2400, 1080, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    ASSERT_NE(context, nullptr) << SDL_GetError();
+    test::GlTestWindow window(2400, 1080);
+    HF_REQUIRE_GL_WINDOW(window);
 
     const char* shots = std::getenv("HF_WIDGET_SHOTS");
     const Picture pictures[] = {
@@ -388,16 +375,11 @@ TEST(ShippedLayoutDrawn, EveryTouchTargetShownLightsItsCentre) {
                 const std::string file = std::string(shots) + "/" + pic.name + "-" +
                                          std::to_string(s.width) + "x" + std::to_string(s.height) +
                                          ".png";
-                EXPECT_TRUE(
-                    stbi_write_png(file.c_str(), f.width, f.height, 4, f.rgba.data(), f.width * 4))
-                    << file;
+                EXPECT_TRUE(window.SavePng(file, s.width, s.height)) << file;
             }
         }
         layer.Shutdown();
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 }  // namespace
