@@ -103,7 +103,7 @@ std::string HashHex(std::uint64_t hash) {
     return s;
 }
 
-NavTileData BakeNavTile(const NavBakeInput& in, const NavTileSpec& tile, std::string& error) {
+NavTileData BakeNavTile(const NavBakeInput& in, const NavTileInput& tile, std::string& error) {
     error.clear();
     const NavBakeSettings& s = in.settings;
     const int nverts = static_cast<int>(in.vertices.size());

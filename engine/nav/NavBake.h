@@ -71,7 +71,7 @@ std::uint64_t HashNavInput(const NavBakeInput& input);
 std::string HashHex(std::uint64_t hash);
 
 // Where one tile lies and what it is baked from.
-struct NavTileSpec {
+struct NavTileInput {
     int x = 0, z = 0;            // tile coordinates in the mesh's grid
     float bmin[3]{}, bmax[3]{};  // the tile's own bounds (the border lies around them)
     int border = 0;              // cells of neighbouring ground rasterized around the tile
@@ -81,7 +81,7 @@ struct NavTileSpec {
 
 // Bakes one tile. Empty data and an empty `error` mean the tile holds no walkable polygon;
 // on failure `error` says why in a designer's words.
-NavTileData BakeNavTile(const NavBakeInput& input, const NavTileSpec& tile, std::string& error);
+NavTileData BakeNavTile(const NavBakeInput& input, const NavTileInput& tile, std::string& error);
 
 // A baked tile with its place in the grid.
 struct NavTile {

@@ -32,7 +32,7 @@ constexpr int kProgressStep = 5;
 
 // The level's tiles with what each is baked from, or an error in a designer's words.
 struct Plan {
-    std::vector<NavTileSpec> specs;
+    std::vector<NavTileInput> inputs;
     std::vector<std::uint64_t> hashes;
     float origin[3]{};
     float tileWidth = 0, tileDepth = 0;
@@ -63,26 +63,26 @@ bool planSingle(const NavBakeInput& in, Plan& plan) {
     const NavBakeSettings& s = in.settings;
     const int limit = in.tiling.singleTileCells;
     if (limit <= 0) return false;
-    NavTileSpec spec;
-    rcCalcBounds(&in.vertices[0].x, static_cast<int>(in.vertices.size()), spec.bmin, spec.bmax);
+    NavTileInput input;
+    rcCalcBounds(&in.vertices[0].x, static_cast<int>(in.vertices.size()), input.bmin, input.bmax);
     // Room above the highest surface so its clearance counts as open.
-    spec.bmax[1] += s.agentHeight;
-    const double columns = (static_cast<double>(spec.bmax[0]) - spec.bmin[0]) / s.cellSize + 0.5;
-    const double rows = (static_cast<double>(spec.bmax[2]) - spec.bmin[2]) / s.cellSize + 0.5;
+    input.bmax[1] += s.agentHeight;
+    const double columns = (static_cast<double>(input.bmax[0]) - input.bmin[0]) / s.cellSize + 0.5;
+    const double rows = (static_cast<double>(input.bmax[2]) - input.bmin[2]) / s.cellSize + 0.5;
     if (!(columns <= limit && rows <= limit)) return false;
     const int ntris = static_cast<int>(in.indices.size() / 3);
-    spec.triangles.resize(static_cast<std::size_t>(ntris));
-    for (int i = 0; i < ntris; ++i) spec.triangles[static_cast<std::size_t>(i)] = i;
-    for (int i = 0; i < static_cast<int>(in.links.size()); ++i) spec.links.push_back(i);
-    rcVcopy(plan.origin, spec.bmin);
-    plan.tileWidth = spec.bmax[0] - spec.bmin[0];
-    plan.tileDepth = spec.bmax[2] - spec.bmin[2];
+    input.triangles.resize(static_cast<std::size_t>(ntris));
+    for (int i = 0; i < ntris; ++i) input.triangles[static_cast<std::size_t>(i)] = i;
+    for (int i = 0; i < static_cast<int>(in.links.size()); ++i) input.links.push_back(i);
+    rcVcopy(plan.origin, input.bmin);
+    plan.tileWidth = input.bmax[0] - input.bmin[0];
+    plan.tileDepth = input.bmax[2] - input.bmin[2];
     plan.hashes.push_back(HashNavInput(in));
-    plan.specs.push_back(std::move(spec));
+    plan.inputs.push_back(std::move(input));
     return true;
 }
 
-std::uint64_t hashTile(const NavBakeInput& in, const NavTileSpec& t) {
+std::uint64_t hashTile(const NavBakeInput& in, const NavTileInput& t) {
     nav::Fnv h;
     h.bytes("tile", 4);
     h.value(kNavFormatVersion);
@@ -167,28 +167,28 @@ bool planTiles(const NavBakeInput& in, Plan& plan, std::string& error) {
     }
 
     for (auto& [key, tris] : touching) {
-        NavTileSpec spec;
-        spec.z = key.first;
-        spec.x = key.second;
-        spec.border = border;
-        spec.triangles = std::move(tris);
+        NavTileInput input;
+        input.z = key.first;
+        input.x = key.second;
+        input.border = border;
+        input.triangles = std::move(tris);
         float minY = std::numeric_limits<float>::max(), maxY = -minY;
-        for (int t : spec.triangles)
+        for (int t : input.triangles)
             for (int k = 0; k < 3; ++k) {
                 const float y = in.vertices[static_cast<std::size_t>(in.indices[3 * t + k])].y;
                 minY = std::min(minY, y);
                 maxY = std::max(maxY, y);
             }
         // Heights on one grid for every tile, so neighbours round the ground alike.
-        spec.bmin[0] = static_cast<float>(spec.x) * tileW;
-        spec.bmin[1] = std::floor(minY / s.cellHeight) * s.cellHeight;
-        spec.bmin[2] = static_cast<float>(spec.z) * tileW;
-        spec.bmax[0] = static_cast<float>(spec.x + 1) * tileW;
-        spec.bmax[1] = maxY + s.agentHeight;
-        spec.bmax[2] = static_cast<float>(spec.z + 1) * tileW;
-        if (auto l = linksOn.find(key); l != linksOn.end()) spec.links = l->second;
-        plan.hashes.push_back(hashTile(in, spec));
-        plan.specs.push_back(std::move(spec));
+        input.bmin[0] = static_cast<float>(input.x) * tileW;
+        input.bmin[1] = std::floor(minY / s.cellHeight) * s.cellHeight;
+        input.bmin[2] = static_cast<float>(input.z) * tileW;
+        input.bmax[0] = static_cast<float>(input.x + 1) * tileW;
+        input.bmax[1] = maxY + s.agentHeight;
+        input.bmax[2] = static_cast<float>(input.z + 1) * tileW;
+        if (auto l = linksOn.find(key); l != linksOn.end()) input.links = l->second;
+        plan.hashes.push_back(hashTile(in, input));
+        plan.inputs.push_back(std::move(input));
     }
     return true;
 }
@@ -231,7 +231,7 @@ bool BakeNavTiles(const NavBakeInput& in, const std::string& cacheDir, bool useC
     std::copy(std::begin(plan.origin), std::end(plan.origin), out.origin);
     out.tileWidth = plan.tileWidth;
     out.tileDepth = plan.tileDepth;
-    const int count = static_cast<int>(plan.specs.size());
+    const int count = static_cast<int>(plan.inputs.size());
     const int threads = threadCount(in.tiling);
     out.tiles.resize(static_cast<std::size_t>(count));
 
@@ -243,8 +243,8 @@ bool BakeNavTiles(const NavBakeInput& in, const std::string& cacheDir, bool useC
         const bool found =
             useCache && ReadNavCache(cacheDir, plan.hashes[static_cast<std::size_t>(i)], t.data) !=
                             NavCacheRead::Missing;
-        t.x = plan.specs[static_cast<std::size_t>(i)].x;
-        t.z = plan.specs[static_cast<std::size_t>(i)].z;
+        t.x = plan.inputs[static_cast<std::size_t>(i)].x;
+        t.z = plan.inputs[static_cast<std::size_t>(i)].z;
         t.hash = plan.hashes[static_cast<std::size_t>(i)];
         if (!found) missing.push_back(i);
     }
@@ -271,7 +271,7 @@ bool BakeNavTiles(const NavBakeInput& in, const std::string& cacheDir, bool useC
         [&](int k) {
             const int i = missing[static_cast<std::size_t>(k)];
             NavTile& t = out.tiles[static_cast<std::size_t>(i)];
-            t.data = BakeNavTile(in, plan.specs[static_cast<std::size_t>(i)],
+            t.data = BakeNavTile(in, plan.inputs[static_cast<std::size_t>(i)],
                                  errors[static_cast<std::size_t>(k)]);
             t.baked = true;
             if (errors[static_cast<std::size_t>(k)].empty() && !cacheDir.empty() &&
