@@ -13,6 +13,17 @@ void Probe::Describe(TypeBuilder<Probe>& t) {
     t.Field("count", &Probe::count).Op("Ping", &Probe::Ping).Op("SetCount", &Probe::SetCount);
 }
 
+Probe* BindPing(Scene& scene, EventHook& hook) {
+    GameObject* o = scene.Spawn("Listener");
+    auto* p = o->AddComponent<Probe>();
+    HookAction a;
+    a.object = o;
+    a.component = p;
+    a.op = Probe::StaticType().FindOp("Ping");
+    hook.actions.push_back(a);
+    return p;
+}
+
 HF_DEFINE_COMPONENT(AllFields, Component)
 void AllFields::Describe(TypeBuilder<AllFields>& t) {
     t.Field("flag", &AllFields::flag)

@@ -27,6 +27,9 @@ public:
     int count = 0;
 };
 
+// Binds `hook` to Ping on a fresh probe object in `scene` and returns the probe.
+Probe* BindPing(Scene& scene, EventHook& hook);
+
 enum class Mood : int { Calm = 0, Uneasy = 1, Terrified = 2 };
 
 // One field of every kind a scene file can set.

@@ -11,6 +11,7 @@
 namespace hf {
 namespace {
 
+using test::BindPing;
 using test::Probe;
 
 constexpr int kWidth = 800, kHeight = 600;
@@ -67,17 +68,6 @@ struct Screen {
         Frame();
     }
 };
-
-Probe* BindPing(Scene& scene, EventHook& hook) {
-    GameObject* o = scene.Spawn("Listener");
-    auto* p = o->AddComponent<Probe>();
-    HookAction a;
-    a.object = o;
-    a.component = p;
-    a.op = Probe::StaticType().FindOp("Ping");
-    hook.actions.push_back(a);
-    return p;
-}
 
 TEST(WidgetInput, TapsPressOnlyDrawnInteractableButtonsUnderThePointer) {
     enum class Change {

@@ -11,19 +11,8 @@
 namespace hf {
 namespace {
 
+using test::BindPing;
 using test::Probe;
-
-// Binds `hook` to Ping on a fresh probe object and returns the probe.
-Probe* BindPing(Scene& scene, EventHook& hook) {
-    GameObject* o = scene.Spawn("Listener");
-    auto* p = o->AddComponent<Probe>();
-    HookAction a;
-    a.object = o;
-    a.component = p;
-    a.op = Probe::StaticType().FindOp("Ping");
-    hook.actions.push_back(a);
-    return p;
-}
 
 TEST(Widgets, SliderKeepsItsRangeAndNotifiesOnlyOnChange) {
     AppEngine engine({});
