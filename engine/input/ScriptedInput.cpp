@@ -632,6 +632,11 @@ std::unique_ptr<ScriptedInput> ScriptedInput::FromJson(const json& doc,
             error = sourceName + ": unknown top-level key \"" + it.key() + "\"";
             return nullptr;
         }
+    // Refused as an entry's own comment is: a number there is a slip, not a note.
+    if (doc.contains("comment") && !doc["comment"].is_string()) {
+        error = sourceName + ": field \"comment\": expected a string";
+        return nullptr;
+    }
     const json& events = doc["events"];
     if (!events.is_array()) {
         error = sourceName + ": \"events\" must be a list";
