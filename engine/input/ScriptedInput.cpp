@@ -376,6 +376,12 @@ struct ScriptedInput::Impl {
     std::map<std::string, float, std::less<>> nextAxes;
     // Frame at which a tap lets go or a limited axis returns to 0; 0 when none is due.
     std::array<std::uint64_t, kKeyCount> keyRelease{};
+    // Since the last latch: a key let go by a "held": false (or SetKey), and a key pressed anew,
+    // so a key down in the last frame that was let go and pressed again goes down again. A
+    // tap's own release at the next frame is not a letting go: a "held": true then keeps the
+    // tap's press down.
+    std::array<bool, kKeyCount> keyLetGo{};
+    std::array<bool, kKeyCount> keyPressedAnew{};
     std::map<std::string, std::uint64_t, std::less<>> buttonRelease;
     std::map<std::string, std::uint64_t, std::less<>> axisReset;
 
@@ -520,6 +526,12 @@ struct ScriptedInput::Impl {
         gain = std::copysign(std::clamp(std::abs(g), 0.05f, 20.0f), gain);
     }
 
+    void setKey(std::size_t i, bool held, bool newPress) {
+        if (held && (newPress || keyLetGo[i])) keyPressedAnew[i] = true;
+        if (!held && nextKeys[i]) keyLetGo[i] = true;
+        nextKeys[i] = held;
+    }
+
     void releaseDue(std::uint64_t frame) {
         for (std::size_t i = 0; i < kKeyCount; ++i)
             if (keyRelease[i] && keyRelease[i] <= frame) {
@@ -567,7 +579,8 @@ struct ScriptedInput::Impl {
                     buttonRelease.erase(e.name);
                 break;
             case Entry::Kind::Key:
-                nextKeys[keyIndex(e.key)] = e.held;
+                // A tap is a press of its own, even of a key held until now.
+                setKey(keyIndex(e.key), e.held, e.tap);
                 keyRelease[keyIndex(e.key)] = e.tap ? frame + 1 : 0;
                 break;
             case Entry::Kind::Call:
@@ -678,7 +691,10 @@ void ScriptedInput::BeginFrame(Engine& engine) {
     while (m.firstUnfired < m.entries.size() && m.entries[m.firstUnfired].fired) ++m.firstUnfired;
     if (m.look) m.Steer(engine, frame);
 
-    for (std::size_t i = 0; i < kKeyCount; ++i) m.keysDown[i] = m.nextKeys[i] && !m.keys[i];
+    for (std::size_t i = 0; i < kKeyCount; ++i)
+        m.keysDown[i] = m.nextKeys[i] && (!m.keys[i] || m.keyPressedAnew[i]);
+    m.keyLetGo = {};
+    m.keyPressedAnew = {};
     m.keys = m.nextKeys;
     m.buttons = m.nextButtons;
     m.axes = m.nextAxes;
@@ -728,7 +744,7 @@ void ScriptedInput::SetButton(const std::string& name, bool held) {
 void ScriptedInput::SetKey(KeyCode key, bool held) {
     const std::size_t i = keyIndex(key);
     if (!i) return;
-    impl_->nextKeys[i] = held;
+    impl_->setKey(i, held, false);
     impl_->keyRelease[i] = 0;
 }
 

@@ -139,7 +139,7 @@ TEST(TouchEdges, DebugKeysOnlyInDebugBuilds) {
 
 // Per frame: what happened before it began, then GetKeyDown and GetKey in it.
 struct EdgeStep {
-    enum Act { None, Down, Up, DownUp } act;
+    enum Act { None, Down, Up, DownUp, UpDown } act;
     bool down, held;
 };
 
@@ -159,6 +159,9 @@ TEST(TouchEdges, KeyDownsAndHeldKeysFrameByFrame) {
           {S::None, false, true},
           {S::None, false, true},
           {S::Up, false, false}}},
+        {"let go and pressed again between two frames goes down again",
+         false,
+         {{S::Down, true, true}, {S::UpDown, true, true}, {S::None, false, true}}},
         {"toggle flips on down only",
          true,
          {{S::Down, true, true},
@@ -178,7 +181,9 @@ TEST(TouchEdges, KeyDownsAndHeldKeysFrameByFrame) {
         int frame = 0;
         for (const EdgeStep& step : c.frames) {
             SCOPED_TRACE(frame++);
-            if (step.act == S::Down || step.act == S::DownUp) d.Press(TouchControl::Crouch);
+            if (step.act == S::UpDown) d.Lift(TouchControl::Crouch);
+            if (step.act == S::Down || step.act == S::DownUp || step.act == S::UpDown)
+                d.Press(TouchControl::Crouch);
             if (step.act == S::Up || step.act == S::DownUp) d.Lift(TouchControl::Crouch);
             d.Frame();
             EXPECT_EQ(d.touch().GetKeyDown(KeyCode::LeftControl), step.down);

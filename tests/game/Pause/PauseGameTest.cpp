@@ -11,6 +11,7 @@
 #include "Scripts/Menu/MouseLock.h"
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/PlayerController.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/render/Timeline.h"
 #include "engine/ui/Widgets.h"
@@ -239,6 +240,36 @@ TEST(PauseGame, TwoPressesOpenAndCloseTheMenuLeavingTheGameAsItWas) {
     std::vector<float> scales;
     for (const json& line : l.Lines("time_scale")) scales.push_back(line["value"]);
     EXPECT_EQ(scales, (std::vector<float>{0, 1}));
+}
+
+// Two taps in consecutive frames are two presses, though the key never reads as up between
+// them: by hand with no frame in between, and from an input file.
+TEST(PauseGame, ThePauseKeyTappedInTwoFramesInARowOpensAndClosesTheMenu) {
+    Level l;
+    l.Tap(KeyCode::Escape);
+    EXPECT_TRUE(l.menuShown());
+    l.Tap(KeyCode::Escape);
+    EXPECT_FALSE(l.menuShown());
+
+    const auto next = static_cast<int>(l.frame()) + 1;
+    std::string error;
+    auto timeline =
+        ScriptedInput::FromJson({{"events",
+                                  {{{"frame", next}, {"key", "Escape"}, {"tap", true}},
+                                   {{"frame", next + 1}, {"key", "Escape"}, {"tap", true}}}}},
+                                "pause.json", error);
+    ASSERT_TRUE(timeline) << error;
+    l.input = timeline.get();
+    l.engine->setInput(std::move(timeline));
+    l.Frames(1);
+    EXPECT_TRUE(l.menuShown());
+    l.Frames(1);
+    EXPECT_FALSE(l.menuShown());
+    EXPECT_EQ(l.engine->time().timeScale, 1);
+    EXPECT_FALSE(PlayerController::isPause);
+    std::vector<float> scales;
+    for (const json& line : l.Lines("time_scale")) scales.push_back(line["value"]);
+    EXPECT_EQ(scales, (std::vector<float>{0, 1, 0, 1}));
 }
 
 TEST(PauseGame, WhileTheMenuIsOpenGameTimeAndThePlayerHoldStillAndTheKeyStillWorks) {
