@@ -86,6 +86,7 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
     out << "Usage: hushfall --scene NAME [options]\n"
            "       hushfall --headless --scene NAME [options]\n"
            "       hushfall --check --scene NAME [--content DIR] [--store FILE] [--trace FILE]\n"
+           "                [--navmesh-obj FILE]\n"
            "\n"
            "Plays a scene in a window with the touch controls, keyboard, mouse and sound until\n"
            "the game quits or the window closes. With --headless, runs it at a fixed frame\n"
@@ -129,7 +130,8 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "\n"
            "  --check          load the scene, print each piece of content its components\n"
            "                   rely on and lack (one line each), run no frames; exit 1 when\n"
-           "                   anything is reported; the store is in memory unless --store\n"
+           "                   anything is reported; the store is in memory unless --store;\n"
+           "                   --navmesh-obj writes the mesh the scene loaded with\n"
            "  --list-components [TYPE]\n"
            "                   list the component types, or one type's fields and operations\n"
            "  --write-docs DIR write components.md and scene.schema.json into DIR\n"
@@ -447,6 +449,22 @@ bool writeDump(AppEngine& engine, std::ofstream& out) {
     return static_cast<bool>(out);
 }
 
+// The mesh of the scene asked for, as it loaded: later scenes of the run do not replace it.
+// False when the file could not be written (said on stderr).
+bool writeNavmeshObj(AppEngine& engine, const Options& o, std::ofstream& out) {
+    const NavWorld* nav = engine.scene() ? engine.scene()->FindSystem<NavWorld>() : nullptr;
+    if (!nav || !nav->WriteObj(out)) {
+        out << "# scene " << o.scene << " has no navigation mesh\n";
+        std::cerr << "hushfall: scene " << o.scene << " has no navigation mesh; "
+                  << *o.navmeshObjFile << " holds none\n";
+    }
+    out.close();
+    if (out) return true;
+    std::cerr << "hushfall: error: could not write the OBJ file " << quote(*o.navmeshObjFile)
+              << '\n';
+    return false;
+}
+
 // Error messages stay on one line whatever the text they quote.
 int fail(std::string message) {
     for (char& c : message)
@@ -505,6 +523,8 @@ int runHeadless(const Options& o) {
     engine.setInput(std::move(input));
 
     if (!engine.LoadSceneNow(o.scene, &error)) return fail(error);
+    // A check writes the mesh too: it is the mesh a run would start on.
+    const bool navmeshWritten = !navmeshObj.is_open() || writeNavmeshObj(engine, o, navmeshObj);
     if (o.check) {
         const CheckReport report = CheckScene(*engine.scene());
         for (const std::string& line : report.lines()) std::cout << line << '\n';
@@ -513,24 +533,10 @@ int runHeadless(const Options& o) {
                       << '\n';
             return kExitWriteFailed;
         }
+        if (!navmeshWritten) return kExitWriteFailed;
         return report.empty() ? kExitOk : kExitCheckFailed;
     }
-
-    // The mesh of the scene asked for, as it loaded: later scenes of the run do not replace it.
-    if (navmeshObj.is_open()) {
-        const NavWorld* nav = engine.scene() ? engine.scene()->FindSystem<NavWorld>() : nullptr;
-        if (!nav || !nav->WriteObj(navmeshObj)) {
-            navmeshObj << "# scene " << o.scene << " has no navigation mesh\n";
-            std::cerr << "hushfall: scene " << o.scene << " has no navigation mesh; "
-                      << *o.navmeshObjFile << " holds none\n";
-        }
-        navmeshObj.close();
-        if (!navmeshObj) {
-            std::cerr << "hushfall: error: could not write the OBJ file "
-                      << quote(*o.navmeshObjFile) << '\n';
-            return kExitWriteFailed;
-        }
-    }
+    if (!navmeshWritten) return kExitWriteFailed;
 
     const std::uint64_t frames = o.frameCount();
     const float dt = static_cast<float>(o.dt);

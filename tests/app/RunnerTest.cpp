@@ -501,6 +501,29 @@ TEST(Runner, NavmeshObjWritesTheBakedMesh) {
     EXPECT_EQ(r2.err, "hushfall: scene Small has no navigation mesh; mesh.obj holds none\n");
 }
 
+// A check writes the mesh a run starts on, byte for byte, and still runs no frames; a check of
+// a scene without a mesh gets the file that says so.
+TEST(Runner, CheckWritesTheNavmeshObjARunWould) {
+    TempDir dir;
+    const RunResult run = RunHushfall(dir, {"--headless", "--scene", "EnemyLevel", "--frames", "1",
+                                            "--store", "", "--navmesh-obj", "run.obj"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const RunResult check = RunHushfall(dir, {"--check", "--scene", "EnemyLevel", "--trace",
+                                              "t.jsonl", "--navmesh-obj", "check.obj"});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out, "");
+    const std::string mesh = ReadFile(dir.File("run.obj"));
+    ASSERT_NE(mesh.find("\nf "), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.File("check.obj")), mesh);
+    for (const auto& l : TraceLines(dir.File("t.jsonl"))) EXPECT_EQ(l["frame"], 0) << l;
+
+    const RunResult none = RunHushfall(
+        dir, {"--check", "--scene", "Small", "--content", kData, "--navmesh-obj", "none.obj"});
+    EXPECT_EQ(none.exitCode, 0) << none.err;
+    EXPECT_EQ(ReadFile(dir.File("none.obj")), "# scene Small has no navigation mesh\n");
+    EXPECT_EQ(none.err, "hushfall: scene Small has no navigation mesh; none.obj holds none\n");
+}
+
 // Each scene holds one mistake that would otherwise show only while playing.
 TEST(Runner, CheckPrintsEachMistakeOnItsOwnLineAndFails) {
     const std::string panel = R"({ "name": "Panel", "children": [
