@@ -301,6 +301,26 @@ TEST_P(NavigationTiles, AHugeSearchRadiusFindsWhatAFittingOneFinds) {
     }
 }
 
+// A point far off the level with a radius that reaches back to it: the query's box is cut to the
+// mesh, whose nearest edge it finds, even from where a float cannot hold the squared distance.
+TEST_P(NavigationTiles, APointFarOffTheLevelFindsTheNearestEdgeOfItsMesh) {
+    Floor();
+    Bake();
+    Vec3 found(99);
+    ASSERT_TRUE(NavWorld::SamplePositionInCurrentScene({1e6f, 0.3f, 2}, 2e6f, found));
+    // A million metres off, a float no longer tells the points along the edge apart.
+    EXPECT_NEAR(found.x, 9.6f, 0.25f) << "the floor's edge less the agent radius";
+    EXPECT_NEAR(found.y, 0, 0.15f);
+    EXPECT_LE(std::abs(found.z), 9.85f);
+    ASSERT_TRUE(NavWorld::SamplePositionInCurrentScene({-3e6f, 1e5f, -4e6f}, 1e7f, found));
+    EXPECT_NEAR(found.x, -9.6f, 0.5f) << "the corner facing the point";
+    EXPECT_NEAR(found.z, -9.6f, 0.5f);
+    ASSERT_TRUE(NavWorld::SamplePositionInCurrentScene({1e30f, 0, 1e29f}, 3.4e38f, found));
+    EXPECT_NEAR(found.x, 9.6f, 0.25f);
+    EXPECT_FALSE(NavWorld::SamplePositionInCurrentScene({1e30f, 0, 0}, 1e29f, found));
+    EXPECT_FALSE(NavWorld::SamplePositionInCurrentScene({1e30f, 0, 0}, 5, found));
+}
+
 struct NoMeshCase {
     const char* what;
     std::function<void(Navigation&)> build;
