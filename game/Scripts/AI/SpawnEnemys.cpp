@@ -12,6 +12,11 @@ using namespace hf;
 
 HF_DEFINE_COMPONENT(SpawnEnemy, Component)
 
+namespace {
+// Ten kilometres: wider than any level, so every search still reaches the whole mesh.
+constexpr double kMaxSpawnDistance = 10000;
+}  // namespace
+
 void SpawnEnemy::Describe(TypeBuilder<SpawnEnemy>& t) {
     t.HF_FIELD(IsEnable)
         .Doc("whether spawning is on")
@@ -21,7 +26,7 @@ void SpawnEnemy::Describe(TypeBuilder<SpawnEnemy>& t) {
         .Doc("the templates copied, drawn at random")
         .HF_FIELD(player)
         .Doc("the player whom spawns surround")
-        .HF_FIELD(spawnDistance)
+        .HF_FIELD(spawnDistance, {0, kMaxSpawnDistance})
         .Doc("how far from the player copies appear, metres")
         .HF_FIELD(DespawnDistance)
         .Doc("copies farther than this from the player go, metres")

@@ -7,11 +7,13 @@
 
 #include "WanderLevel.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace {
 
 using namespace hf;
 using wander::Level;
+using json = nlohmann::json;
 
 class Spawner : public Level {
 public:
@@ -142,6 +144,58 @@ TEST_F(Spawner, ASearchOutOfReachOfTheMeshSpawnsNothingAndTriesAgainNextFrame) {
     player->transform().localPosition = {0, 0, 0};
     engine.Frame(wander::kFrame);
     EXPECT_EQ(Copies().size(), 1u);
+}
+
+// The radius is the mesh query's search box around a point as far off: from a scene it keeps to
+// ten kilometres, and a bigger one set by code still finds the floor in the first frame.
+TEST_F(Spawner, ASpawnDistanceFarBeyondTheLevelStillSpawnsOnItsMesh) {
+    struct Case {
+        double value;
+        const char* error;  // empty: taken
+    };
+    const Case cases[] = {
+        {0, ""},
+        {10000, ""},
+        {10000.5, "value 10000.5 is out of range [0.0, 10000.0]"},
+        {1e7, "value 10000000.0 is out of range [0.0, 10000.0]"},
+        {3.4e38, "is out of range [0.0, 10000.0]"},
+        {-1, "value -1.0 is out of range [0.0, 10000.0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const json scene = {
+            {"objects",
+             {{{"name", "Spawner"},
+               {"components", {{{"type", "SpawnEnemy"}, {"spawnDistance", c.value}}}}}}}};
+        std::string error;
+        const bool loaded =
+            LoadSceneFromText(engine, "S", "S.json", scene.dump(), error) != nullptr;
+        EXPECT_EQ(loaded, std::string(c.error).empty()) << error;
+        if (!loaded)
+            EXPECT_EQ(error.rfind("S.json: object \"Spawner\", component SpawnEnemy, field "
+                                  "\"spawnDistance\": ",
+                                  0),
+                      0u)
+                << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+
+    Floor();
+    player = Player({3, 0, -2});
+    wanderer = Template(false, false);
+    for (const float distance : {1e7f, 3.4e38f}) {
+        SCOPED_TRACE(distance);
+        for (GameObject* o : Copies()) scene.RemoveNow(*o);
+        SpawnEnemy* spawner = Spawn(1);
+        spawner->spawnDistance = distance;
+        engine.Frame(wander::kFrame);
+        ASSERT_EQ(Copies().size(), 1u);
+        const Vec3 at = Copies()[0]->transform().position();
+        EXPECT_LE(std::abs(at.x), 20);
+        EXPECT_LE(std::abs(at.z), 20);
+        EXPECT_NEAR(at.y, 0, 0.3f) << "on the floor's mesh";
+        scene.RemoveNow(spawner->gameObject());
+    }
 }
 
 TEST_F(Spawner, SwitchedOffItDespawnsEverythingNotAtThePlayerAndStopsSwitchedOnItResumes) {
