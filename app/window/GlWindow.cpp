@@ -35,6 +35,48 @@ void keepLibrariesLoaded() {
 #endif
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// Points SDL at the display servers the environment names, and `tried` at how it names them
+// ("DISPLAY \":0\""); false, with `error`, when it names none that could answer.
+bool chooseDisplayServers(std::string& tried, std::string& error) {
+    auto named = [](const char* variable) {
+        const char* value = SDL_getenv(variable);
+        return value && value[0] ? std::string(value) : std::string();
+    };
+    const std::string x11 = named("DISPLAY"), wayland = named("WAYLAND_DISPLAY");
+    if (x11.empty() && wayland.empty()) {
+        error = "DISPLAY and WAYLAND_DISPLAY are unset";
+        return false;
+    }
+    // A Wayland display named relative to XDG_RUNTIME_DIR cannot be found without it, and the
+    // Wayland library would say so on stderr before our own line.
+    const bool waylandReachable =
+        !wayland.empty() && (wayland[0] == '/' || !named("XDG_RUNTIME_DIR").empty());
+    if (x11.empty() && !waylandReachable) {
+        error = "WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR is not";
+        return false;
+    }
+    // Only the servers the environment names, in SDL's own order of preference: SDL would
+    // otherwise go on to the others, and to a driver that shows nothing.
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string driver = SDL_GetVideoDriver(i);
+        std::string where;
+        if (driver == "x11" && !x11.empty()) where = "DISPLAY \"" + x11 + "\"";
+        if (driver == "wayland" && waylandReachable) where = "WAYLAND_DISPLAY \"" + wayland + "\"";
+        if (where.empty()) continue;
+        drivers += (drivers.empty() ? "" : ",") + driver;
+        tried += (tried.empty() ? "" : " or ") + where;
+    }
+    if (drivers.empty()) {
+        error = "this build of SDL has no driver for the display the environment names";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
+#endif
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -69,15 +111,18 @@ bool GlWindow::Open(const std::string& title, int width, int height, std::string
         "run with --headless, or under a virtual display as `make demo` does "
         "(xvfb-run -a hushfall ...)";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string tried;  // the display servers SDL is sent to, as the environment names them
 #if defined(__linux__) && !defined(__ANDROID__)
     // Told apart before SDL tries the display servers, which would print their own lines.
-    if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
-        error = "no display for the window (DISPLAY and WAYLAND_DISPLAY are unset): " + noDisplay;
+    if (!asked && !chooseDisplayServers(tried, error)) {
+        error = "no display for the window (" + error + "): " + noDisplay;
         return false;
     }
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display for the window (") + SDL_GetError() + "): " + noDisplay;
+        error = "no display for the window (" +
+                (tried.empty() ? std::string(SDL_GetError()) : "nothing answers at " + tried) +
+                "): " + noDisplay;
         return false;
     }
     sdlStarted_ = true;

@@ -293,6 +293,54 @@ TEST(Runner, WindowCommandLinesThatCannotRunExitWithOneLine) {
     }
 }
 
+// A display the environment names that nothing answers at: one line, ours, whichever servers are
+// named (the Wayland library has its own complaint when XDG_RUNTIME_DIR is missing).
+TEST(Runner, AWindowOnADisplayThatDoesNotAnswerSaysSoInOneLine) {
+    TempDir runtime;
+    // A display number no server of this machine has.
+    int number = 4242;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+        ++number;
+    const std::string x11 = ":" + std::to_string(number);
+    const std::string wayland = "hf-no-compositor-" + std::to_string(getpid());
+    struct Case {
+        const char *display, *wayland, *runtimeDir;
+        std::string names;
+    };
+    const std::vector<Case> cases = {
+        {x11.c_str(), nullptr, nullptr, "(nothing answers at DISPLAY \"" + x11 + "\")"},
+        {x11.c_str(), nullptr, runtime.path().c_str(),
+         "(nothing answers at DISPLAY \"" + x11 + "\")"},
+        {nullptr, wayland.c_str(), nullptr, "(WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR is not)"},
+        {nullptr, wayland.c_str(), runtime.path().c_str(),
+         "(nothing answers at WAYLAND_DISPLAY \"" + wayland + "\")"},
+        {x11.c_str(), wayland.c_str(), nullptr, "(nothing answers at DISPLAY \"" + x11 + "\")"},
+        {x11.c_str(), wayland.c_str(), runtime.path().c_str(),
+         "(nothing answers at DISPLAY \"" + x11 + "\" or WAYLAND_DISPLAY \"" + wayland + "\")"},
+    };
+    unsetenv("SDL_VIDEODRIVER");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        auto set = [](const char* name, const char* value) {
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        };
+        set("DISPLAY", c.display);
+        set("WAYLAND_DISPLAY", c.wayland);
+        set("XDG_RUNTIME_DIR", c.runtimeDir);
+        TempDir dir;
+        const RunResult r =
+            RunHushfall(dir, {"--scene", "Small", "--content", kData, "--store", ""});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.rfind("hushfall: error: no display for the window " + c.names, 0), 0u)
+            << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
 TEST(Runner, AFileThatRefusesWritesFailsTheRunWithOneLine) {
     // /dev/full opens fine and refuses every write, like a full disk.
     struct Case {
