@@ -3,10 +3,11 @@
 
 #include <cmath>
 #include <fstream>
-#include <list>
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -71,15 +72,27 @@ private:
         throw LoadError{m + " " + message};
     }
 
-    GameObject* build(const json& o, GameObject* parent, bool isTemplate) {
+    // A placement's own keys (name, position and the rest) go over those of the prefab it
+    // places; `file` is where the placement is written, so its mistakes name that file.
+    struct Overlay {
+        const json* keys;
+        std::string file;
+    };
+
+    // `overlays` are the placements this object is the copy of, outermost first: the prefab's
+    // root placed by another prefab's root has two, and the outer one wins.
+    GameObject* build(const json& o, GameObject* parent, bool isTemplate,
+                      const std::vector<Overlay>& overlays = {}) {
         const std::string where = parent ? parent->path() + "/?" : "?";
         if (!o.is_object()) fail(where, "", "", "expected an object description");
-        if (o.contains("prefab")) return place(o, parent, isTemplate);
-        if (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty())
-            fail(where, "", "", "every object needs a non-empty \"name\"");
-        const std::string name = o["name"].get<std::string>();
-        if (name.find('/') != std::string::npos || name[0] == '@')
-            fail(where, "", "", "object names may not contain '/' or start with '@'");
+        if (o.contains("prefab")) return place(o, parent, isTemplate, overlays);
+        const Overlay* named = nullptr;
+        for (const Overlay& p : overlays)
+            if (p.keys->contains("name")) {
+                named = &p;
+                break;
+            }
+        const std::string name = named ? placedName(*named, where) : ownName(o, where);
         GameObject* obj = parent       ? scene_.CreateObject(name, parent)
                           : isTemplate ? scene_.CreateTemplate(name)
                                        : scene_.CreateObject(name);
@@ -87,45 +100,14 @@ private:
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!kObjectKeys.contains(it.key()))
                 fail(path, "", "", "unknown key \"" + it.key() + "\"");
-
-        struct NoOwner final : Component {
-            const TypeInfo& typeInfo() const override { return Component::StaticType(); }
-        } dummy;
-        auto readField = [&](const char* key, auto& value) {
-            if (!o.contains(key)) return;
-            FieldContext ctx{*this, dummy, key};
-            using V = std::decay_t<decltype(value)>;
-            if (auto e = Codec<V>::read(o[key], ctx, value)) fail(path, "", key, *e);
-        };
-        readField("tag", obj->tag);
-        bool active = true;
-        readField("active", active);
-        obj->SetActive(active);
-        if (o.contains("layer")) {
-            std::string err;
-            const int l = ResolveLayer(o["layer"], err);
-            if (l < 0) fail(path, "", "layer", err);
-            obj->layer = l;
+        readPlacement(o, *obj, path);
+        // The innermost placement first, so the one written farthest out has the last word.
+        const std::string ownFile = file_;
+        for (auto p = overlays.rbegin(); p != overlays.rend(); ++p) {
+            file_ = p->file;
+            readPlacement(*p->keys, *obj, path);
         }
-        // Positions and scales stay within the world's limits; rotations are any finite angles.
-        auto withinWorld = [&](const char* key, const Vec3& v, float limit) {
-            for (int i = 0; i < 3; ++i)
-                if (std::abs(v[i]) > limit)
-                    fail(path, "", key,
-                         "value " + json(v[i]).dump() + " is beyond the level's limit of " +
-                             json(limit).dump());
-        };
-        Vec3 v(0);
-        readField("position", v);
-        withinWorld("position", v, kWorldLimit);
-        obj->transform().localPosition = v;
-        v = Vec3(0);
-        readField("rotation", v);
-        obj->transform().localRotation = EulerToQuat(v);
-        v = Vec3(1);
-        readField("scale", v);
-        withinWorld("scale", v, kSizeLimit);
-        obj->transform().localScale = v;
+        file_ = ownFile;
 
         if (o.contains("components")) {
             const json& comps = o["components"];
@@ -149,12 +131,89 @@ private:
         return obj;
     }
 
+    std::string ownName(const json& o, const std::string& where) const {
+        if (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty())
+            fail(where, "", "", "every object needs a non-empty \"name\"");
+        const std::string name = o["name"].get<std::string>();
+        if (name.find('/') != std::string::npos || name[0] == '@')
+            fail(where, "", "", "object names may not contain '/' or start with '@'");
+        return name;
+    }
+
+    // The name a placement gives its copy, checked in the file the placement is written in.
+    std::string placedName(const Overlay& placement, const std::string& where) {
+        const std::string ownFile = std::exchange(file_, placement.file);
+        const json& name = (*placement.keys)["name"];
+        if (!name.is_string() || name.get<std::string>().empty())
+            fail(where, "", "name",
+                 "the placement of prefab " + (*placement.keys)["prefab"].dump() +
+                     " needs a non-empty name");
+        const std::string s = name.get<std::string>();
+        if (s.find('/') != std::string::npos || s[0] == '@')
+            fail(where, "", "name", "object names may not contain '/' or start with '@'");
+        file_ = ownFile;
+        return s;
+    }
+
+    // Tag, active flag, layer and transform: each key given replaces what the object has.
+    void readPlacement(const json& o, GameObject& obj, const std::string& path) {
+        struct NoOwner final : Component {
+            const TypeInfo& typeInfo() const override { return Component::StaticType(); }
+        } dummy;
+        auto readField = [&](const char* key, auto& value) {
+            if (!o.contains(key)) return false;
+            FieldContext ctx{*this, dummy, key};
+            using V = std::decay_t<decltype(value)>;
+            if (auto e = Codec<V>::read(o[key], ctx, value)) fail(path, "", key, *e);
+            return true;
+        };
+        readField("tag", obj.tag);
+        if (bool active = true; readField("active", active)) obj.SetActive(active);
+        if (o.contains("layer")) {
+            std::string err;
+            const int l = ResolveLayer(o["layer"], err);
+            if (l < 0) fail(path, "", "layer", err);
+            obj.layer = l;
+        }
+        // Positions and scales stay within the world's limits; rotations are any finite angles.
+        auto withinWorld = [&](const char* key, const Vec3& v, float limit) {
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(v[i]) > limit)
+                    fail(path, "", key,
+                         "value " + json(v[i]).dump() + " is beyond the level's limit of " +
+                             json(limit).dump());
+        };
+        Transform& t = obj.transform();
+        if (Vec3 v(0); readField("position", v)) {
+            withinWorld("position", v, kWorldLimit);
+            t.localPosition = v;
+        }
+        if (Vec3 v(0); readField("rotation", v)) t.localRotation = EulerToQuat(v);
+        if (Vec3 v(1); readField("scale", v)) {
+            withinWorld("scale", v, kSizeLimit);
+            t.localScale = v;
+        }
+    }
+
+    // "P0 -> P1 -> P2": the prefabs being placed, outermost first.
+    std::string chain() const {
+        std::string s;
+        for (const std::string& n : opening_) s += (s.empty() ? "" : " -> ") + n;
+        return s;
+    }
+
     // A prefab placed as an object: the prefab's file is built under the placement's name,
     // position and the rest, then the placement's overrides are applied on top of its fields.
-    GameObject* place(const json& o, GameObject* parent, bool isTemplate) {
-        const std::string where =
-            (parent ? parent->path() + "/" : std::string()) +
-            (o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?");
+    GameObject* place(const json& o, GameObject* parent, bool isTemplate,
+                      const std::vector<Overlay>& overlays) {
+        std::string shown = "?";
+        if (o.contains("name") && o["name"].is_string()) shown = o["name"].get<std::string>();
+        for (const Overlay& p : overlays)
+            if (p.keys->contains("name") && (*p.keys)["name"].is_string()) {
+                shown = (*p.keys)["name"].get<std::string>();
+                break;
+            }
+        const std::string where = (parent ? parent->path() + "/" : std::string()) + shown;
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!kPlacementKeys.contains(it.key()))
                 fail(where, "", "", "unknown key \"" + it.key() + "\" for a placed prefab");
@@ -163,23 +222,19 @@ private:
         if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
             fail(where, "", "prefab", "\"" + name + "\" is not a valid prefab name");
         for (const std::string& open : opening_)
-            if (open == name) {
-                std::string chain;
-                for (const std::string& n : opening_) chain += n + " -> ";
+            if (open == name)
                 fail(where, "", "prefab",
-                     "prefab \"" + name + "\" places itself (" + chain + name + ")");
-            }
+                     "prefab \"" + name + "\" places itself (" + chain() + " -> " + name + ")");
         const json& doc = prefabFile(name, where);
-        json& placed = placements_.emplace_back(doc);
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (it.key() != "prefab" && it.key() != "overrides") placed[it.key()] = it.value();
+        std::vector<Overlay> inner = overlays;
+        inner.push_back({&o, file_});
 
         const std::string outerFile = file_, outerPrefab = prefab_;
         file_ = prefabPath(name);
         prefab_ = name;
         opening_.push_back(name);
         const std::size_t first = pending_.size();
-        GameObject* copy = build(placed, parent, isTemplate);
+        GameObject* copy = build(doc, parent, isTemplate, inner);
         opening_.pop_back();
         file_ = outerFile;
         prefab_ = outerPrefab;
@@ -262,7 +317,6 @@ private:
     std::string contentDir_;
     std::vector<PendingComponent> pending_;
     std::map<std::string, json> prefabs_;
-    std::list<json> placements_;  // the placed copies' descriptions, which pending_ points into
     std::vector<std::string> opening_;  // the prefabs being placed, outermost first
     std::string prefab_;                // the prefab whose file is being built, if any
 };

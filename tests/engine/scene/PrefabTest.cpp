@@ -194,6 +194,77 @@ TEST_F(Prefabs, NamesTheFileObjectComponentAndFieldOfEveryMistake) {
     EXPECT_EQ(error.rfind(PrefabFile("Bad") + ": line 1, column 16", 0), 0u) << error;
 }
 
+TEST_F(Prefabs, APlacementsOwnMistakesNameTheFileThatPlacesIt) {
+    // Keys of the placement are written in the scene (or in the prefab that places another),
+    // so that is the file a designer must open, whatever the prefab's own file holds.
+    Write("Pair", R"({"name": "Pair", "children": [
+        { "prefab": "Crate", "name": "Left", "position": "x" } ]})");
+    struct Case {
+        const char* what;
+        const char* placement;
+        std::string message;
+    };
+    const std::string scene = "content/scenes/Level.json: ";
+    const Case cases[] = {
+        {"a position", R"({ "prefab": "Crate", "name": "C", "position": "x" })",
+         scene + "object \"C\", field \"position\": expected [x, y, z]"},
+        {"a position beyond the level",
+         R"({ "prefab": "Crate", "name": "C", "position": [2e6, 0, 0] })",
+         scene + "object \"C\", field \"position\": value 2000000.0 is beyond the level's limit"},
+        {"a rotation", R"({ "prefab": "Crate", "name": "C", "rotation": [0, 0] })",
+         scene + "object \"C\", field \"rotation\": expected [x, y, z]"},
+        {"a scale", R"({ "prefab": "Crate", "name": "C", "scale": "x" })",
+         scene + "object \"C\", field \"scale\": expected [x, y, z]"},
+        {"a layer", R"({ "prefab": "Crate", "name": "C", "layer": "Keys" })",
+         scene + "object \"C\", field \"layer\": no layer is named \"Keys\""},
+        {"a tag", R"({ "prefab": "Crate", "name": "C", "tag": 5 })",
+         scene + "object \"C\", field \"tag\": expected a string"},
+        {"an active flag", R"({ "prefab": "Crate", "name": "C", "active": "x" })",
+         scene + "object \"C\", field \"active\": expected true or false"},
+        {"a name that is no string", R"({ "prefab": "Crate", "name": 5 })",
+         scene + "object \"?\", field \"name\": the placement of prefab \"Crate\" needs a "
+                 "non-empty name"},
+        {"an empty name", R"({ "prefab": "Crate", "name": "" })",
+         scene + "object \"?\", field \"name\": the placement of prefab \"Crate\" needs a "
+                 "non-empty name"},
+        {"a name with a slash", R"({ "prefab": "Crate", "name": "A/B" })",
+         scene + "object \"?\", field \"name\": object names may not contain '/' or start "
+                 "with '@'"},
+        {"a placement inside a prefab", R"({ "prefab": "Pair", "name": "P" })",
+         PrefabFile("Pair") + ": object \"P/Left\", field \"position\": expected [x, y, z]"},
+    };
+    for (const Case& c : cases) {
+        const std::string error =
+            Error(std::string(R"({"objects": [ { "name": "Floor" }, )") + c.placement + "]}");
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.what << "\n  got: " << error;
+    }
+}
+
+TEST_F(Prefabs, APrefabWhoseRootPlacesAnotherTakesEachPlacementOverTheOneInside) {
+    // "Fancy" is the crate under another name and tag; the scene's placement goes over both.
+    Write("Fancy", R"({ "prefab": "Crate", "name": "Fancy", "tag": "Fancy", "scale": [2, 2, 2] })");
+    std::string error;
+    auto scene = Load(R"({"objects": [ { "name": "Floor" },
+        { "prefab": "Fancy", "name": "F1", "position": [1, 2, 3], "scale": [3, 3, 3] },
+        { "prefab": "Fancy" } ]})",
+                      error);
+    ASSERT_TRUE(scene) << error;
+    GameObject* f1 = scene->FindByPath("F1");
+    ASSERT_NE(f1, nullptr);
+    EXPECT_EQ(f1->tag, "Fancy");
+    EXPECT_EQ(f1->transform().localPosition, Vec3(1, 2, 3));
+    EXPECT_EQ(f1->transform().localScale, Vec3(3, 3, 3));
+    EXPECT_EQ(f1->GetComponent<test::AllFields>()->target.get(), scene->FindByPath("F1/Lid"));
+    GameObject* fancy = scene->FindByPath("Fancy");
+    ASSERT_NE(fancy, nullptr);
+    EXPECT_EQ(fancy->transform().localPosition, Vec3(9, 9, 9));
+    EXPECT_EQ(fancy->transform().localScale, Vec3(2, 2, 2));
+    // A mistake in the scene's placement is the scene's, not either prefab's.
+    EXPECT_EQ(Error(R"({"objects": [ { "name": "Floor" },
+                                     { "prefab": "Fancy", "name": "F", "tag": [] } ]})"),
+              "content/scenes/Level.json: object \"F\", field \"tag\": expected a string");
+}
+
 // ---- Hook actions that set a field ----
 
 TEST_F(Prefabs, ASetActionCopiesTheValueItReadAtLoadWhenItsHookFires) {
