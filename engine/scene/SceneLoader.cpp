@@ -93,9 +93,11 @@ private:
                 break;
             }
         const std::string name = named ? placedName(*named, where) : ownName(o, where);
+        makeRoom(parent, (parent ? parent->path() + "/" : isTemplate ? "@" : std::string()) + name);
         GameObject* obj = parent       ? scene_.CreateObject(name, parent)
                           : isTemplate ? scene_.CreateTemplate(name)
                                        : scene_.CreateObject(name);
+        ++built_;
         const std::string path = obj->path();
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!kObjectKeys.contains(it.key()))
@@ -195,11 +197,31 @@ private:
         }
     }
 
+    // Prefabs placing prefabs, and prefabs placed twice over, build their objects from a few
+    // short files: the load keeps to the nesting and the number of objects that a scene's own
+    // file and copying during play keep to, so neither the stack nor the memory runs out.
+    void makeRoom(const GameObject* parent, const std::string& path) const {
+        if (built_ >= Scene::kMaxObjects)
+            fail(path, "", "",
+                 "more than " + std::to_string(Scene::kMaxObjects) + " objects in one scene" +
+                     throughPrefabs());
+        int depth = 1;
+        for (const GameObject* p = parent; p; p = p->parent()) ++depth;
+        if (depth > kMaxObjectDepth)
+            fail(path, "", "",
+                 "objects nest " + std::to_string(depth) + " deep here" + throughPrefabs() +
+                     "; a scene's objects, those of its prefabs included, nest at most " +
+                     std::to_string(kMaxObjectDepth) + " deep");
+    }
+
     // "P0 -> P1 -> P2": the prefabs being placed, outermost first.
     std::string chain() const {
         std::string s;
         for (const std::string& n : opening_) s += (s.empty() ? "" : " -> ") + n;
         return s;
+    }
+    std::string throughPrefabs() const {
+        return opening_.empty() ? "" : " (through prefabs " + chain() + ")";
     }
 
     // A prefab placed as an object: the prefab's file is built under the placement's name,
@@ -225,6 +247,12 @@ private:
             if (open == name)
                 fail(where, "", "prefab",
                      "prefab \"" + name + "\" places itself (" + chain() + " -> " + name + ")");
+        if (opening_.size() >= kMaxPrefabDepth)
+            fail(where, "", "prefab",
+                 "prefab \"" + name + "\" would be placed " + std::to_string(opening_.size() + 1) +
+                     " deep (" + chain() + " -> " + name +
+                     "); prefabs may place each other at most " + std::to_string(kMaxPrefabDepth) +
+                     " deep");
         const json& doc = prefabFile(name, where);
         std::vector<Overlay> inner = overlays;
         inner.push_back({&o, file_});
@@ -319,6 +347,7 @@ private:
     std::map<std::string, json> prefabs_;
     std::vector<std::string> opening_;  // the prefabs being placed, outermost first
     std::string prefab_;                // the prefab whose file is being built, if any
+    std::size_t built_ = 0;             // the objects made so far, templates included
 };
 
 }  // namespace
