@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 
@@ -47,6 +48,12 @@ std::vector<GameObject*> ObjectsTagged(const Scene& scene, std::string_view tag)
         if (o.tag == tag) found.push_back(&o);
     });
     return found;
+}
+
+bool CopiesItself(const Component& copier, const GameObject& original) {
+    for (const GameObject* o = &copier.gameObject(); o; o = o->parent())
+        if (o == &original) return true;
+    return false;
 }
 
 }  // namespace hf

@@ -34,4 +34,9 @@ CheckReport CheckScene(const Scene& scene);
 // carries is reported.
 std::vector<GameObject*> ObjectsTagged(const Scene& scene, std::string_view tag);
 
+// Whether a copy of `original` carries a copy of `copier`, which then copies that copy: the
+// copier sits on `original` or below it (a template spawning its own kind). Copies multiply
+// every frame until the scene refuses more.
+bool CopiesItself(const Component& copier, const GameObject& original);
+
 }  // namespace hf

@@ -149,26 +149,30 @@ void Scene::activeChanged(const std::vector<GameObject*>& roots) {
 bool Scene::copyAllowed(const GameObject& original) {
     // Content that copies itself, or a spawner that never fills up, must not run the game out
     // of memory: a frame makes at most kMaxCopiesPerFrame copies and a scene holds at most
-    // kMaxObjects objects. Past either the copy is refused, said once a frame.
+    // kMaxObjects objects. Past either the copy is refused. Content that hits a limit hits it
+    // again every frame after, so each limit is said once in the scene's life.
     const std::uint64_t frame = engine_.time().frame;
     if (frame != copyFrame_) {
         copyFrame_ = frame;
         copiesThisFrame_ = 0;
-        copyRefusalSaid_ = false;
     }
     std::string why;
-    if (copiesThisFrame_ >= kMaxCopiesPerFrame)
+    bool* said = nullptr;
+    if (copiesThisFrame_ >= kMaxCopiesPerFrame) {
         why = std::to_string(kMaxCopiesPerFrame) + " copies in one frame";
-    else if (objects_.size() >= kMaxObjects)
+        said = &frameLimitSaid_;
+    } else if (objects_.size() >= kMaxObjects) {
         why = std::to_string(kMaxObjects) + " objects in one scene";
-    if (why.empty()) {
+        said = &sceneLimitSaid_;
+    }
+    if (!said) {
         ++copiesThisFrame_;
         return true;
     }
-    if (!copyRefusalSaid_) {
-        copyRefusalSaid_ = true;
+    if (!*said) {
+        *said = true;
         Log::Error("scene \"" + name_ + "\": not copying \"" + original.path() + "\": more than " +
-                   why);
+                   why + " (said once; later copies past it are refused without a word)");
     }
     return false;
 }

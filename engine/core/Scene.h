@@ -71,7 +71,7 @@ public:
     // keeps the original's local position and rotation, now relative to that parent. It
     // enters with its parent: at once when the parent has entered, else when the parent does.
     // Returns nullptr, copying nothing, for a removed parent, and past the copying limits
-    // below (logged once a frame).
+    // below (each logged the first time the scene reaches it).
     GameObject* Instantiate(const GameObject& original, GameObject* parent,
                             const Vec3* position = nullptr, const Quat* rotation = nullptr);
 
@@ -165,7 +165,8 @@ private:
     bool copyAllowed(const GameObject& original);
     std::uint64_t copyFrame_ = 0;
     std::size_t copiesThisFrame_ = 0;
-    bool copyRefusalSaid_ = false;
+    bool frameLimitSaid_ = false;  // each copying limit is logged once per scene
+    bool sceneLimitSaid_ = false;
     std::uint64_t objectIds_ = 0;
 };
 

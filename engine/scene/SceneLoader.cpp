@@ -3,10 +3,11 @@
 
 #include <cmath>
 #include <fstream>
-#include <list>
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -71,61 +72,44 @@ private:
         throw LoadError{m + " " + message};
     }
 
-    GameObject* build(const json& o, GameObject* parent, bool isTemplate) {
+    // A placement's own keys (name, position and the rest) go over those of the prefab it
+    // places; `file` is where the placement is written, so its mistakes name that file.
+    struct Overlay {
+        const json* keys;
+        std::string file;
+    };
+
+    // `overlays` are the placements this object is the copy of, outermost first: the prefab's
+    // root placed by another prefab's root has two, and the outer one wins.
+    GameObject* build(const json& o, GameObject* parent, bool isTemplate,
+                      const std::vector<Overlay>& overlays = {}) {
         const std::string where = parent ? parent->path() + "/?" : "?";
         if (!o.is_object()) fail(where, "", "", "expected an object description");
-        if (o.contains("prefab")) return place(o, parent, isTemplate);
-        if (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty())
-            fail(where, "", "", "every object needs a non-empty \"name\"");
-        const std::string name = o["name"].get<std::string>();
-        if (name.find('/') != std::string::npos || name[0] == '@')
-            fail(where, "", "", "object names may not contain '/' or start with '@'");
+        if (o.contains("prefab")) return place(o, parent, isTemplate, overlays);
+        const Overlay* named = nullptr;
+        for (const Overlay& p : overlays)
+            if (p.keys->contains("name")) {
+                named = &p;
+                break;
+            }
+        const std::string name = named ? placedName(*named, where) : ownName(o, where);
+        makeRoom(parent, (parent ? parent->path() + "/" : isTemplate ? "@" : std::string()) + name);
         GameObject* obj = parent       ? scene_.CreateObject(name, parent)
                           : isTemplate ? scene_.CreateTemplate(name)
                                        : scene_.CreateObject(name);
+        ++built_;
         const std::string path = obj->path();
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!kObjectKeys.contains(it.key()))
                 fail(path, "", "", "unknown key \"" + it.key() + "\"");
-
-        struct NoOwner final : Component {
-            const TypeInfo& typeInfo() const override { return Component::StaticType(); }
-        } dummy;
-        auto readField = [&](const char* key, auto& value) {
-            if (!o.contains(key)) return;
-            FieldContext ctx{*this, dummy, key};
-            using V = std::decay_t<decltype(value)>;
-            if (auto e = Codec<V>::read(o[key], ctx, value)) fail(path, "", key, *e);
-        };
-        readField("tag", obj->tag);
-        bool active = true;
-        readField("active", active);
-        obj->SetActive(active);
-        if (o.contains("layer")) {
-            std::string err;
-            const int l = ResolveLayer(o["layer"], err);
-            if (l < 0) fail(path, "", "layer", err);
-            obj->layer = l;
+        readPlacement(o, *obj, path);
+        // The innermost placement first, so the one written farthest out has the last word.
+        const std::string ownFile = file_;
+        for (auto p = overlays.rbegin(); p != overlays.rend(); ++p) {
+            file_ = p->file;
+            readPlacement(*p->keys, *obj, path);
         }
-        // Positions and scales stay within the world's limits; rotations are any finite angles.
-        auto withinWorld = [&](const char* key, const Vec3& v, float limit) {
-            for (int i = 0; i < 3; ++i)
-                if (std::abs(v[i]) > limit)
-                    fail(path, "", key,
-                         "value " + json(v[i]).dump() + " is beyond the level's limit of " +
-                             json(limit).dump());
-        };
-        Vec3 v(0);
-        readField("position", v);
-        withinWorld("position", v, kWorldLimit);
-        obj->transform().localPosition = v;
-        v = Vec3(0);
-        readField("rotation", v);
-        obj->transform().localRotation = EulerToQuat(v);
-        v = Vec3(1);
-        readField("scale", v);
-        withinWorld("scale", v, kSizeLimit);
-        obj->transform().localScale = v;
+        file_ = ownFile;
 
         if (o.contains("components")) {
             const json& comps = o["components"];
@@ -149,12 +133,109 @@ private:
         return obj;
     }
 
+    std::string ownName(const json& o, const std::string& where) const {
+        if (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty())
+            fail(where, "", "", "every object needs a non-empty \"name\"");
+        const std::string name = o["name"].get<std::string>();
+        if (name.find('/') != std::string::npos || name[0] == '@')
+            fail(where, "", "", "object names may not contain '/' or start with '@'");
+        return name;
+    }
+
+    // The name a placement gives its copy, checked in the file the placement is written in.
+    std::string placedName(const Overlay& placement, const std::string& where) {
+        const std::string ownFile = std::exchange(file_, placement.file);
+        const json& name = (*placement.keys)["name"];
+        if (!name.is_string() || name.get<std::string>().empty())
+            fail(where, "", "name",
+                 "the placement of prefab " + (*placement.keys)["prefab"].dump() +
+                     " needs a non-empty name");
+        const std::string s = name.get<std::string>();
+        if (s.find('/') != std::string::npos || s[0] == '@')
+            fail(where, "", "name", "object names may not contain '/' or start with '@'");
+        file_ = ownFile;
+        return s;
+    }
+
+    // Tag, active flag, layer and transform: each key given replaces what the object has.
+    void readPlacement(const json& o, GameObject& obj, const std::string& path) {
+        struct NoOwner final : Component {
+            const TypeInfo& typeInfo() const override { return Component::StaticType(); }
+        } dummy;
+        auto readField = [&](const char* key, auto& value) {
+            if (!o.contains(key)) return false;
+            FieldContext ctx{*this, dummy, key};
+            using V = std::decay_t<decltype(value)>;
+            if (auto e = Codec<V>::read(o[key], ctx, value)) fail(path, "", key, *e);
+            return true;
+        };
+        readField("tag", obj.tag);
+        if (bool active = true; readField("active", active)) obj.SetActive(active);
+        if (o.contains("layer")) {
+            std::string err;
+            const int l = ResolveLayer(o["layer"], err);
+            if (l < 0) fail(path, "", "layer", err);
+            obj.layer = l;
+        }
+        // Positions and scales stay within the world's limits; rotations are any finite angles.
+        auto withinWorld = [&](const char* key, const Vec3& v, float limit) {
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(v[i]) > limit)
+                    fail(path, "", key,
+                         "value " + json(v[i]).dump() + " is beyond the level's limit of " +
+                             json(limit).dump());
+        };
+        Transform& t = obj.transform();
+        if (Vec3 v(0); readField("position", v)) {
+            withinWorld("position", v, kWorldLimit);
+            t.localPosition = v;
+        }
+        if (Vec3 v(0); readField("rotation", v)) t.localRotation = EulerToQuat(v);
+        if (Vec3 v(1); readField("scale", v)) {
+            withinWorld("scale", v, kSizeLimit);
+            t.localScale = v;
+        }
+    }
+
+    // Prefabs placing prefabs, and prefabs placed twice over, build their objects from a few
+    // short files: the load keeps to the nesting and the number of objects that a scene's own
+    // file and copying during play keep to, so neither the stack nor the memory runs out.
+    void makeRoom(const GameObject* parent, const std::string& path) const {
+        if (built_ >= Scene::kMaxObjects)
+            fail(path, "", "",
+                 "more than " + std::to_string(Scene::kMaxObjects) + " objects in one scene" +
+                     throughPrefabs());
+        int depth = 1;
+        for (const GameObject* p = parent; p; p = p->parent()) ++depth;
+        if (depth > kMaxObjectDepth)
+            fail(path, "", "",
+                 "objects nest " + std::to_string(depth) + " deep here" + throughPrefabs() +
+                     "; a scene's objects, those of its prefabs included, nest at most " +
+                     std::to_string(kMaxObjectDepth) + " deep");
+    }
+
+    // "P0 -> P1 -> P2": the prefabs being placed, outermost first.
+    std::string chain() const {
+        std::string s;
+        for (const std::string& n : opening_) s += (s.empty() ? "" : " -> ") + n;
+        return s;
+    }
+    std::string throughPrefabs() const {
+        return opening_.empty() ? "" : " (through prefabs " + chain() + ")";
+    }
+
     // A prefab placed as an object: the prefab's file is built under the placement's name,
     // position and the rest, then the placement's overrides are applied on top of its fields.
-    GameObject* place(const json& o, GameObject* parent, bool isTemplate) {
-        const std::string where =
-            (parent ? parent->path() + "/" : std::string()) +
-            (o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?");
+    GameObject* place(const json& o, GameObject* parent, bool isTemplate,
+                      const std::vector<Overlay>& overlays) {
+        std::string shown = "?";
+        if (o.contains("name") && o["name"].is_string()) shown = o["name"].get<std::string>();
+        for (const Overlay& p : overlays)
+            if (p.keys->contains("name") && (*p.keys)["name"].is_string()) {
+                shown = (*p.keys)["name"].get<std::string>();
+                break;
+            }
+        const std::string where = (parent ? parent->path() + "/" : std::string()) + shown;
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!kPlacementKeys.contains(it.key()))
                 fail(where, "", "", "unknown key \"" + it.key() + "\" for a placed prefab");
@@ -163,23 +244,25 @@ private:
         if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
             fail(where, "", "prefab", "\"" + name + "\" is not a valid prefab name");
         for (const std::string& open : opening_)
-            if (open == name) {
-                std::string chain;
-                for (const std::string& n : opening_) chain += n + " -> ";
+            if (open == name)
                 fail(where, "", "prefab",
-                     "prefab \"" + name + "\" places itself (" + chain + name + ")");
-            }
+                     "prefab \"" + name + "\" places itself (" + chain() + " -> " + name + ")");
+        if (opening_.size() >= kMaxPrefabDepth)
+            fail(where, "", "prefab",
+                 "prefab \"" + name + "\" would be placed " + std::to_string(opening_.size() + 1) +
+                     " deep (" + chain() + " -> " + name +
+                     "); prefabs may place each other at most " + std::to_string(kMaxPrefabDepth) +
+                     " deep");
         const json& doc = prefabFile(name, where);
-        json& placed = placements_.emplace_back(doc);
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (it.key() != "prefab" && it.key() != "overrides") placed[it.key()] = it.value();
+        std::vector<Overlay> inner = overlays;
+        inner.push_back({&o, file_});
 
         const std::string outerFile = file_, outerPrefab = prefab_;
         file_ = prefabPath(name);
         prefab_ = name;
         opening_.push_back(name);
         const std::size_t first = pending_.size();
-        GameObject* copy = build(placed, parent, isTemplate);
+        GameObject* copy = build(doc, parent, isTemplate, inner);
         opening_.pop_back();
         file_ = outerFile;
         prefab_ = outerPrefab;
@@ -262,9 +345,9 @@ private:
     std::string contentDir_;
     std::vector<PendingComponent> pending_;
     std::map<std::string, json> prefabs_;
-    std::list<json> placements_;  // the placed copies' descriptions, which pending_ points into
     std::vector<std::string> opening_;  // the prefabs being placed, outermost first
     std::string prefab_;                // the prefab whose file is being built, if any
+    std::size_t built_ = 0;             // the objects made so far, templates included
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The format is documented in docs/scene-format.md.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,14 @@
 namespace hf {
 
 class Engine;
+
+// Prefabs placed inside placed prefabs, counting the outermost: a deeper placement is refused.
+inline constexpr std::size_t kMaxPrefabDepth = 32;
+// How deep a loaded scene's objects nest, a root being 1, those of its prefabs included: as
+// deep as one prefab file can nest them (kMaxJsonDepth, two levels per object). Everything that
+// walks the hierarchy (copies, the dump, activation) recurses over this depth.
+inline constexpr int kMaxObjectDepth = kMaxJsonDepth / 2;
+// A load also stops past Scene::kMaxObjects objects, templates included, as copying does.
 
 // Builds the scene named `name` from <content>/scenes/<name>.json. The objects are built but
 // have not entered the scene yet (Engine::LoadSceneNow enters them once the old scene is gone).

@@ -309,6 +309,35 @@ TEST(SceneCheck, TemplatesAreCheckedWithTheirOwnPaths) {
                       "is not set: hits take no health off"}));
 }
 
+TEST(SceneCheck, ATemplateThatCopiesItselfNamesTheComponentThatCopiesIt) {
+    json level = Level();
+    // A spawner below the template it copies, and a shake source that copies its own object,
+    // beside a nest that copies another template and a spawner in the level that copies the
+    // wanderer: only the first two multiply.
+    level["objects"].push_back(json::parse(R"({ "name": "Spawner",
+        "components": [ { "type": "SpawnEnemy", "enemyTemplates": ["@Wanderer"],
+                          "player": "Player" } ] })"));
+    level["templates"] = json::parse(R"([
+      { "name": "Wanderer", "tag": "Enemy", "children": [ { "name": "Brood", "components": [
+          { "type": "SpawnEnemy", "enemyTemplates": ["@Egg", "@Wanderer"], "player": "Player" } ] } ] },
+      { "name": "Tremor", "components": [
+          { "type": "ShakeManager", "ShakeTemplate": "@Tremor", "ShakeSpawnPlace": "Shake" } ] },
+      { "name": "Nest", "components": [
+          { "type": "SpawnEnemy", "enemyTemplates": ["@Egg"], "player": "Player" },
+          { "type": "ShakeManager", "ShakeTemplate": "@Egg", "ShakeSpawnPlace": "Shake" } ] },
+      { "name": "Egg" } ])");
+    const std::vector<std::string> lines = {
+        Where("@Wanderer/Brood", "SpawnEnemy", "enemyTemplates") +
+            "copies \"@Wanderer\", which carries this spawner: every copy spawns copies of "
+            "itself until the scene refuses to copy more",
+        Where("@Tremor", "ShakeManager", "ShakeTemplate") +
+            "copies \"@Tremor\", which carries this ShakeManager: every copy makes copies of "
+            "itself until the scene refuses to copy more"};
+    const Loaded loaded = Load(level);
+    EXPECT_EQ(loaded.report, lines);
+    EXPECT_EQ(loaded.content, lines) << "the load warns with the same lines";
+}
+
 TEST(SceneCheck, ALoadWarnsWithEveryLineTheCheckReports) {
     json level = Level();
     level["objects"][1]["tag"] = "Enemey";

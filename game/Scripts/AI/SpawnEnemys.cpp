@@ -2,6 +2,7 @@
 #include "Scripts/AI/SpawnEnemys.h"
 
 #include "Scripts/AI/DestroyDistance.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -72,6 +73,15 @@ void SpawnEnemy::SpawnEnemys() {
     GameObject* copy = scene().Instantiate(*original, nullptr, &point, &identity);
     if (!copy) return;  // the scene refused: too many copies (the engine says so)
     if (auto* agent = copy->GetComponent<NavAgent>()) agent->SetDestination(center);
+}
+
+void SpawnEnemy::Check(CheckReport& report) const {
+    for (const Ref<GameObject>& slot : enemyTemplates)
+        if (const GameObject* original = slot.get(); original && CopiesItself(*this, *original))
+            report.Add(*this, "enemyTemplates",
+                       "copies \"" + original->path() +
+                           "\", which carries this spawner: every copy spawns copies of itself "
+                           "until the scene refuses to copy more");
 }
 
 Vec3 SpawnEnemy::FindRandomPointOnNavMesh(Vec3 center, float radius) {

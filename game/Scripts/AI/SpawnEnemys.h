@@ -25,6 +25,7 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    void Check(hf::CheckReport& report) const override;
 
 protected:
     // A random mesh point within about 2 x radius of centre; the origin when none was found.

@@ -72,7 +72,7 @@ struct Replicator : Component {
 HF_DEFINE_COMPONENT(Replicator, Component)
 }  // namespace
 
-TEST(Frame, CopyingStopsAtAHundredAFrameAndSaysSoOnceAFrame) {
+TEST(Frame, CopyingStopsAtAHundredAFrameAndSaysSoOnce) {
     Engine engine{EngineConfig{}};
     engine.trace().KeepInMemory(true);
     testing::internal::CaptureStderr();
@@ -91,7 +91,8 @@ TEST(Frame, CopyingStopsAtAHundredAFrameAndSaysSoOnceAFrame) {
         if (l["event"] == "log" &&
             l["message"].get<std::string>().find("more than 100 copies") != std::string::npos)
             ++refusals;
-    EXPECT_EQ(refusals, 6);  // frames 5 to 10, the ones that hit the limit
+    // Frames 5 to 10 all hit the limit; a line every frame would bury everything else.
+    EXPECT_EQ(refusals, 1);
 }
 
 TEST(Frame, AFullSceneRefusesCopies) {
@@ -100,7 +101,12 @@ TEST(Frame, AFullSceneRefusesCopies) {
     Scene& scene = engine.NewScene("T");
     GameObject* original = scene.Spawn("Crate");
     while (scene.roots().size() < Scene::kMaxObjects) scene.CreateObject("Filler");
-    EXPECT_EQ(scene.Instantiate(*original), nullptr);
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(scene.Instantiate(*original), nullptr);
+        engine.Frame(1.0f / 60);
+    }
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("more than 100000 objects in one scene"), std::string::npos) << err;
+    const auto said = err.find("more than 100000 objects in one scene");
+    EXPECT_NE(said, std::string::npos) << err;
+    EXPECT_EQ(err.find("more than 100000 objects", said + 1), std::string::npos) << err;
 }

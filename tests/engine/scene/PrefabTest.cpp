@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/Services.h"
 #include "engine/core/Engine.h"
@@ -15,6 +16,7 @@ namespace hf {
 namespace {
 
 namespace fs = std::filesystem;
+using json = nlohmann::json;
 
 // A content folder of its own, with the prefabs a case writes into it.
 class Prefabs : public ::testing::Test {
@@ -54,6 +56,22 @@ protected:
     }
     std::string PrefabFile(const std::string& name) const {
         return (dir_ / "prefabs" / (name + ".json")).string();
+    }
+    // Prefabs P0 ... P<n-1>, each `depth` objects deep: the deepest object of each places the
+    // next as its child "C", and that of the last holds a Probe.
+    void WriteChain(int n, int depth) {
+        for (int i = 0; i < n; ++i) {
+            json o = i + 1 == n
+                         ? json{{"components", json::array({{{"type", "Probe"}}})}}
+                         : json{{"children", json::array({{{"prefab", "P" + std::to_string(i + 1)},
+                                                           {"name", "C"}}})}};
+            for (int d = depth - 1; d > 0; --d) {
+                o["name"] = "D";
+                o = json{{"children", json::array({o})}};
+            }
+            o["name"] = "P" + std::to_string(i);
+            Write("P" + std::to_string(i), o.dump());
+        }
     }
 
     fs::path dir_;
@@ -192,6 +210,148 @@ TEST_F(Prefabs, NamesTheFileObjectComponentAndFieldOfEveryMistake) {
                          ": object \"K\", component AllFields, field \"speed\": expected a number");
     error = Error(R"({"objects": [ { "prefab": "Bad", "name": "K" } ]})");
     EXPECT_EQ(error.rfind(PrefabFile("Bad") + ": line 1, column 16", 0), 0u) << error;
+}
+
+TEST_F(Prefabs, APlacementsOwnMistakesNameTheFileThatPlacesIt) {
+    // Keys of the placement are written in the scene (or in the prefab that places another),
+    // so that is the file a designer must open, whatever the prefab's own file holds.
+    Write("Pair", R"({"name": "Pair", "children": [
+        { "prefab": "Crate", "name": "Left", "position": "x" } ]})");
+    struct Case {
+        const char* what;
+        const char* placement;
+        std::string message;
+    };
+    const std::string scene = "content/scenes/Level.json: ";
+    const Case cases[] = {
+        {"a position", R"({ "prefab": "Crate", "name": "C", "position": "x" })",
+         scene + "object \"C\", field \"position\": expected [x, y, z]"},
+        {"a position beyond the level",
+         R"({ "prefab": "Crate", "name": "C", "position": [2e6, 0, 0] })",
+         scene + "object \"C\", field \"position\": value 2000000.0 is beyond the level's limit"},
+        {"a rotation", R"({ "prefab": "Crate", "name": "C", "rotation": [0, 0] })",
+         scene + "object \"C\", field \"rotation\": expected [x, y, z]"},
+        {"a scale", R"({ "prefab": "Crate", "name": "C", "scale": "x" })",
+         scene + "object \"C\", field \"scale\": expected [x, y, z]"},
+        {"a layer", R"({ "prefab": "Crate", "name": "C", "layer": "Keys" })",
+         scene + "object \"C\", field \"layer\": no layer is named \"Keys\""},
+        {"a tag", R"({ "prefab": "Crate", "name": "C", "tag": 5 })",
+         scene + "object \"C\", field \"tag\": expected a string"},
+        {"an active flag", R"({ "prefab": "Crate", "name": "C", "active": "x" })",
+         scene + "object \"C\", field \"active\": expected true or false"},
+        {"a name that is no string", R"({ "prefab": "Crate", "name": 5 })",
+         scene + "object \"?\", field \"name\": the placement of prefab \"Crate\" needs a "
+                 "non-empty name"},
+        {"an empty name", R"({ "prefab": "Crate", "name": "" })",
+         scene + "object \"?\", field \"name\": the placement of prefab \"Crate\" needs a "
+                 "non-empty name"},
+        {"a name with a slash", R"({ "prefab": "Crate", "name": "A/B" })",
+         scene + "object \"?\", field \"name\": object names may not contain '/' or start "
+                 "with '@'"},
+        {"a placement inside a prefab", R"({ "prefab": "Pair", "name": "P" })",
+         PrefabFile("Pair") + ": object \"P/Left\", field \"position\": expected [x, y, z]"},
+    };
+    for (const Case& c : cases) {
+        const std::string error =
+            Error(std::string(R"({"objects": [ { "name": "Floor" }, )") + c.placement + "]}");
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.what << "\n  got: " << error;
+    }
+}
+
+TEST_F(Prefabs, APrefabWhoseRootPlacesAnotherTakesEachPlacementOverTheOneInside) {
+    // "Fancy" is the crate under another name and tag; the scene's placement goes over both.
+    Write("Fancy", R"({ "prefab": "Crate", "name": "Fancy", "tag": "Fancy", "scale": [2, 2, 2] })");
+    std::string error;
+    auto scene = Load(R"({"objects": [ { "name": "Floor" },
+        { "prefab": "Fancy", "name": "F1", "position": [1, 2, 3], "scale": [3, 3, 3] },
+        { "prefab": "Fancy" } ]})",
+                      error);
+    ASSERT_TRUE(scene) << error;
+    GameObject* f1 = scene->FindByPath("F1");
+    ASSERT_NE(f1, nullptr);
+    EXPECT_EQ(f1->tag, "Fancy");
+    EXPECT_EQ(f1->transform().localPosition, Vec3(1, 2, 3));
+    EXPECT_EQ(f1->transform().localScale, Vec3(3, 3, 3));
+    EXPECT_EQ(f1->GetComponent<test::AllFields>()->target.get(), scene->FindByPath("F1/Lid"));
+    GameObject* fancy = scene->FindByPath("Fancy");
+    ASSERT_NE(fancy, nullptr);
+    EXPECT_EQ(fancy->transform().localPosition, Vec3(9, 9, 9));
+    EXPECT_EQ(fancy->transform().localScale, Vec3(2, 2, 2));
+    // A mistake in the scene's placement is the scene's, not either prefab's.
+    EXPECT_EQ(Error(R"({"objects": [ { "name": "Floor" },
+                                     { "prefab": "Fancy", "name": "F", "tag": [] } ]})"),
+              "content/scenes/Level.json: object \"F\", field \"tag\": expected a string");
+}
+
+TEST_F(Prefabs, PrefabsPlaceEachOtherAtMostThirtyTwoDeep) {
+    const std::string scene = R"({"objects": [ { "prefab": "P0", "name": "Root" } ]})";
+    WriteChain(32, 1);
+    std::string error;
+    auto loaded = Load(scene, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_NE(loaded->FindComponent<test::Probe>(true), nullptr);
+
+    // One more and the innermost placement is refused, naming every prefab on the way.
+    WriteChain(33, 1);
+    std::string chain = "P0";
+    std::string where = "Root";
+    for (int i = 1; i <= 32; ++i) chain += " -> P" + std::to_string(i);
+    for (int i = 1; i < 32; ++i) where += "/C";
+    EXPECT_EQ(Error(scene), PrefabFile("P31") + ": object \"" + where +
+                                "/C\", field \"prefab\": prefab \"P32\" would be placed 33 deep (" +
+                                chain + "); prefabs may place each other at most 32 deep");
+
+    // Prefabs whose roots are placements add no object, and count all the same.
+    for (int i = 0; i < 33; ++i)
+        Write("P" + std::to_string(i),
+              i < 32 ? json{{"prefab", "P" + std::to_string(i + 1)}}.dump() : R"({"name": "End"})");
+    EXPECT_NE(Error(scene).find("prefab \"P32\" would be placed 33 deep"), std::string::npos);
+}
+
+TEST_F(Prefabs, ObjectsNestAtMost128DeepThroughPrefabs) {
+    // Two files of 64 levels each fit; one more object above them goes one past.
+    WriteChain(2, 64);
+    std::string error;
+    ASSERT_TRUE(Load(R"({"objects": [ { "prefab": "P0", "name": "Root" } ]})", error)) << error;
+    const std::string deeper = R"({"objects": [ { "name": "Top", "children": [
+        { "prefab": "P0", "name": "Root" } ] } ]})";
+    const std::string message = Error(deeper);
+    EXPECT_EQ(message.rfind(PrefabFile("P1") + ": object \"Top/Root/", 0), 0u) << message;
+    EXPECT_NE(message.find("/D\": objects nest 129 deep here (through prefabs P0 -> P1); a "
+                           "scene's objects, those of its prefabs included, nest at most 128 "
+                           "deep"),
+              std::string::npos)
+        << message;
+}
+
+TEST_F(Prefabs, ALoadStopsPastTheObjectsASceneMayHold) {
+    // Each prefab places the next twice: 17 of them make 131,071 objects.
+    for (int i = 0; i < 17; ++i) {
+        json root{{"name", "P" + std::to_string(i)}};
+        if (i + 1 < 17)
+            root["children"] = {{{"prefab", "P" + std::to_string(i + 1)}, {"name", "A"}},
+                                {{"prefab", "P" + std::to_string(i + 1)}, {"name", "B"}}};
+        Write("P" + std::to_string(i), root.dump());
+    }
+    const std::string message =
+        Error(R"({"objects": [ { "name": "Floor" }, { "prefab": "P0", "name": "Root" } ]})");
+    // The object past the limit is built in whichever prefab the walk has reached by then.
+    EXPECT_EQ(message.rfind((dir_ / "prefabs" / "P").string(), 0), 0u) << message;
+    EXPECT_NE(message.find(": more than 100000 objects in one scene (through prefabs P0 -> P1 "),
+              std::string::npos)
+        << message;
+
+    // A scene holds exactly as many objects as copying may make, templates included.
+    auto objects = [](int roots, int templates) {
+        json doc{{"objects", json::array()}, {"templates", json::array()}};
+        for (int i = 0; i < roots; ++i) doc["objects"].push_back({{"name", "O"}});
+        for (int i = 0; i < templates; ++i) doc["templates"].push_back({{"name", "T"}});
+        return doc.dump();
+    };
+    std::string error;
+    EXPECT_TRUE(Load(objects(99990, 10), error)) << error;
+    EXPECT_EQ(Error(objects(99990, 11)),
+              "content/scenes/Level.json: object \"@T\": more than 100000 objects in one scene");
 }
 
 // ---- Hook actions that set a field ----

@@ -1,6 +1,7 @@
 // Periodic shake sources.
 #include "Scripts/PlayerController/Shake/ShakeManager.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -41,4 +42,13 @@ void ShakeManager::OnFrame() {
     // creation steps and colliders start where it shakes.
     if (GameObject* copy = scene().Instantiate(*original, place))
         scene().Remove(*copy, kCopyLifetime);
+}
+
+void ShakeManager::Check(CheckReport& report) const {
+    if (const GameObject* original = ShakeTemplate.get();
+        original && CopiesItself(*this, *original))
+        report.Add(*this, "ShakeTemplate",
+                   "copies \"" + original->path() +
+                       "\", which carries this ShakeManager: every copy makes copies of itself "
+                       "until the scene refuses to copy more");
 }

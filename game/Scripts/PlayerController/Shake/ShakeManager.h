@@ -14,6 +14,7 @@ public:
     float second = 0;                         // the spawn period in seconds
 
     void OnFrame() override;
+    void Check(hf::CheckReport& report) const override;
 
 private:
     static constexpr float kCopyLifetime = 1.1f;
