@@ -90,13 +90,12 @@ void AmbientMusicManager::OnFrame() {
     }
     // One new sequence in every frame this holds; they run side by side, and the first that
     // finds the chase still over stops the track, so the others find nothing left to stop.
-    if (!chased && chasePlaying()) StartSequence("EndActionTimer", EndActionTimer());
+    if (!chased && inChase()) StartSequence("EndActionTimer", EndActionTimer());
 }
 
 Sequence AmbientMusicManager::EndActionTimer() {
     co_await Seconds(0.2f);
-    if (PlayerController::playerState != PlayerStates::GettingChased && chasePlaying())
-        ActionStop();
+    if (PlayerController::playerState != PlayerStates::GettingChased && inChase()) ActionStop();
 }
 
 void AmbientMusicManager::startChaseFor(const Ref<AIController>& enemy,
@@ -121,6 +120,13 @@ bool AmbientMusicManager::chasePlaying() const {
     for (const Ref<AudioSource>* track : {&Action_Tv, &Action_Radio, &Action_Stalker})
         if (const AudioSource* s = track->get(); s && s->isPlaying()) return true;
     return false;
+}
+
+bool AmbientMusicManager::inChase() const {
+    // A chase track that does not loop may end before the chase does; the chase still holds
+    // the music (and the ambient colliders) until it is over, or the ambient track would never
+    // come back.
+    return chasePlaying() || isChaseTrack(currentAudioSource.get());
 }
 
 bool AmbientMusicManager::isChaseTrack(const AudioSource* source) const {

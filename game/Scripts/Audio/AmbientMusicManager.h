@@ -20,7 +20,7 @@ class AmbientMusicManager : public hf::Component {
 public:
     static void Describe(hf::TypeBuilder<AmbientMusicManager>& t);
 
-    // Chase tracks (looping, set in the scene), one per watched enemy.
+    // Chase tracks (set in the scene, normally looping), one per watched enemy.
     hf::Ref<hf::AudioSource> Action_Tv;
     hf::Ref<hf::AudioSource> Action_Radio;
     hf::Ref<hf::AudioSource> Action_Stalker;
@@ -48,6 +48,8 @@ public:
 private:
     hf::Sequence EndActionTimer();
     bool chasePlaying() const;
+    // A chase track plays, or is the current source though it has played to its end.
+    bool inChase() const;
     bool isChaseTrack(const hf::AudioSource* source) const;
     void setAmbientColliders(bool on);
     void startChaseFor(const hf::Ref<AIController>& enemy, const hf::Ref<hf::AudioSource>& track,

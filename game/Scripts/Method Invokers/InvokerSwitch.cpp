@@ -104,7 +104,17 @@ void InvokerSwitch::turn(bool on, const EventHook& hook) {
 // Several of these may be pending at once (the start-up one and a quick toggle): each clears
 // the press block and fires its own hook when its own wait ends.
 Sequence InvokerSwitch::DelayInvoke(int seconds, const EventHook& hook) {
+    // Deactivating the switch's object ends every pending wait without its hook. The block must
+    // end with them, or the switch would refuse every press once it is active again.
+    struct ClearBlockIfCut {
+        bool& block;
+        bool waited = false;
+        ~ClearBlockIfCut() {
+            if (!waited) block = false;
+        }
+    } guard{cantPressTillDelay};
     co_await Seconds(static_cast<float>(seconds));
+    guard.waited = true;
     cantPressTillDelay = false;
     hook.Invoke();
 }

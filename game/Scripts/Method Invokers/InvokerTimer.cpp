@@ -1,10 +1,13 @@
 // The countdown.
 #include "Scripts/Method Invokers/InvokerTimer.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
@@ -43,6 +46,25 @@ void InvokerTimer::takeAnimator() {
 
 void InvokerTimer::StartTimer() {
     takeAnimator();
+    // No sequence runs on an inactive object: a start made while the timer is inactive counts
+    // down from its first frame once it is active again.
+    if (!gameObject().activeInHierarchy()) {
+        cut_.push_back(MaxTime);
+        return;
+    }
+    startCountdowns({MaxTime});
+}
+
+void InvokerTimer::OnFrame() {
+    // Frames run only while the object is active: the first one after a deactivation carries on
+    // the countdowns it cut (or the starts it missed), each for the time it had left.
+    if (cut_.empty()) return;
+    std::vector<float> left;
+    left.swap(cut_);
+    startCountdowns(left);
+}
+
+void InvokerTimer::startCountdowns(const std::vector<float>& seconds) {
     const std::string who = "InvokerTimer on \"" + gameObject().path() + "\"";
     if (AudioSource* tick = TikTokAudio.get()) {
         tick->Play();
@@ -60,11 +82,29 @@ void InvokerTimer::StartTimer() {
         Log::Content(who + " has a MaxTime of 0 or less: \"speed\" is left alone");
     }
     if (a) a->SetBool("IsOn", true);
-    StartSequence("Countdown", Countdown(MaxTime));
+    for (const float s : seconds) StartSequence("Countdown", Countdown(s));
 }
 
 Sequence InvokerTimer::Countdown(float seconds) {
+    // Deactivating the timer's object ends this wait. The countdown is kept, with what it had
+    // left, for the timer's next frame, and the ticking, which may come from a source elsewhere
+    // that goes on playing, stops until then. A scene that is going away, or a removed timer,
+    // keeps nothing.
+    struct KeepIfCut {
+        InvokerTimer& timer;
+        double due;
+        bool waited = false;
+        ~KeepIfCut() {
+            if (waited) return;
+            const GameObject& o = timer.gameObject();
+            if (o.activeInHierarchy() || o.removed()) return;
+            timer.cut_.push_back(
+                static_cast<float>(std::max(0.0, due - timer.engine().sequences().now())));
+            if (AudioSource* tick = timer.TikTokAudio.get()) tick->Stop();
+        }
+    } guard{*this, engine().sequences().now() + static_cast<double>(seconds)};
     co_await Seconds(seconds);
+    guard.waited = true;
     if (AudioSource* tick = TikTokAudio.get()) tick->Stop();
     if (AudioSource* ring = RingAudio.get()) {
         ring->Play();

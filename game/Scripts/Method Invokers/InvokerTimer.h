@@ -1,8 +1,12 @@
 // A countdown: StartTimer plays the ticking sound and runs the animator at 1 / MaxTime with
 // "IsOn" set; MaxTime seconds later the ticking stops, the ring plays, "IsOn" clears and
 // OnTimerFinish fires. A second start during a countdown runs a second countdown beside the
-// first, each ending on its own. Nothing is saved.
+// first, each ending on its own. Deactivating the timer's object holds a countdown still: its
+// ticking stops, and it carries on for the time it had left once the object is active again.
+// Nothing is saved.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Hook.h"
@@ -24,6 +28,7 @@ public:
     hf::Ref<hf::AudioSource> RingAudio;
 
     void OnStart() override;
+    void OnFrame() override;
 
     void StartTimer();
 
@@ -34,6 +39,12 @@ private:
     bool reportedTick_ = false;
     bool reportedRing_ = false;
 
+    // Seconds left of each countdown that deactivating the object cut, or that was started
+    // while the object was inactive: carried on in the timer's next frame.
+    std::vector<float> cut_;
+
     void takeAnimator();
+    // The ticking, the animator's rate and "IsOn", then one countdown of each length.
+    void startCountdowns(const std::vector<float>& seconds);
     hf::Sequence Countdown(float seconds);
 };

@@ -207,6 +207,30 @@ TEST(AmbientMusic, AChaseThatResumesWithinPointTwoSecondsKeepsItsTrackWithoutABr
     }
 }
 
+TEST(AmbientMusic, AChaseTrackThatDoesNotLoopStillEndsTheChaseOnTheAmbientTrack) {
+    json level = json::parse(kLevel);
+    level["objects"][5]["components"][0]["loop"] = false;  // TvChase: 5 seconds, once
+    MusicStage stage(level);
+    stage.Chase("Tv");
+    stage.Frames(330);
+    // The track has played to its end while the chase goes on: nothing else starts meanwhile.
+    ASSERT_EQ(stage.playing(), "");
+    EXPECT_FALSE(stage.hallTrigger()->enabled);
+    EXPECT_EQ(stage.FramesOf("sound_play", "object", "TvChase").size(), 1u);
+    stage.Lose("Tv");
+    const int over = static_cast<int>(stage.frame()) + 1;
+    stage.Frames(12);
+    EXPECT_EQ(stage.playing(), "");
+    stage.Frames(1);
+    EXPECT_EQ(stage.playing(), "Hall");
+    EXPECT_EQ(stage.FramesOf("sound_play", "object", "Hall"), (std::vector<int>{1, over + 12}));
+    EXPECT_EQ(stage.music()->currentAudioSource.get(), stage.source("Hall"));
+    EXPECT_TRUE(stage.hallTrigger()->enabled);
+    stage.Frames(60);
+    EXPECT_EQ(stage.endTimers(), 0u) << "once the ambient track is back, the chase is over";
+    EXPECT_EQ(stage.FramesOf("sound_play", "object", "Hall").size(), 2u);
+}
+
 TEST(AmbientMusic, ActionStopDoesNothingWhileChasedAndBeforeAnyChaseOnlyTurnsTheCollidersOn) {
     {
         MusicStage stage;

@@ -134,6 +134,23 @@ TEST(InvokerButton, PressesItRefuses) {
     }
 }
 
+TEST(InvokerButton, DeactivatedDuringItsDelayItDropsThatPressAndTakesTheNextOnceBack) {
+    DesignedLevel level;
+    level.Load(json::array({Button()}));
+    level.Look(0);
+    const int base = static_cast<int>(level.frame());
+    EXPECT_EQ(PressAt(level, {10}, 30), std::vector<int>{});
+    // A hook elsewhere hides the button 20 frames into its 60-frame delay and shows it again.
+    level.Find("Button1")->SetActive(false);
+    level.Frames(10);
+    level.Find("Button1")->SetActive(true);
+    // The cut press never runs its actions; a new one is taken and runs them after its delay.
+    EXPECT_EQ(PressAt(level, {10}, 100), std::vector<int>{70});
+    EXPECT_EQ(level.HookFrames("Button1", "OnButtonPressed"), std::vector<int>{base + 110});
+    EXPECT_EQ(level.Pings(), 1);
+    EXPECT_EQ(level.Lines("store_write", "key", "Button1").size(), 1u);
+}
+
 TEST(InvokerButton, MissingContentIsReportedOnceAndOnlyTheStepThatNeedsItIsSkipped) {
     {
         SCOPED_TRACE("no sound source: silent, and nothing holds the next press back");

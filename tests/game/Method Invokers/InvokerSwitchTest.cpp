@@ -112,6 +112,19 @@ TEST(InvokerSwitch, AToggleBlocksTheNextForItsWholeDelay) {
     }
 }
 
+TEST(InvokerSwitch, DeactivatedDuringItsDelayItDropsThatHookAndTakesTheNextToggleOnceBack) {
+    DesignedLevel level;
+    level.Load(json::array({Switch({.on = false})}));
+    // Turned on at 130; its hook would run at 250, but the switch is hidden from 150 to 160.
+    PressAt(level, {130}, 150);
+    level.Find("Switch1")->SetActive(false);
+    PressAt(level, {}, 160);
+    level.Find("Switch1")->SetActive(true);
+    PressAt(level, {170}, 400);
+    EXPECT_EQ(Fired(level), (std::vector<std::string>{"OFF@121", "OFF@290"}));
+    EXPECT_FALSE(level.Get<InvokerSwitch>("Switch1")->is_ON);
+}
+
 TEST(InvokerSwitch, AStillPlayingSoundDoesNotHoldItBack) {
     DesignedLevel level;
     level.Load(json::array({Switch({.delay = 0, .clip = "clack"})}));

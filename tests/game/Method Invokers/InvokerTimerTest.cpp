@@ -92,6 +92,42 @@ TEST(InvokerTimer, TwoStartsASecondApartRingAtFiveAndSixAndTheTickingStopsAtFive
     EXPECT_EQ(level.Pings(), 2);
 }
 
+TEST(InvokerTimer, DeactivatedWhileCountingItHoldsStillAndRingsWithTheTimeItHadLeft) {
+    // The ticking comes from a source beside the timer, which deactivating the timer leaves on.
+    json timer = Timer(5);
+    timer["components"].back()["TikTokAudio"] = "Clock";
+    const json clock = {
+        {"name", "Clock"},
+        {"components", {{{"type", "AudioSource"}, {"clip", "tick"}, {"loop", true}}}}};
+    DesignedLevel level;
+    level.Load(json::array({timer, clock}));
+    level.Frames(10);
+    auto* countdown = level.Get<InvokerTimer>("Timer1");
+    auto* tick = level.Get<hf::AudioSource>("Clock");
+    countdown->StartTimer();
+    const int started = static_cast<int>(level.frame());
+    level.Frames(60);
+    level.Find("Timer1")->SetActive(false);
+    EXPECT_FALSE(tick->isPlaying()) << "the ticking stops with the countdown";
+    level.Frames(120);
+    EXPECT_FALSE(tick->isPlaying());
+    // Started while the timer is hidden: this countdown waits for it as well.
+    countdown->StartTimer();
+    EXPECT_FALSE(tick->isPlaying());
+    level.Find("Timer1")->SetActive(true);
+    level.Frames(1);
+    EXPECT_TRUE(tick->isPlaying()) << "ticking again from the timer's first frame back";
+    EXPECT_TRUE(level.Get<hf::Animator>("Timer1")->GetBool("IsOn"));
+    level.Frames(400);
+    // 4 of the 5 seconds were left at frame 70; the second countdown has all 5. Both carry on
+    // from frame 181, the timer's first frame back.
+    EXPECT_EQ(level.HookFrames("Timer1", "OnTimerFinish"),
+              (std::vector<int>{started + 181 + 240, started + 181 + 300}));
+    EXPECT_EQ(level.Pings(), 2);
+    EXPECT_FALSE(tick->isPlaying());
+    EXPECT_FALSE(level.Get<hf::Animator>("Timer1")->GetBool("IsOn"));
+}
+
 TEST(InvokerTimer, MissingPartsAreReportedOnceAndTheCountdownStillEnds) {
     {
         SCOPED_TRACE("no animator and no sounds");
