@@ -3,6 +3,8 @@
 // that lack some of the pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Scripts/AI/DestroyDistance.h"
 #include "Scripts/Cutscene/Cutscene.h"
 #include "Scripts/Pause/PauseGame.h"
@@ -171,6 +173,50 @@ TEST(Cutscene, ACutsceneStartedByTheHookKeepsThePauseKeyOffAndTheControlsHiddenU
     // The first look is inside Intro's hook, just after Outro began; the second ends Outro.
     EXPECT_EQ(l.witness().seen,
               (std::vector<Seen>{{false, true, 0, false}, {false, false, 150, false}}));
+}
+
+// The opener of a scene: a timeline that plays on creation with a cue at 0 that runs the
+// cutscene. Listed before the cutscene, it asks the cutscene's timeline to play before that
+// timeline is created; the cutscene still ends after its two seconds, counted from the load.
+TEST(Cutscene, AnOpenerEndsItsCutsceneWhereverItIsListed) {
+    struct Case {
+        const char* what;
+        bool openerFirst;
+    };
+    const Case cases[] = {{"opener before the cutscene", true},
+                          {"opener after the cutscene", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level l(2, [&](json& objects) {
+            const json opener = {
+                {"name", "Opener"},
+                {"components",
+                 {{{"type", "TimelinePlayer"},
+                   {"duration", 0.1},
+                   {"playOnAwake", true},
+                   {"cues",
+                    {{{"time", 0},
+                      {"actions",
+                       {{{"target", "Intro"}, {"component", "Cutscene"}, {"call", "Run"}}}}}}}}}}};
+            auto intro = std::find_if(objects.begin(), objects.end(),
+                                      [](const json& o) { return o["name"] == "Intro"; });
+            objects.insert(c.openerFirst ? intro : intro + 1, opener);
+        });
+        ASSERT_EQ(l.frame(), 2u);
+        ASSERT_TRUE(l.intro().isPlaying());
+        EXPECT_TRUE(l.Get<TimelinePlayer>("Intro")->isPlaying());
+        EXPECT_TRUE(PlayerController::isPause);
+        l.Frames(117);
+        ASSERT_TRUE(l.intro().isPlaying());
+        l.Frames(1);
+        EXPECT_FALSE(l.intro().isPlaying());
+        EXPECT_FALSE(PlayerController::isPause);
+        EXPECT_TRUE(PauseGame::Cutscene);
+        EXPECT_TRUE(l.in().touchControlsVisible());
+        EXPECT_EQ(l.witness().seen.size(), 1u);
+        l.Tap(KeyCode::Escape);
+        EXPECT_TRUE(l.Get<Canvas>("PauseMenu")->enabled);
+    }
 }
 
 TEST(Cutscene, RunningAgainWhileItPlaysEndsItOnceAtTheSameFrame) {
