@@ -1,6 +1,7 @@
 // A cutscene: plays a timeline while the player is frozen behind a fade, the touch controls are
 // hidden, the pause key is off and every despawning object is cleared away. When the timeline
-// reports that it stopped, everything comes back and AfterCutscene fires.
+// reports that it stopped, everything comes back and AfterCutscene fires. A cutscene that can no
+// longer end by its timeline (removed, or its timeline removed or deactivated) is cut off.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -8,7 +9,6 @@
 
 namespace hf {
 class Animator;
-class Engine;
 class Scene;
 class TimelinePlayer;
 }  // namespace hf
@@ -26,17 +26,14 @@ public:
     // Starts the cutscene. Without a timeline it does nothing at all.
     void Run();
 
-    // From Run until the timeline has stopped.
-    bool isPlaying() const { return playing_; }
+    // From Run until the timeline has stopped or the cutscene was cut off.
+    bool isPlaying() const;
     // Whether a cutscene of `scene` plays now.
     static bool AnyPlaying(const hf::Scene& scene);
 
 private:
-    void afterTimeline();
     void fade(bool on);
-    void showTouch(hf::Engine& engine, hf::GameObject* touchUI, bool shown);
-    bool playing_ = false;
-    bool subscribed_ = false;
+    void hideTouch();
     bool reportedTimeline_ = false;
     bool reportedFade_ = false;
     bool reportedTouchUI_ = false;
