@@ -38,13 +38,18 @@ namespace {
 // The cutscenes that play in a scene, kept by the scene rather than by the cutscenes: a
 // cutscene that is removed mid-run, or whose timeline goes, can no longer end itself, and what
 // it took (the player, the pause key, the touch controls) is given back from here once no
-// cutscene plays.
+// cutscene plays. Also keeps the player's death, which holds all of that while it runs.
 class PlayingCutscenes final : public SceneSystem {
 public:
     explicit PlayingCutscenes(Scene& scene) : scene_(scene) {}
 
     bool playing(const Cutscene& c) const { return find(&c) != entries_.end(); }
     bool any() const { return !entries_.empty(); }
+    void hold(Component& owner, std::string sequence) {
+        holder_ = &owner;
+        holdSequence_ = std::move(sequence);
+        held_ = true;
+    }
 
     // Starts keeping `c`, which plays `timeline`, with its stopped report subscribed. A
     // cutscene that plays already is kept once.
@@ -66,7 +71,8 @@ public:
     }
 
     // Cuts off, in the frame it is seen, every cutscene that can no longer reach the end of its
-    // timeline. An inactive or switched-off timeline holds still, so it counts as gone.
+    // timeline. An inactive or switched-off timeline holds still, so it counts as gone. A hold
+    // whose sequence was cut short with its object gives everything back once none plays.
     void Frame(float, float) override {
         for (std::size_t i = 0; i < entries_.size();) {
             const std::string why = cutOff(entries_[i]);
@@ -75,6 +81,12 @@ public:
                 continue;
             }
             end(i, why);
+        }
+        if (held_ && !holding()) {
+            held_ = false;
+            if (any()) return;
+            PlayerController::UnPause();
+            giveBackKeyAndControls();
         }
     }
 
@@ -98,6 +110,13 @@ private:
         for (const Ref<GameObject>& t : hiddenTouch_)
             if (t == touch.get()) return;
         hiddenTouch_.push_back(touch);
+    }
+
+    // The death's sequence still runs. Once it has asked for "GameOver" it ends, but the load
+    // replaces the scene at the end of that frame, before anything here looks again.
+    bool holding() const {
+        const Component* owner = holder_.get();
+        return held_ && owner && scene_.engine().sequences().runningFor(*owner, holdSequence_);
     }
 
     static std::string cutOff(const Entry& e) {
@@ -134,11 +153,11 @@ private:
             overlay && std::none_of(entries_.begin(), entries_.end(),
                                     [&](const Entry& o) { return o.fade.get() == overlay; }))
             overlay->SetBool("Fade", false);
-        if (!others) PlayerController::UnPause();
+        if (!others && !holding()) PlayerController::UnPause();
         if (Cutscene* c = e.cutscene.get(); c && cutOffBecause.empty()) c->AfterCutscene.Invoke();
         // A cutscene that the hook started (a chained one) keeps the pause key off and the
         // controls hidden until it ends in turn.
-        if (any()) return;
+        if (any() || holding()) return;
         giveBackKeyAndControls();
     }
 
@@ -154,6 +173,10 @@ private:
     Scene& scene_;
     std::vector<Entry> entries_;
     std::vector<Ref<GameObject>> hiddenTouch_;  // the TouchUI objects the cutscenes hid
+    // The death: the player and the pause key stay held while this sequence of it runs.
+    bool held_ = false;
+    Ref<Component> holder_;
+    std::string holdSequence_;
     std::uint64_t lastId_ = 0;
 };
 
@@ -167,6 +190,12 @@ bool Cutscene::AnyPlaying(const Scene& scene) {
 bool Cutscene::isPlaying() const {
     const PlayingCutscenes* playing = scene().FindSystem<PlayingCutscenes>();
     return playing && playing->playing(*this);
+}
+
+void Cutscene::HoldPlayerDuring(Component& owner, const std::string& sequence) {
+    owner.scene().System<PlayingCutscenes>().hold(owner, sequence);
+    PlayerController::Pause();
+    PauseGame::Cutscene = false;
 }
 
 void Cutscene::Run() {

@@ -4,6 +4,8 @@
 // longer end by its timeline (removed, or its timeline removed or deactivated) is cut off.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Hook.h"
 
@@ -30,6 +32,12 @@ public:
     bool isPlaying() const;
     // Whether a cutscene of `scene` plays now.
     static bool AnyPlaying(const hf::Scene& scene);
+    // The player's death: freezes the player and switches the pause key off while `owner`'s
+    // timed sequence `sequence` runs. No cutscene that ends meanwhile gives the player, the
+    // pause key or the touch controls back. A sequence that reaches its end loads the next
+    // scene, which sets them up again; one cut short with its object gives them back once no
+    // cutscene plays.
+    static void HoldPlayerDuring(hf::Component& owner, const std::string& sequence);
 
 private:
     void fade(bool on);
