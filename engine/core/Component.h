@@ -42,6 +42,7 @@ public:
     Scene& scene() const { return owner_->scene(); }
     Engine& engine() const;
     bool activeAndEnabled() const { return enabled && owner_->activeInHierarchy(); }
+    bool created() const { return created_; }
     bool started() const { return started_; }
 
     // Lifecycle. Creation runs once, when the object is first active in the scene. Start runs

@@ -79,10 +79,16 @@ void TimelinePlayer::OnCreate() {
     for (TimelineCue& c : cues) c.actions.bind(this, "cues");
     state_ = TimelineState::Stopped;
     time_ = 0;
-    if (playOnAwake) Play();
+    const bool asked = playAsked_;
+    playAsked_ = false;
+    if (playOnAwake || asked) Play();
 }
 
 void TimelinePlayer::Play() {
+    if (!created()) {
+        playAsked_ = true;
+        return;
+    }
     if (isPlaying()) return;
     state_ = TimelineState::Playing;
     time_ = 0;
@@ -99,6 +105,7 @@ void TimelinePlayer::Play() {
 }
 
 void TimelinePlayer::Stop() {
+    playAsked_ = false;
     if (!isPlaying()) return;
     finish();
 }

@@ -49,9 +49,11 @@ public:
     bool playOnAwake = false;
     EventHook OnStopped;
 
-    // Starts from the beginning; a timeline that plays already continues.
+    // Starts from the beginning; a timeline that plays already continues. Asked before the
+    // timeline is created (by a cue of an object earlier in the scene), it starts as it is.
     void Play();
-    // Stops a playing timeline and reports it, as reaching the end does.
+    // Stops a playing timeline and reports it, as reaching the end does; takes back a play
+    // still waiting for the timeline's creation.
     void Stop();
 
     TimelineState state() const { return state_; }
@@ -74,6 +76,7 @@ private:
 
     TimelineState state_ = TimelineState::Stopped;
     float time_ = 0;
+    bool playAsked_ = false;  // Play before creation, which would otherwise start it afresh
     std::uint64_t startFrame_ = 0;
     std::vector<std::size_t> order_;  // cue indices by time
     std::size_t nextCue_ = 0;

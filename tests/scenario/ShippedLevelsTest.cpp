@@ -14,6 +14,7 @@
 #include "engine/core/Registry.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/ui/Widgets.h"
 #include "helpers/NavCache.h"
 #include "register.h"
 
@@ -105,6 +106,51 @@ TEST(ShippedLevels, TheEnemyLevelFightStrikesGuard1DownOnEverySeedItAttacks) {
         EXPECT_GT(p.FirstFrame("enemy_hit", "health", 0), strike + 9) << "the second swing kills";
     }
     EXPECT_EQ(attacked, 6) << "Guard1 reaches the player on six of the eight seeds";
+}
+
+// ---- The Cabin's death ----
+
+// The Cabin's death cutscene (3 s) ends a second before "GameOver" loads (4 s after the death).
+// Through that second the dead player, walking forward and pressing the pause key, stays where
+// it is, the pause menu stays shut and "GameOver" comes on time.
+TEST(ShippedLevels, TheCabinsDeadPlayerStaysHeldUntilGameOver) {
+    hf::test::NavCache cache;
+    game::RegisterAll(hf::Registry::Get());
+    hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 1});
+    engine.trace().KeepInMemory(true);
+    const nlohmann::json died = {{"event", "player_death"}};
+    std::string error;
+    auto input = hf::ScriptedInput::FromJson(
+        {{"events",
+          {{{"frame", 30},
+            {"target", "Player"},
+            {"component", "PlayerHealth"},
+            {"call", "ForceDie"}},
+           {{"after", died}, {"delayFrames", 185}, {"axis", "Vertical"}, {"value", 1}},
+           {{"after", died}, {"delayFrames", 200}, {"key", "Escape"}, {"tap", true}}}}},
+        "test", error);
+    ASSERT_TRUE(input) << error;
+    engine.setInput(std::move(input));
+    ASSERT_TRUE(engine.LoadSceneNow("Cabin", &error)) << error;
+    // The call comes before the frame's callbacks, so the death begins in the same frame.
+    const std::uint64_t death = 30;
+    engine.RunFrames(static_cast<int>(death), 1.0f / 60);
+    Played p;
+    p.lines = engine.trace().lines();
+    ASSERT_EQ(p.FirstFrame("player_death", "object", "Player"), static_cast<int>(death));
+    engine.RunFrames(static_cast<int>(death + 181 - engine.time().frame), 1.0f / 60);
+    p.lines = engine.trace().lines();
+    ASSERT_EQ(p.FirstFrame("timeline_stopped", "object", "DeathCutscene"),
+              static_cast<int>(death + 180));
+    const hf::Vec3 at = engine.scene()->FindByPath("Player")->transform().position();
+    engine.RunFrames(static_cast<int>(death + 239 - engine.time().frame), 1.0f / 60);
+    ASSERT_EQ(engine.scene()->name(), "Cabin");
+    EXPECT_TRUE(PlayerController::isPause);
+    EXPECT_EQ(engine.scene()->FindByPath("Player")->transform().position(), at) << "it walked";
+    EXPECT_FALSE(engine.scene()->FindByPath("PauseMenu")->GetComponent<hf::Canvas>()->enabled);
+    EXPECT_EQ(engine.time().timeScale, 1);
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(engine.scene()->name(), "GameOver");
 }
 
 // ---- The EnemyLevel's guards ----

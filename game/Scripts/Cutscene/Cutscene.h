@@ -1,14 +1,16 @@
 // A cutscene: plays a timeline while the player is frozen behind a fade, the touch controls are
 // hidden, the pause key is off and every despawning object is cleared away. When the timeline
-// reports that it stopped, everything comes back and AfterCutscene fires.
+// reports that it stopped, everything comes back and AfterCutscene fires. A cutscene that can no
+// longer end by its timeline (removed, or its timeline removed or deactivated) is cut off.
 #pragma once
+
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Hook.h"
 
 namespace hf {
 class Animator;
-class Engine;
 class Scene;
 class TimelinePlayer;
 }  // namespace hf
@@ -26,17 +28,20 @@ public:
     // Starts the cutscene. Without a timeline it does nothing at all.
     void Run();
 
-    // From Run until the timeline has stopped.
-    bool isPlaying() const { return playing_; }
+    // From Run until the timeline has stopped or the cutscene was cut off.
+    bool isPlaying() const;
     // Whether a cutscene of `scene` plays now.
     static bool AnyPlaying(const hf::Scene& scene);
+    // The player's death: freezes the player and switches the pause key off while `owner`'s
+    // timed sequence `sequence` runs. No cutscene that ends meanwhile gives the player, the
+    // pause key or the touch controls back. A sequence that reaches its end loads the next
+    // scene, which sets them up again; one cut short with its object gives them back once no
+    // cutscene plays.
+    static void HoldPlayerDuring(hf::Component& owner, const std::string& sequence);
 
 private:
-    void afterTimeline();
     void fade(bool on);
-    void showTouch(hf::Engine& engine, hf::GameObject* touchUI, bool shown);
-    bool playing_ = false;
-    bool subscribed_ = false;
+    void hideTouch();
     bool reportedTimeline_ = false;
     bool reportedFade_ = false;
     bool reportedTouchUI_ = false;

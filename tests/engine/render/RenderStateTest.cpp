@@ -69,6 +69,69 @@ TEST(Timeline, ReportsItsStopAtTheEndOnGameTimeOrWhenStopped) {
     }
 }
 
+// A timeline started by a cue at time 0 of one that plays on creation (a scene's opener) plays
+// whether it is listed after its starter, and so is not created yet when asked, or before it.
+// A stop asked for before its creation takes the play back.
+TEST(Timeline, APlayAskedForBeforeItIsCreatedSurvivesItsCreation) {
+    struct Case {
+        const char* what;
+        bool starterFirst;
+        bool stopped;  // the starter's cue stops it again at once
+    };
+    const Case cases[] = {{"the starter listed first", true, false},
+                          {"the started one listed first", false, false},
+                          {"asked to play and to stop before its creation", true, true}};
+    test::RegisterTestTypes();
+    RegisterEngineTypes(Registry::Get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json starterCue =
+            json::array({{{"target", "Intro"}, {"component", "TimelinePlayer"}, {"call", "Play"}}});
+        if (c.stopped)
+            starterCue.push_back(
+                {{"target", "Intro"}, {"component", "TimelinePlayer"}, {"call", "Stop"}});
+        const json log = {{"name", "Log"}, {"components", {{{"type", "Probe"}}}}};
+        const json starter = {{"name", "Starter"},
+                              {"components",
+                               {{{"type", "TimelinePlayer"},
+                                 {"duration", 0.1},
+                                 {"playOnAwake", true},
+                                 {"cues", {{{"time", 0}, {"actions", starterCue}}}}}}}};
+        const json intro = json::parse(R"({"name": "Intro", "components": [
+            {"type": "TimelinePlayer", "duration": 0.5,
+             "cues": [{"time": 0, "actions": [
+                 {"target": "Log", "component": "Probe", "call": "Ping"}]}],
+             "OnStopped": [{"target": "Log", "component": "Probe", "call": "SetCount",
+                            "arg": 1}]}]})");
+        const json objects = c.starterFirst ? json{log, starter, intro} : json{log, intro, starter};
+        const std::string text = json{{"objects", objects}}.dump();
+        AppEngine engine({});
+        engine.trace().KeepInMemory(true);
+        engine.setSceneBuilder([&](Engine& e, const std::string& name, std::string& error) {
+            return LoadSceneFromText(e, name, "t.json", text, error);
+        });
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow("T", &error)) << error;
+        auto* probe = engine.scene()->FindByPath("Log")->GetComponent<test::Probe>();
+        auto* played = engine.scene()->FindByPath("Intro")->GetComponent<TimelinePlayer>();
+        const int runs = c.stopped ? 0 : 1;
+        EXPECT_EQ(played->isPlaying(), runs == 1);
+        EXPECT_EQ(probe->pings, runs) << "its cue at 0 fires once per run";
+        // Half a second of game time from the frame after the load: the 30th frame.
+        engine.RunFrames(29, kDt);
+        EXPECT_EQ(played->isPlaying(), runs == 1);
+        EXPECT_EQ(probe->count, 0);
+        engine.Frame(kDt);
+        EXPECT_FALSE(played->isPlaying());
+        EXPECT_EQ(probe->count, runs) << "a run reports its stop";
+        EXPECT_EQ(probe->pings, runs);
+        int plays = 0;
+        for (const json& l : engine.trace().lines())
+            plays += l["event"] == "timeline_play" && l["object"] == "Intro";
+        EXPECT_EQ(plays, runs);
+    }
+}
+
 TEST(Lighting, FogAndSkyReachTheEngineDump) {
     std::vector<std::string> errors;
     Log::SetSink([&](std::string_view level, std::string_view line) {

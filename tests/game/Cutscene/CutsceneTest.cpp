@@ -3,6 +3,8 @@
 // that lack some of the pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Scripts/AI/DestroyDistance.h"
 #include "Scripts/Cutscene/Cutscene.h"
 #include "Scripts/Pause/PauseGame.h"
@@ -173,6 +175,50 @@ TEST(Cutscene, ACutsceneStartedByTheHookKeepsThePauseKeyOffAndTheControlsHiddenU
               (std::vector<Seen>{{false, true, 0, false}, {false, false, 150, false}}));
 }
 
+// The opener of a scene: a timeline that plays on creation with a cue at 0 that runs the
+// cutscene. Listed before the cutscene, it asks the cutscene's timeline to play before that
+// timeline is created; the cutscene still ends after its two seconds, counted from the load.
+TEST(Cutscene, AnOpenerEndsItsCutsceneWhereverItIsListed) {
+    struct Case {
+        const char* what;
+        bool openerFirst;
+    };
+    const Case cases[] = {{"opener before the cutscene", true},
+                          {"opener after the cutscene", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level l(2, [&](json& objects) {
+            const json opener = {
+                {"name", "Opener"},
+                {"components",
+                 {{{"type", "TimelinePlayer"},
+                   {"duration", 0.1},
+                   {"playOnAwake", true},
+                   {"cues",
+                    {{{"time", 0},
+                      {"actions",
+                       {{{"target", "Intro"}, {"component", "Cutscene"}, {"call", "Run"}}}}}}}}}}};
+            auto intro = std::find_if(objects.begin(), objects.end(),
+                                      [](const json& o) { return o["name"] == "Intro"; });
+            objects.insert(c.openerFirst ? intro : intro + 1, opener);
+        });
+        ASSERT_EQ(l.frame(), 2u);
+        ASSERT_TRUE(l.intro().isPlaying());
+        EXPECT_TRUE(l.Get<TimelinePlayer>("Intro")->isPlaying());
+        EXPECT_TRUE(PlayerController::isPause);
+        l.Frames(117);
+        ASSERT_TRUE(l.intro().isPlaying());
+        l.Frames(1);
+        EXPECT_FALSE(l.intro().isPlaying());
+        EXPECT_FALSE(PlayerController::isPause);
+        EXPECT_TRUE(PauseGame::Cutscene);
+        EXPECT_TRUE(l.in().touchControlsVisible());
+        EXPECT_EQ(l.witness().seen.size(), 1u);
+        l.Tap(KeyCode::Escape);
+        EXPECT_TRUE(l.Get<Canvas>("PauseMenu")->enabled);
+    }
+}
+
 TEST(Cutscene, RunningAgainWhileItPlaysEndsItOnceAtTheSameFrame) {
     Level l;
     l.intro().Run();
@@ -233,6 +279,129 @@ TEST(Cutscene, WithoutAFadeOrTouchUIItStillPlaysAndSaysSoOncePerPiece) {
                   "without a fade",
                   "Cutscene on \"Intro\" has no TouchUI: only the input layer's touch controls "
                   "are hidden"}));
+}
+
+// The cutscene on its own object, apart from the timeline it plays on "Intro".
+void Apart(json& objects) {
+    json& intro = Find(objects, "Intro");
+    json cutscene = intro["components"][1];
+    intro["components"].erase(1);
+    objects.push_back({{"name", "Director"}, {"components", {cutscene}}});
+}
+
+// A cutscene that can no longer end by its timeline (its own object removed, or the timeline's
+// object removed, deactivated or its player switched off) is cut off: the player, the pause key,
+// the controls, the fade and the despawn distance come back, AfterCutscene does not fire and a
+// content line says why. A deactivation is seen in the next frame; a removal is done at the end
+// of the next frame and seen in the one after.
+TEST(Cutscene, ACutsceneCutOffMidRunGivesEverythingBack) {
+    struct Case {
+        const char* what;
+        bool apart;  // the cutscene on "Director", its timeline on "Intro"
+        std::function<void(FlowLevel&)> cut;
+        int seenAfter;  // frames until the player is free again
+        const char* message;
+    };
+    const auto remove = [](const char* path) {
+        return [path](FlowLevel& l) { l.scene().Remove(*l.Object(path)); };
+    };
+    const auto deactivate = [](FlowLevel& l) { l.Object("Intro")->SetActive(false); };
+    const Case cases[] = {
+        {"its own object removed", true, remove("Director"), 2,
+         "Cutscene on \"Director\" was cut off: its object was removed; it ends without "
+         "AfterCutscene"},
+        {"the timeline's object removed", true, remove("Intro"), 2,
+         "Cutscene on \"Director\" was cut off: its timeline \"Intro\" was removed; it ends "
+         "without AfterCutscene"},
+        {"the timeline's object deactivated", true, deactivate, 1,
+         "Cutscene on \"Director\" was cut off: its timeline \"Intro\" was deactivated; it ends "
+         "without AfterCutscene"},
+        {"the timeline switched off", true,
+         [](FlowLevel& l) { l.Get<TimelinePlayer>("Intro")->SetEnabled(false); }, 1,
+         "Cutscene on \"Director\" was cut off: its timeline \"Intro\" was deactivated; it ends "
+         "without AfterCutscene"},
+        {"the object of both removed", false, remove("Intro"), 2,
+         "Cutscene on \"Intro\" was cut off: its object was removed; it ends without "
+         "AfterCutscene"},
+        {"the object of both deactivated", false, deactivate, 1,
+         "Cutscene on \"Intro\" was cut off: its timeline \"Intro\" was deactivated; it ends "
+         "without AfterCutscene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level l(2, c.apart ? Apart : std::function<void(json&)>{});
+        l.Get<Cutscene>(c.apart ? "Director" : "Intro")->Run();
+        l.Frames(10);
+        c.cut(l);
+        l.Frames(c.seenAfter - 1);
+        ASSERT_TRUE(PlayerController::isPause);
+        EXPECT_FALSE(PauseGame::Cutscene);
+        l.Frames(1);
+        EXPECT_FALSE(PlayerController::isPause);
+        EXPECT_TRUE(PauseGame::Cutscene);
+        EXPECT_TRUE(l.in().touchControlsVisible());
+        EXPECT_TRUE(l.Object("TouchUI")->activeSelf());
+        EXPECT_FALSE(l.fade());
+        EXPECT_EQ(DestroyDistance::destroyDistance, 150);
+        if (Cutscene* left = l.Get<Cutscene>(c.apart ? "Director" : "Intro")) {
+            EXPECT_FALSE(left->isPlaying());
+        }
+        std::vector<std::string> messages;
+        for (const json& line : l.Lines("content")) messages.push_back(line["message"]);
+        EXPECT_EQ(messages, (std::vector<std::string>{c.message}));
+        l.TapAndRelease(KeyCode::Escape);
+        EXPECT_TRUE(l.Get<Canvas>("PauseMenu")->enabled) << "the pause key works";
+        l.TapAndRelease(KeyCode::Escape);
+        ASSERT_FALSE(l.Get<Canvas>("PauseMenu")->enabled);
+        // A timeline that comes back and ends later reports to nobody.
+        if (GameObject* intro = l.Object("Intro")) intro->SetActive(true);
+        if (auto* t = l.Get<TimelinePlayer>("Intro")) t->SetEnabled(true);
+        l.Frames(150);
+        EXPECT_EQ(l.Fired("AfterCutscene"), 0);
+        EXPECT_TRUE(l.witness().seen.empty());
+        EXPECT_FALSE(PlayerController::isPause);
+    }
+}
+
+// One cutscene cut off while another plays: the player, the pause key and the controls stay
+// held until the other ends, and then all of them come back.
+TEST(Cutscene, ACutsceneCutOffWhileAnotherPlaysHoldsEverythingUntilTheOtherEnds) {
+    Level l(2, [](json& objects) {
+        json outro = Find(objects, "Intro");
+        outro["name"] = "Outro";
+        outro["components"][0]["duration"] = 1;
+        outro["components"][1]["playableDirector"] = "Outro";
+        objects.push_back(outro);
+    });
+    l.intro().Run();
+    l.Get<Cutscene>("Outro")->Run();
+    const std::uint64_t ran = l.frame();
+    l.Frames(10);
+    l.Object("Intro")->SetActive(false);
+    l.Frames(1);
+    ASSERT_FALSE(l.intro().isPlaying());
+    EXPECT_TRUE(l.Get<Cutscene>("Outro")->isPlaying());
+    EXPECT_TRUE(PlayerController::isPause);
+    EXPECT_FALSE(PauseGame::Cutscene);
+    EXPECT_FALSE(l.in().touchControlsVisible());
+    EXPECT_TRUE(l.fade()) << "the fade both share stays while Outro plays";
+    EXPECT_EQ(DestroyDistance::destroyDistance, 0);
+    l.Tap(KeyCode::Escape);
+    EXPECT_FALSE(l.Get<Canvas>("PauseMenu")->enabled);
+
+    l.Frames(static_cast<int>(ran + 59 - l.frame()));
+    ASSERT_TRUE(l.Get<Cutscene>("Outro")->isPlaying());
+    l.Frames(1);
+    EXPECT_FALSE(l.Get<Cutscene>("Outro")->isPlaying());
+    EXPECT_FALSE(PlayerController::isPause);
+    EXPECT_TRUE(PauseGame::Cutscene);
+    EXPECT_TRUE(l.in().touchControlsVisible());
+    EXPECT_TRUE(l.Object("TouchUI")->activeSelf());
+    EXPECT_FALSE(l.fade());
+    EXPECT_EQ(DestroyDistance::destroyDistance, 150);
+    EXPECT_EQ(l.witness().seen, (std::vector<Seen>{{false, false, 150, false}}));
+    l.Tap(KeyCode::Escape);
+    EXPECT_TRUE(l.Get<Canvas>("PauseMenu")->enabled);
 }
 
 TEST(Cutscene, ACutsceneRemovedWhileItPlaysLeavesItsTimelineToEndAlone) {

@@ -69,6 +69,9 @@ void PlayerHealth::OnFrame() {
 
 Sequence PlayerHealth::Die() {
     if (PlayerAttack* stick = AttackComponent.get()) stick->IsEnable = false;
+    // The dead player stays frozen, and the pause key off, until "GameOver" replaces the level,
+    // also once the death cutscene has ended (it may be shorter than the death).
+    Cutscene::HoldPlayerDuring(*this, "Die");
     if (Cutscene* cutscene = DieCutscene.get()) cutscene->Run();
     co_await Seconds(2);
     if (Animator* fade = FadeAnimator.get()) fade->SetBool("Fade", true);

@@ -1,7 +1,8 @@
 // The player's health: loads the maximum health from the store into the player's meter,
 // watches the meter every frame, and when it reaches 0 runs the death once: the stick is put
-// away, the death cutscene plays, the screen fades and "GameOver" replaces the level, 4 seconds
-// of game time after the first frame at 0. Damage goes to the meter directly, not through here.
+// away, the player is held, the death cutscene plays, the screen fades and "GameOver" replaces
+// the level, 4 seconds of game time after the first frame at 0. Damage goes to the meter
+// directly, not through here.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -7,6 +7,7 @@
 
 #include "Scripts/AI/Health.h"
 #include "Scripts/Cutscene/Cutscene.h"
+#include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
 #include "Scripts/PlayerController/Gun/PlayerHealth.h"
 #include "Scripts/PlayerController/PlayerController.h"
@@ -204,8 +205,9 @@ TEST(PlayerHealth, MaxHealthRefillsALivingMeterAndLeavesAnEmptyOneEmpty) {
 // one, F. At 60 frames a second, 2 s of game time are 120 frames (each frame time is a hair
 // over 1/60 s, so the 120th lands just past the wait): the cutscene runs in F, freezing the
 // player behind its own fade, the screen fade starts in F + 120, the cutscene's 3-second
-// timeline stops in F + 180 and lets the player go, and "GameOver" replaces the level at the
-// end of F + 240.
+// timeline stops in F + 180, and "GameOver" replaces the level at the end of F + 240. The dead
+// player stays frozen, and the pause key off, from F until the next scene, also after the
+// cutscene has ended.
 TEST(PlayerHealth, DeathRunsOnceAndEndsInGameOverFourSecondsAfterTheFirstFrameAtZero) {
     struct Case {
         const char* what;
@@ -236,6 +238,9 @@ TEST(PlayerHealth, DeathRunsOnceAndEndsInGameOverFourSecondsAfterTheFirstFrameAt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The previous case's death left the player held in its empty "GameOver".
+        PlayerController::UnPause();
+        PauseGame::Cutscene = true;
         Level level;
         level.Frames(10);
         c.kill(level);
@@ -243,6 +248,7 @@ TEST(PlayerHealth, DeathRunsOnceAndEndsInGameOverFourSecondsAfterTheFirstFrameAt
         const std::uint64_t first = level.frame() + 1;
         const auto* stick = level.Find<PlayerAttack>("Player");
         std::uint64_t fadeFrame = 0;
+        int releasedFrames = 0;
         while (level.scene().name() == "Level1" && level.frame() < first + 1000) {
             if (c.during) c.during(level, static_cast<int>(level.frame() + 1 - first));
             level.engine->Frame(ProgressWorld::kFrame);
@@ -256,12 +262,16 @@ TEST(PlayerHealth, DeathRunsOnceAndEndsInGameOverFourSecondsAfterTheFirstFrameAt
             }
             if (!fadeFrame && level.Find<hf::Animator>("HUD/Fade")->GetBool("Fade"))
                 fadeFrame = level.frame();
+            if (level.frame() >= first && (!PlayerController::isPause || PauseGame::Cutscene))
+                ++releasedFrames;
         }
+        EXPECT_EQ(releasedFrames, 0) << "frames of the death with the player or the pause key free";
         EXPECT_EQ(fadeFrame, first + 120 + c.heldFrames);
         EXPECT_EQ(level.CutsceneFrames("timeline_play"), (std::vector<std::uint64_t>{first}));
         EXPECT_EQ(level.CutsceneFrames("timeline_stopped"),
                   (std::vector<std::uint64_t>{first + 180 + c.heldFrames}));
-        EXPECT_FALSE(PlayerController::isPause) << "the ended cutscene let the player go";
+        EXPECT_TRUE(PlayerController::isPause)
+            << "still held: only a next scene with a MouseLock releases it";
         EXPECT_EQ(level.scene().name(), "GameOver");
         EXPECT_EQ(level.frame(), first + 240 + c.heldFrames);
         EXPECT_EQ(level.Lines("scene_loaded", "scene", "GameOver").size(), 1u);
@@ -270,6 +280,39 @@ TEST(PlayerHealth, DeathRunsOnceAndEndsInGameOverFourSecondsAfterTheFirstFrameAt
         ASSERT_EQ(deaths.size(), 1u);
         EXPECT_EQ(deaths[0]["frame"], first);
         EXPECT_EQ(deaths[0]["object"], "Player");
+    }
+}
+
+// Deactivating the player's object ends the death (its waits end with it): the hold on the
+// player and the pause key ends too, with the death cutscene when that still plays, else in
+// the next frame.
+TEST(PlayerHealth, ADeathEndedByDeactivatingThePlayerGivesThePlayerBack) {
+    struct Case {
+        const char* what;
+        int deactivatedAt;  // frames since F
+        int releasedAt;
+    };
+    const Case cases[] = {{"during the cutscene", 60, 180}, {"after the cutscene", 200, 201}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerController::UnPause();
+        PauseGame::Cutscene = true;
+        Level level;
+        level.health()->ForceDie();
+        const std::uint64_t first = level.frame() + 1;
+        level.Frames(c.deactivatedAt + 1);
+        level.Object("Player")->SetActive(false);
+        level.Frames(c.releasedAt - c.deactivatedAt - 1);
+        EXPECT_TRUE(PlayerController::isPause);
+        EXPECT_FALSE(PauseGame::Cutscene);
+        level.Frames(1);
+        EXPECT_EQ(level.frame(), first + c.releasedAt);
+        EXPECT_FALSE(PlayerController::isPause);
+        EXPECT_TRUE(PauseGame::Cutscene);
+        EXPECT_TRUE(level.engine->input().touchControlsVisible());
+        EXPECT_TRUE(level.Object("TouchUI")->activeSelf());
+        level.Frames(300);
+        EXPECT_EQ(level.scene().name(), "Level1");
     }
 }
 
@@ -288,9 +331,13 @@ TEST(PlayerHealth, WithoutItsReferencesTheDeathStillReachesGameOver) {
     Level level({.references = false});
     EXPECT_EQ(level.ContentAbout("\"Player\" misses AttackComponent FadeAnimator DieCutscene"), 1);
     level.meter()->GetDamage(50);
-    const std::uint64_t gameOver = level.frame() + 241;
+    level.Frames(1);
+    EXPECT_TRUE(PlayerController::isPause) << "held without a cutscene too";
+    EXPECT_FALSE(PauseGame::Cutscene) << "the pause key is off";
+    const std::uint64_t gameOver = level.frame() + 240;
     EXPECT_EQ(level.FramesUntilSceneLeaves("Level1"), gameOver);
     EXPECT_EQ(level.scene().name(), "GameOver");
+    EXPECT_TRUE(PlayerController::isPause);
     EXPECT_EQ(level.ContentAbout("PlayerHealth on"), 1) << "said once, at the start";
 }
 
