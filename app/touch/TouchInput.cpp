@@ -256,7 +256,7 @@ void TouchInput::Handle(const SDL_Event& e) {
     }
     std::lock_guard lock(state_->mutex);
     State& s = *state_;
-    s.shown = touchControlsVisible_;
+    s.shown = touchControlsShown();
     switch (e.type) {
         case SDL_FINGERDOWN:
             // A mouse posing as a finger: the mouse events themselves already count.
@@ -357,7 +357,7 @@ void TouchInput::BeginFrame(Engine& engine) {
     if (s.sceneChanged) s.crouchFound = false;
     s.sceneChanged = false;
     s.FollowCrouchKey(engine.scene());
-    s.shown = touchControlsVisible_;
+    s.shown = touchControlsShown();
     if (!s.controlsActive()) s.ReleaseFingers();
     s.Latch();
     s.ApplyPointer(lockMode_, cursorVisible_);
@@ -430,7 +430,7 @@ const TouchLayout& TouchInput::layout() const {
 
 bool TouchInput::controlsActive() const {
     std::lock_guard lock(state_->mutex);
-    return touchControlsVisible_ && (state_->touchScreen || state_->settings.showOnDesktop);
+    return touchControlsShown() && (state_->touchScreen || state_->settings.showOnDesktop);
 }
 
 bool TouchInput::pressed(TouchControl control) const {

@@ -46,7 +46,7 @@ struct TouchInput::State {
     int width = 1280, height = 720;
     float reportedScale = 1;
     bool touchScreen = false;
-    bool shown = true;  // the game's touchControlsVisible, as of the last event or frame
+    bool shown = true;  // the game's touchControlsShown, as of the last event or frame
     SDL_Window* window = nullptr;
 
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, TouchFinger> fingers;
