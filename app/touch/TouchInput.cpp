@@ -137,7 +137,6 @@ void TouchInput::State::FingerDown(const SDL_TouchFingerEvent& e) {
     } else {
         return;
     }
-    fingerTapped = true;
     fingers.emplace(id, f);
 }
 
@@ -178,6 +177,7 @@ void TouchInput::State::ReleaseFingers() {
 // it); the next frame latches everything let go.
 void TouchInput::State::ReleaseAll() {
     fingers.clear();
+    onScreen.clear();
     fingerTapped = false;
     for (TouchChannel& c : channels) {
         c.holders = 0;
@@ -203,7 +203,7 @@ void TouchInput::State::Latch() {
         horizontal = dx / r * amount;
         vertical = -dy / r * amount;  // screen y grows downward; up is forward
     }
-    anyHeld = fingerTapped || !fingers.empty();
+    anyHeld = fingerTapped || !onScreen.empty();
     fingerTapped = false;
     for (TouchChannel& c : channels) {
         c.down = c.pendingDown;
@@ -256,17 +256,22 @@ void TouchInput::Handle(const SDL_Event& e) {
     }
     std::lock_guard lock(state_->mutex);
     State& s = *state_;
-    s.shown = touchControlsVisible_;
+    s.shown = touchControlsShown();
     switch (e.type) {
         case SDL_FINGERDOWN:
             // A mouse posing as a finger: the mouse events themselves already count.
-            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) s.FingerDown(e.tfinger);
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            s.onScreen.insert({e.tfinger.touchId, e.tfinger.fingerId});
+            s.fingerTapped = true;
+            s.FingerDown(e.tfinger);
             break;
         case SDL_FINGERMOTION:
             if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) s.FingerMotion(e.tfinger);
             break;
         case SDL_FINGERUP:
-            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) s.FingerUp(e.tfinger);
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            s.onScreen.erase({e.tfinger.touchId, e.tfinger.fingerId});
+            s.FingerUp(e.tfinger);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -357,7 +362,7 @@ void TouchInput::BeginFrame(Engine& engine) {
     if (s.sceneChanged) s.crouchFound = false;
     s.sceneChanged = false;
     s.FollowCrouchKey(engine.scene());
-    s.shown = touchControlsVisible_;
+    s.shown = touchControlsShown();
     if (!s.controlsActive()) s.ReleaseFingers();
     s.Latch();
     s.ApplyPointer(lockMode_, cursorVisible_);
@@ -430,7 +435,7 @@ const TouchLayout& TouchInput::layout() const {
 
 bool TouchInput::controlsActive() const {
     std::lock_guard lock(state_->mutex);
-    return touchControlsVisible_ && (state_->touchScreen || state_->settings.showOnDesktop);
+    return touchControlsShown() && (state_->touchScreen || state_->settings.showOnDesktop);
 }
 
 bool TouchInput::pressed(TouchControl control) const {

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "app/touch/TouchInput.h"
@@ -46,11 +47,14 @@ struct TouchInput::State {
     int width = 1280, height = 720;
     float reportedScale = 1;
     bool touchScreen = false;
-    bool shown = true;  // the game's touchControlsVisible, as of the last event or frame
+    bool shown = true;  // the game's touchControlsShown, as of the last event or frame
     SDL_Window* window = nullptr;
 
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, TouchFinger> fingers;
-    bool fingerTapped = false;  // a finger took a control since the last frame
+    // Every finger on the screen, whatever it touched (none of the controls, or a screen that
+    // shows none): each one is held for "any key", so holding the screen speeds the credits up.
+    std::set<std::pair<SDL_TouchID, SDL_FingerID>> onScreen;
+    bool fingerTapped = false;  // a finger came down since the last frame
     std::array<TouchChannel, kChannelCount> channels{};
     float lookX = 0, lookY = 0;  // gathered since the last frame
     bool skipMouseMotion = false;

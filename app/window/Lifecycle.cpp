@@ -76,19 +76,21 @@ bool Lifecycle::Filter(const SDL_Event& e) {
     return true;
 }
 
-// The game's pause menu can only be opened by its own pause key, so the window pauses through
-// the engine's time scale and puts back the scale it found (0 when the menu was already open).
-// Sound clocks run on unscaled time, so the sound device itself is paused.
+// The game's pause menu can only be opened by its own pause key, so the window pauses by
+// holding the engine's game time: no scene's frame can set it going again (the credits set
+// their speed in every frame), and the end of the hold brings back whatever scale the game
+// asked for last (0 when the menu was already open, 1 in a menu scene loaded meanwhile), never
+// one saved when the pause began. Sound clocks run on unscaled time, so the sound device
+// itself is paused.
 void Lifecycle::pause() {
     if (releaseControls_) releaseControls_();
     away_ = true;
     if (!paused_) {
         paused_ = true;
-        timeScale_ = engine_.time().timeScale;
         Input& input = engine_.input();
         lockMode_ = input.lockMode();
         cursorVisible_ = input.cursorVisible();
-        engine_.SetTimeScale(0);
+        engine_.HoldTime(true);
         input.SetLockMode(CursorLockMode::None);
         input.SetCursorVisible(true);
         CurrentAudioOutput().SetPaused(true);
@@ -98,7 +100,7 @@ void Lifecycle::pause() {
 
 void Lifecycle::resume() {
     paused_ = false;
-    engine_.SetTimeScale(timeScale_);
+    engine_.HoldTime(false);
     Input& input = engine_.input();
     input.SetLockMode(lockMode_);
     input.SetCursorVisible(cursorVisible_);

@@ -66,8 +66,7 @@ private:
     bool away_ = false;  // paused and not yet back (no press resumes until the app returns)
     std::atomic<bool> returned_ = false;
     std::atomic<bool> terminating_ = false;
-    // What the pause replaced, put back on resume.
-    float timeScale_ = 1;
+    // The pointer the pause replaced, put back on resume.
     CursorLockMode lockMode_ = CursorLockMode::None;
     bool cursorVisible_ = true;
 };

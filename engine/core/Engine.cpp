@@ -121,6 +121,17 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
 
 void Engine::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0) scale = 0;
+    gameTimeScale_ = scale;
+    applyTimeScale();
+}
+
+void Engine::HoldTime(bool held) {
+    timeHeld_ = held;
+    applyTimeScale();
+}
+
+void Engine::applyTimeScale() {
+    const float scale = timeHeld_ ? 0.0f : gameTimeScale_;
     if (scale == time_.timeScale) return;
     time_.timeScale = scale;
     if (trace_.enabled()) trace_.Emit("time_scale", {{"value", scale}});

@@ -100,7 +100,13 @@ public:
     void setSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
 
     // ---- Time, sound, leaving ----
+    // The game's time scale. While time is held it only takes effect once the hold ends.
     void SetTimeScale(float scale);
+    // The app's own pause (the window in the background or without the focus): game time
+    // stands still, whatever any scene sets meanwhile, until the hold ends; then the scale the
+    // game asked for last applies, so nothing set before the pause outlives it.
+    void HoldTime(bool held);
+    bool timeHeld() const { return timeHeld_; }
     // Clamped into [0, 1]; every scene's sound follows it.
     void SetMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }
@@ -122,6 +128,8 @@ public:
 
 private:
     void replaceScene(std::unique_ptr<Scene> next);
+    // Makes time_.timeScale the game's scale, or 0 while time is held.
+    void applyTimeScale();
     EngineService* findService(std::type_index type) const;
     // Replaces the service kept under `type`, keeping its place in the order.
     EngineService* putService(std::type_index type, std::unique_ptr<EngineService> service);
@@ -131,6 +139,8 @@ private:
     Trace trace_;
     Random random_;
     float masterVolume_ = 1;
+    float gameTimeScale_ = 1;  // what the game asked for, held back while timeHeld_
+    bool timeHeld_ = false;
     struct ServiceSlot {
         std::type_index type;
         std::unique_ptr<EngineService> service;

@@ -93,6 +93,7 @@ void Input::SetTouchControlsVisible(bool visible) {
 
 void Input::SceneChanging() {
     SetTouchControlsVisible(true);
+    touchControlsInUse_ = false;
 }
 
 std::vector<Resolution> Input::Resolutions() const {
@@ -116,6 +117,7 @@ void Input::Dump(nlohmann::json& dump) const {
     eng["pointerLock"] = Codec<CursorLockMode>::write(lockMode_);
     eng["pointerVisible"] = cursorVisible_;
     eng["touchControlsVisible"] = touchControlsVisible_;
+    eng["touchControlsInUse"] = touchControlsInUse_;
 }
 
 }  // namespace hf

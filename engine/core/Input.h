@@ -133,13 +133,21 @@ public:
     void SetLockMode(CursorLockMode mode);
     void SetCursorVisible(bool visible);
 
-    // The on-screen touch controls (stick, look pad, buttons): drawn while visible. Menus and
-    // cutscenes hide them. Changes are traced.
+    // The on-screen touch controls (stick, look pad, buttons): drawn while visible and in use.
+    // Menus and cutscenes hide them. Changes are traced.
     bool touchControlsVisible() const { return touchControlsVisible_; }
     void SetTouchControlsVisible(bool visible);
-    // Every scene starts with the on-screen controls shown, so controls hidden when a scene was
-    // left (a death during a cutscene) never stay hidden in the next one. A backend that
-    // overrides this calls it too.
+    // Whether the scene has a player for the controls to steer: every scene change clears it
+    // and the player controller sets it as it is created, so a scene without a player (the
+    // menu, the credits, the game-over screen) never shows them. An input layer that has seen
+    // no scene change yet (one driven by hand) counts as in use. In the dump.
+    bool touchControlsInUse() const { return touchControlsInUse_; }
+    void SetTouchControlsInUse(bool inUse) { touchControlsInUse_ = inUse; }
+    // Visible and in use: what the window draws and lets take touches.
+    bool touchControlsShown() const { return touchControlsVisible_ && touchControlsInUse_; }
+    // Every scene starts with the on-screen controls visible, so controls hidden when a scene
+    // was left (a death during a cutscene) never stay hidden in the next one, and not in use
+    // until its player is created. A backend that overrides this calls it too.
     void SceneChanging() override;
 
     // The screen.
@@ -152,6 +160,7 @@ protected:
     CursorLockMode lockMode_ = CursorLockMode::None;
     bool cursorVisible_ = true;
     bool touchControlsVisible_ = true;
+    bool touchControlsInUse_ = true;
     Resolution resolution_{1280, 720, 60};
     bool fullScreen_ = true;
 };

@@ -1,6 +1,6 @@
-// Scene-wide fog and the sky material. Both live in RenderSettings, so they outlive the
-// scene that set them and appear in the dump; every change goes through Fog and Sky, which
-// trace it ("fog" {enabled, color, density}, "sky" {name, value}).
+// Scene-wide fog and the sky material. Both live in RenderSettings, which puts them back to
+// their defaults whenever a scene is left, and appear in the dump; every change goes through
+// Fog and Sky, which trace it ("fog" {enabled, color, density}, "sky" {name, value}).
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Quality.h"
 
 namespace hf {
@@ -18,7 +19,15 @@ void RenderSettings::SetQualityLevel(int level) {
     if (level == qualityLevel) return;
     qualityLevel = level;
     Trace& trace = engine_.trace();
-    if (trace.enabled()) trace.Emit("quality", {{"level", level}, {"name", kQualityLevels[level].name}});
+    if (trace.enabled())
+        trace.Emit("quality", {{"level", level}, {"name", kQualityLevels[level].name}});
+}
+
+void RenderSettings::SceneChanging() {
+    const RenderSettings defaults(engine_);
+    Fog::Set(engine_, defaults.fog, defaults.fogColor, defaults.fogDensity);
+    Sky::SetSkyFloat(engine_, "_Exposure", defaults.skyExposure);
+    skyColor = defaults.skyColor;
 }
 
 void RenderSettings::Dump(nlohmann::json& dump) const {

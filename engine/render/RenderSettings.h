@@ -1,7 +1,8 @@
-// Engine-wide presentation settings that outlive scenes: the quality level, the fog and the
-// sky's colour and exposure. Scenes change them through Fog, Sky and SceneLighting (Lighting.h)
-// and the menu through SetQualityLevel; the window's renderer reads them. Each change but the
-// sky's colour (set once by the scene) is traced.
+// Engine-wide presentation settings: the quality level, which outlives scenes, and the fog and
+// the sky's colour and exposure, which every scene starts from afresh. Scenes change them
+// through Fog, Sky and SceneLighting (Lighting.h) and the menu through SetQualityLevel; the
+// window's renderer reads them. Each change but the sky's colour (set once by the scene) is
+// traced.
 #pragma once
 
 #include <string>
@@ -35,6 +36,9 @@ public:
     // Clamped to the known levels; traced as "quality".
     void SetQualityLevel(int level);
 
+    // The fog and the sky go back to their defaults (a level's night stays in the level); the
+    // next scene's own lighting, if it has any, sets them again as it is created.
+    void SceneChanging() override;
     void Dump(nlohmann::json& dump) const override;
 
 private:

@@ -119,6 +119,8 @@ void PlayerController::OnCreate() {
     Input& input = engine().input();
     input.SetLockMode(CursorLockMode::Locked);
     input.SetCursorVisible(false);
+    // The on-screen controls have someone to steer in this scene.
+    input.SetTouchControlsInUse(true);
     if (capsule) InstallCroughHeight = capsule->height;
     if (cam) InstallFOV = cam->fieldOfView;
     RunningValue = RuningSpeed;

@@ -5,6 +5,10 @@
 #include <imgui.h>
 
 #include "TouchDriver.h"
+#include "app/Services.h"
+#include "engine/core/Registry.h"
+#include "game/register.h"
+#include "helpers/NavCache.h"
 
 namespace hf {
 namespace {
@@ -66,6 +70,44 @@ TEST(TouchDraw, NothingWhileHiddenOrOnADesktop) {
     desktop.touch().DrawControls(frame.list());
     EXPECT_EQ(frame.list()->VtxBuffer.Size, 0);
     desktop.touch().DrawControls(nullptr);  // no overlay this frame: nothing to do
+}
+
+// The controls steer a player: the menu, the credits and the game-over screen have none, so the
+// controls neither draw over their buttons nor take their touches, and a level shows them
+// again. The shipped scenes in the order a game visits them.
+TEST(TouchDraw, OnlyScenesWithAPlayerShowTheControls) {
+    test::NavCache cache;
+    game::RegisterAll(Registry::Get());
+    AppEngine engine(EngineConfig{HUSHFALL_CONTENT_DIR, "", 1, false});
+    test::TouchDriver events;  // builds the events only
+    auto owned = std::make_unique<TouchInput>(nullptr);
+    TouchInput& touch = *owned;
+    touch.SetScreen(1280, 720, 1, true);
+    engine.setInput(std::move(owned));
+    const TouchRect& jump = touch.layout().rect(TouchControl::Jump);
+    const std::pair<const char*, bool> scenes[] = {{"Menu", false},
+                                                   {"TestLevel", true},
+                                                   {"GameOver", false},
+                                                   {"TestLevel", true},
+                                                   {"Credits", false}};
+    SDL_FingerID finger = 1;
+    for (const auto& [scene, shown] : scenes) {
+        SCOPED_TRACE(scene);
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow(scene, &error)) << error;
+        {
+            // Drawn right after the load, before the scene's first frame, as the window does.
+            ImGuiFrame frame;
+            touch.DrawControls(frame.list());
+            EXPECT_EQ(frame.list()->VtxBuffer.Size > 0, shown);
+        }
+        touch.Handle(events.Finger(SDL_FINGERDOWN, finger, jump.centreX(), jump.centreY()));
+        engine.Frame(1.0f / 60);
+        EXPECT_EQ(touch.controlsActive(), shown);
+        EXPECT_EQ(touch.GetButton("Jump"), shown);
+        touch.Handle(events.Finger(SDL_FINGERUP, finger++, jump.centreX(), jump.centreY()));
+        engine.Frame(1.0f / 60);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TouchDriver.h"
+#include "app/Services.h"
+#include "engine/core/Registry.h"
+#include "game/register.h"
 
 namespace hf {
 namespace {
@@ -93,7 +96,55 @@ TEST(TouchOwnership, TouchesOutsideEveryControlDoNothing) {
     d.Frame();
     EXPECT_EQ(d.axis("Vertical"), 0);
     EXPECT_EQ(d.axis("Mouse X"), 0);
-    EXPECT_FALSE(d.touch().AnyKey());
+    for (const KeyCode key : {KeyCode::Mouse0, KeyCode::E, KeyCode::Escape})
+        EXPECT_FALSE(d.touch().GetKey(key));
+    EXPECT_FALSE(d.touch().GetButton("Jump"));
+}
+
+// "Hold the screen to speed up": a finger anywhere on the screen is held for "any key", whether
+// it touches a control, a spot no control takes, or a screen with no controls at all (the
+// credits and the game-over screen), and a tap shorter than a frame counts for that frame.
+TEST(TouchEdges, AnyFingerOnTheScreenIsAnyKey) {
+    struct Case {
+        const char* what;
+        float x, y;
+        bool visible, inUse, touchScreen;
+    };
+    const Case cases[] = {
+        {"on the look pad", 900, 300, true, true, true},
+        {"above the stick zone", 100, 100, true, true, true},
+        {"between the stick zone and the pad", 580, 500, true, true, true},
+        {"controls hidden by the game", 640, 360, false, true, true},
+        {"a scene without a player", 640, 360, true, false, true},
+        {"a touch screen on a desktop", 640, 360, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TouchDriver d(1280, 720, 1, nullptr, c.touchScreen);
+        d.touch().SetTouchControlsVisible(c.visible);
+        d.touch().SetTouchControlsInUse(c.inUse);
+        d.Frame();
+        d.Down(1, c.x, c.y);
+        d.Frame();
+        EXPECT_TRUE(d.touch().AnyKey());
+        d.Move(1, c.x + 40, c.y + 20);
+        d.Frame();
+        EXPECT_TRUE(d.touch().AnyKey()) << "held while it stays down";
+        d.Up(1, c.x + 40, c.y + 20);
+        d.Frame();
+        EXPECT_FALSE(d.touch().AnyKey());
+        d.Tap(2, c.x, c.y);
+        d.Frame();
+        EXPECT_TRUE(d.touch().AnyKey());
+        d.Frame();
+        EXPECT_FALSE(d.touch().AnyKey());
+        // A mouse posing as a finger is the mouse's own business.
+        SDL_Event e = d.Finger(SDL_FINGERDOWN, 3, c.x, c.y);
+        e.tfinger.touchId = SDL_MOUSE_TOUCHID;
+        d.Send(e);
+        d.Frame();
+        EXPECT_FALSE(d.touch().AnyKey());
+    }
 }
 
 struct Feed {
@@ -123,6 +174,30 @@ TEST(TouchEdges, EachButtonFeedsWhatTheGameReads) {
         }
         EXPECT_TRUE(d.touch().AnyKey());
         EXPECT_TRUE(d.touch().pressed(f.control));
+    }
+}
+
+// The shipped credits and game-over screen show no controls; a finger held anywhere on them
+// speeds them up from the next frame, and lifting it slows them down again.
+TEST(TouchEdges, HoldingTheScreenSpeedsUpTheCreditsAndTheGameOverScreen) {
+    game::RegisterAll(Registry::Get());
+    for (const char* scene : {"Credits", "GameOver"}) {
+        SCOPED_TRACE(scene);
+        AppEngine engine(EngineConfig{HUSHFALL_CONTENT_DIR, "", 1, false});
+        TouchDriver events;  // builds the events only
+        auto owned = std::make_unique<TouchInput>(nullptr);
+        TouchInput& touch = *owned;
+        touch.SetScreen(1280, 720, 1, true);
+        engine.setInput(std::move(owned));
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow(scene, &error)) << error;
+        engine.Frame(1.0f / 60);
+        touch.Handle(events.Finger(SDL_FINGERDOWN, 1, 640, 200));
+        engine.Frame(1.0f / 60);
+        EXPECT_FLOAT_EQ(engine.time().timeScale, 5.0f);
+        touch.Handle(events.Finger(SDL_FINGERUP, 1, 640, 200));
+        engine.Frame(1.0f / 60);
+        EXPECT_FLOAT_EQ(engine.time().timeScale, 1.0f);
     }
 }
 

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "app/Services.h"
+#include "app/touch/TouchInput.h"
 #include "app/window/Lifecycle.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/store/SettingsStore.h"
+#include "game/register.h"
 #include "helpers/RunHushfall.h"
 
 namespace hf {
@@ -160,6 +163,62 @@ TEST(WindowLifecycle, ResumingPutsBackTheTimeScaleItFound) {
     EXPECT_FALSE(lifecycle.paused());
     EXPECT_FLOAT_EQ(engine.time().timeScale, 0.0f);
     lifecycle.Uninstall();
+    SDL_Quit();
+}
+
+// The credits and the game-over screen set the time scale in every frame and leave by game time.
+// While the window is away they stand still, whatever their frames ask for; coming back runs at
+// the scale the game asked for last. A key held to speed the credits up is let go with every
+// control, so the sped-up scale survives neither the pause nor a scene loaded during it.
+TEST(WindowLifecycle, ThePauseHoldsInEverySceneAndNoScaleOutlivesIt) {
+    struct Case {
+        const char* scene;
+        bool loadWhilePaused;  // the menu replaces the scene while the window is away
+    };
+    const Case cases[] = {{"Credits", false}, {"GameOver", false}, {"Credits", true}};
+    game::RegisterAll(Registry::Get());
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + (c.loadWhilePaused ? ", the menu loads" : ""));
+        AppEngine engine(EngineConfig{HUSHFALL_CONTENT_DIR, "", 1, false});
+        auto owned = std::make_unique<TouchInput>(nullptr);
+        TouchInput& touch = *owned;
+        touch.SetScreen(1280, 720, 1, false);
+        engine.setInput(std::move(owned));
+        Lifecycle lifecycle(engine, [&] { touch.ReleaseAll(); });
+        lifecycle.Install();
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow(c.scene, &error)) << error;
+
+        SDL_Event space{};
+        space.type = SDL_KEYDOWN;
+        space.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        touch.Handle(space);
+        engine.RunFrames(2, 1.0f / 60);
+        ASSERT_FLOAT_EQ(engine.time().timeScale, 5.0f) << "the held key speeds the screen up";
+
+        SDL_Event e = kFocusLost;
+        SDL_PushEvent(&e);
+        const double stopped = engine.time().time;
+        // Longer than either screen's roll, at any speed.
+        engine.RunFrames(30 * 60, 1.0f / 60);
+        EXPECT_EQ(engine.scene()->name(), c.scene);
+        EXPECT_EQ(engine.time().time, stopped);
+        EXPECT_FLOAT_EQ(engine.time().timeScale, 0.0f);
+        if (c.loadWhilePaused) {
+            ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+            engine.RunFrames(2, 1.0f / 60);
+            EXPECT_FLOAT_EQ(engine.time().timeScale, 0.0f) << "the menu's start keeps the pause";
+        }
+
+        for (SDL_Event back : {kFocusGained, kTap}) SDL_PushEvent(&back);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_FALSE(lifecycle.paused());
+        engine.Frame(1.0f / 60);
+        EXPECT_FLOAT_EQ(engine.time().timeScale, 1.0f);
+        EXPECT_GT(engine.time().time, stopped);
+        lifecycle.Uninstall();
+    }
     SDL_Quit();
 }
 

@@ -174,6 +174,35 @@ TEST(DayNightCycle, TheGlideSettlesExactlyOnTheTargetAndThenWritesNothing) {
     EXPECT_EQ(l.writes(), writes);
 }
 
+// A night left behind by a level (the player dies after dark) stays in that level: the game-over
+// screen and the menu have no lighting of their own and start from the engine's defaults. The
+// quality the player chose is kept; a level with its own lighting starts from that as before.
+TEST(DayNightCycle, ANightLeftBehindDoesNotFollowIntoTheNextScene) {
+    Sky l;
+    RenderSettings::Of(*l.engine).SetQualityLevel(0);
+    l.Frames(600);
+    ASSERT_EQ(l.now().density, kNightDensity);
+    l.Write("Plain", json::array({{{"name", "Title"}}}));
+    l.engine->LoadScene("Plain");
+    l.Frames(1);
+    ASSERT_EQ(l.engine->scene()->name(), "Plain");
+    const RenderSettings defaults(*l.engine);
+    const RenderSettings& s = RenderSettings::Of(*l.engine);
+    EXPECT_EQ(s.fog, defaults.fog);
+    ExpectExactly(l.now(), defaults.fogColor, defaults.fogDensity, defaults.skyExposure);
+    EXPECT_EQ(s.skyColor, defaults.skyColor);
+    EXPECT_EQ(s.qualityLevel, 0);
+    const json fog = l.Lines("fog").back();
+    EXPECT_EQ(fog["enabled"], false) << "the return to the defaults is traced";
+    EXPECT_FLOAT_EQ(fog["density"].get<float>(), defaults.fogDensity);
+
+    l.engine->LoadScene("Sky");
+    l.Frames(2);  // loaded at the end of the first, blended once in the second
+    ExpectSame(l.now(), Step({kOwnColor, kOwnDensity, kOwnExposure}, kNightColor, kNightDensity,
+                             kNightExposure, 5 * kFlowFrame));
+    EXPECT_TRUE(s.fog);
+}
+
 // Six floats and two colours side by side: each set by name reads back from its own slot.
 TEST(DayNightCycle, EveryFieldSetByNameReadsBack) {
     const json fields = {{"enabled", true},
