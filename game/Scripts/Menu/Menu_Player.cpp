@@ -85,15 +85,17 @@ void Menu_Player::OnStart() {
         setQuality(quality - 1);
     else
         Hight();
-    // The volume reaches the engine through the slider's change action, and only when the
-    // slider's value actually changes.
     setVolumeSlider(store.GetFloat("AudioListener"));
     setMod(0);
-    if (store.GetInt("First Time") != 0) return;
-    // First run (a fresh installation, or the first menu after a new game): full volume.
-    store.SetFloat("AudioListener", 1.0f);
-    setVolumeSlider(store.GetFloat("AudioListener"));
-    store.SetInt("First Time", 1);
+    if (store.GetInt("First Time") == 0) {
+        // First run (a fresh installation): full volume.
+        store.SetFloat("AudioListener", 1.0f);
+        setVolumeSlider(store.GetFloat("AudioListener"));
+        store.SetInt("First Time", 1);
+    }
+    // The slider's change action only hears a change: a stored volume equal to what the slider
+    // already showed (a muted player's 0 on a fresh slider) would otherwise never be applied.
+    engine().SetMasterVolume(store.GetFloat("AudioListener"));
 }
 
 void Menu_Player::startGame() {

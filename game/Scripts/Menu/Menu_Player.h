@@ -41,7 +41,7 @@ public:
     void Low();
     void noraml();
     void Hight();
-    // The volume slider's change action: the only way the menu's volume reaches the engine.
+    // The volume slider's change action: the player's moves reach the engine and the store.
     void SoundEdit();
     void Telegram();
     void Instagram();

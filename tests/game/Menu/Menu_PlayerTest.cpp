@@ -88,7 +88,7 @@ struct Menu : ProgressWorld {
     }
 };
 
-TEST(Menu_Player, TheStartAppliesTheStoredSettingsAndTheFirstRunSetsFullVolume) {
+TEST(Menu_Player, TheStartAppliesTheStoredSettingsAndVolumeAndTheFirstRunSetsFullVolume) {
     using Keys = std::vector<std::string>;
     struct Case {
         const char* what;
@@ -110,14 +110,15 @@ TEST(Menu_Player, TheStartAppliesTheStoredSettingsAndTheFirstRunSetsFullVolume) 
         {"a fresh installation", {}, true, 2, 1, 1, Keys{"Quality", "AudioListener", "First Time"}},
         {"a returning player on Low", returning(1, 0.4f), true, 0, 0.4f, 0.4f, Keys{}},
         {"a returning player on Normal", returning(2, 0.7f), true, 1, 0.7f, 0.7f, Keys{}},
-        // The slider does not move, so its change action is not heard: the engine keeps its.
-        {"a returning player muted on High", returning(3, 0), true, 2, 0, 0.25f, Keys{}},
-        {"a slider not bound to SoundEdit never reaches the engine",
+        // The slider already shows 0, so setting it fires no change: the start applies it.
+        {"a returning player muted on High", returning(3, 0), true, 2, 0, 0, Keys{}},
+        {"a returning player muted, slider not bound", returning(3, 0), false, 2, 0, 0, Keys{}},
+        {"a slider not bound to SoundEdit still leaves the stored volume applied",
          {},
          false,
          2,
          1,
-         0.25f,
+         1,
          Keys{"Quality", "AudioListener", "First Time"}},
     };
     for (const Case& c : cases) {
