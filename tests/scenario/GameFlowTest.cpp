@@ -148,11 +148,12 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
     EXPECT_EQ(r.FirstOn("object_activated", "Canvas/Main/Resume", 0), menu2 + 1)
         << "the resume button first shows in the menu after the death";
 
-    // New game: the store is erased but for the quality, and the Cabin follows the 2 s fade.
+    // New game: the progress is erased, the settings kept as they are, and the Cabin follows
+    // the 2 s fade.
     const long newGame = r.First("hook", "object", "Canvas/Main/NewGame");
     EXPECT_EQ(newGame, 60);
     EXPECT_EQ(r.Frames("store_erase_all"), (std::vector<long>{newGame}));
-    EXPECT_EQ(r.WritesIn(newGame), (std::vector<std::string>{"Quality"}));
+    EXPECT_TRUE(r.WritesIn(newGame).empty());
     EXPECT_EQ(cabin, newGame + 120);
 
     // The Cabin records itself as it starts, and the start checkpoint places the player.
@@ -259,12 +260,12 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
     EXPECT_EQ(r.dump["scene"], "Menu");
 }
 
-TEST(GameFlow, ANewGameKeepsOnlyTheQualityAndTheNextMenuRepeatsTheFirstRunSetUp) {
+TEST(GameFlow, ANewGameKeepsThePlayersSettingsAndTheGamePlaysAtTheChosenVolume) {
     Installation home;
     Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json");
 
     // A played installation: no first-run set-up, and Resume on show from the start.
-    const Played r = Play(home, "new-game", 300, "Menu-new-game.json");
+    const Played r = Play(home, "new-game", 360, "Menu-new-game.json");
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.WriteOf("First Time").is_null());
     EXPECT_EQ(r.First("object_activated", "object", "Canvas/Main/Resume"), 1);
@@ -273,8 +274,7 @@ TEST(GameFlow, ANewGameKeepsOnlyTheQualityAndTheNextMenuRepeatsTheFirstRunSetUp)
 
     const long newGame = r.First("hook", "object", "Canvas/Main/NewGame");
     EXPECT_EQ(r.Frames("store_erase_all"), (std::vector<long>{newGame}));
-    EXPECT_EQ(r.WritesIn(newGame), (std::vector<std::string>{"Quality"}));
-    EXPECT_EQ(r.Lines("store_write", "key", "Quality").back()["value"], 1);
+    EXPECT_TRUE(r.WritesIn(newGame).empty());
 
     // The Cabin starts from its beginning: the start checkpoint, the gate shut, no coins.
     ASSERT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Cabin"}));
@@ -285,24 +285,34 @@ TEST(GameFlow, ANewGameKeepsOnlyTheQualityAndTheNextMenuRepeatsTheFirstRunSetUp)
     EXPECT_EQ(placed[0]["number"], 0);
     EXPECT_TRUE(r.Lines("hook", "hook", "OnSaveLoaded").empty());
     EXPECT_EQ(r.WriteOf("Coins", cabin)["value"], 0);
-    // Everything the playthrough stored is gone but the quality; the Cabin wrote its own keys.
-    EXPECT_EQ(r.Store(), (json{{"CanResume", 1},
+    // The Cabin's player mutes the sound as it is created and brings in the chosen volume 2 s
+    // later.
+    const auto volume = r.Lines("master_volume");
+    ASSERT_GE(volume.size(), 2u);
+    EXPECT_EQ(volume[volume.size() - 2]["value"], 0.0);
+    EXPECT_EQ(volume[volume.size() - 2]["frame"], cabin);
+    EXPECT_EQ(volume.back()["value"], 0.4f);
+    EXPECT_EQ(volume.back()["frame"], cabin + 120);
+    // Everything the playthrough stored is gone but the settings; the Cabin wrote its own keys.
+    EXPECT_EQ(r.Store(), (json{{"AudioListener", 0.4f},
+                               {"CanResume", 1},
                                {"Coins", 0},
+                               {"First Time", 1},
                                {"Power", 45},
                                {"Quality", 1},
                                {"SavedScene", "Cabin"}}));
 
-    // The next menu start: Low applied, the volume back to full through the first-run set-up,
-    // and Resume on show, since the Cabin was entered after the new game.
+    // The next menu start: Low applied and the chosen volume with it, no first-run set-up, and
+    // Resume on show, since the Cabin was entered after the new game.
     const Played next = Play(home, "next", 30);
     ASSERT_EQ(next.exitCode, 0);
     const auto quality = next.Lines("quality");
     ASSERT_EQ(quality.size(), 1u);
     EXPECT_EQ(quality[0]["name"], "Low");
     EXPECT_EQ(quality[0]["frame"], 1);
-    EXPECT_EQ(next.WritesIn(1), (std::vector<std::string>{"AudioListener", "First Time"}));
-    EXPECT_EQ(next.WriteOf("AudioListener")["value"], 1.0);
-    EXPECT_EQ(next.Lines("widget", "object", "Canvas/Options/Volume").back()["value"], 1.0);
+    EXPECT_TRUE(next.WritesIn(1).empty());
+    EXPECT_EQ(next.Lines("widget", "object", "Canvas/Options/Volume").back()["value"], 0.4f);
+    EXPECT_EQ(next.Lines("master_volume").back()["value"], 0.4f);
     EXPECT_EQ(next.First("object_activated", "object", "Canvas/Main/Resume"), 1);
     EXPECT_TRUE(next.Lines("content").empty());
 }

@@ -1,6 +1,7 @@
 // The main menu.
 #include "Scripts/Menu/Menu_Player.h"
 
+#include "Scripts/Menu/PlayerSettings.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -99,11 +100,10 @@ void Menu_Player::OnStart() {
 }
 
 void Menu_Player::startGame() {
-    // A new game forgets everything but the chosen quality.
+    // A new game forgets the progress and keeps the player's settings, in one commit.
     Store& store = engine().store();
     QualityKeeper = store.GetInt("Quality");
-    store.DeleteAll();
-    store.SetInt("Quality", QualityKeeper);
+    store.DeleteAllBut(PlayerSettings::IsSetting);
     setMod(1);
     StartSequence("LoadGameScene", LoadGameScene());
 }

@@ -202,11 +202,19 @@ TEST(Menu_Player, EveryFadeLoadsItsSceneTwoSecondsOfGameTimeAfterThePress) {
     }
 }
 
-TEST(Menu_Player, ANewGameKeepsOnlyTheQualityAndTheNextMenuRunsTheFirstRunAgain) {
+// Progress is every key but the player's settings: the quality, the volume with its first-run
+// mark, the chosen resolution and the input layer's own keys.
+TEST(Menu_Player, ANewGameErasesTheProgressAndKeepsThePlayersSettings) {
     Menu m([](hf::Store& s) {
         s.SetInt("Quality", 1);
         s.SetFloat("AudioListener", 0.2f);
         s.SetInt("First Time", 1);
+        s.SetInt("ResolutionWidth", 1920);
+        s.SetInt("ResolutionHeight", 1080);
+        s.SetInt("touch.saved", 1);
+        s.SetInt("touch.leftHanded", 1);
+        s.SetFloat("touch.opacity", 0.7f);
+        s.SetFloat("window.dpScale", 2);
         s.SetString("SavedScene", "Cellar");
         s.SetInt("CanResume", 1);
         s.SetInt("Posision", 3);
@@ -215,26 +223,38 @@ TEST(Menu_Player, ANewGameKeepsOnlyTheQualityAndTheNextMenuRunsTheFirstRunAgain)
         s.SetInt("Health", 90);
         s.SetInt("Button_Door1", 1);
         s.SetInt("Tape1", 1);
+        s.SetInt("touchy", 1);  // a scene object's flag, not a key of the input layer
     });
     EXPECT_FLOAT_EQ(m.engine->masterVolume(), 0.2f);
     m.menu()->startGame();
     EXPECT_EQ(m.menu()->QualityKeeper, 1);
-    EXPECT_EQ(m.store().GetInt("Quality"), 1);
-    for (const char* key : {"First Time", "CanResume", "Posision", "Coins", "Power", "Health",
-                            "Button_Door1", "Tape1"})
+    for (const char* key :
+         {"CanResume", "Posision", "Coins", "Power", "Health", "Button_Door1", "Tape1", "touchy"})
         EXPECT_EQ(m.store().GetInt(key), 0) << key;
-    EXPECT_FLOAT_EQ(m.store().GetFloat("AudioListener"), 0);
     EXPECT_EQ(m.store().GetString("SavedScene"), "");
+    const auto kept = [&] {
+        EXPECT_EQ(m.store().GetInt("Quality"), 1);
+        EXPECT_FLOAT_EQ(m.store().GetFloat("AudioListener"), 0.2f);
+        EXPECT_EQ(m.store().GetInt("First Time"), 1);
+        EXPECT_EQ(m.store().GetInt("ResolutionWidth"), 1920);
+        EXPECT_EQ(m.store().GetInt("ResolutionHeight"), 1080);
+        EXPECT_EQ(m.store().GetInt("touch.saved"), 1);
+        EXPECT_EQ(m.store().GetInt("touch.leftHanded"), 1);
+        EXPECT_FLOAT_EQ(m.store().GetFloat("touch.opacity"), 0.7f);
+        EXPECT_FLOAT_EQ(m.store().GetFloat("window.dpScale"), 2);
+    };
+    kept();
     EXPECT_EQ(m.Lines("store_erase_all").size(), 1u);
+    EXPECT_TRUE(m.KeysWritten().empty()) << "nothing is written back after the erase";
 
     ASSERT_NE(m.FramesUntilSceneLeaves("Menu"), 0u);
     EXPECT_EQ(m.scene().name(), "Level1");
     m.Load("Menu");
     m.Frames(1);
     EXPECT_EQ(m.quality(), 0) << "the quality chosen before survives";
-    EXPECT_FLOAT_EQ(m.volume()->value, 1);
-    EXPECT_FLOAT_EQ(m.engine->masterVolume(), 1) << "whatever volume was chosen before";
-    EXPECT_EQ(m.store().GetInt("First Time"), 1);
+    EXPECT_FLOAT_EQ(m.volume()->value, 0.2f);
+    EXPECT_FLOAT_EQ(m.engine->masterVolume(), 0.2f) << "and so does the volume";
+    kept();
 }
 
 TEST(Menu_Player, BackToMenuLoadsTheGameSceneAndErasesNothing) {
