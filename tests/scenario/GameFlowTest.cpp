@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/store/SettingsStore.h"
 #include "helpers/RunHushfall.h"
 
 namespace {
@@ -86,6 +88,7 @@ struct Played {
 // Runs the executable headless from the menu, as a player's installation would, with no shell in
 // between. HOME and the XDG folders point into the installation, so no run touches the real
 // store or reads a navigation mesh that another run cached.
+// `inputFile` names a walkthrough of content/input, or is a path of its own.
 Played Play(const Installation& at, const std::string& name, int frames,
             const std::string& inputFile = "") {
     std::vector<std::string> args{"--headless",
@@ -101,7 +104,7 @@ Played Play(const Installation& at, const std::string& name, int frames,
                                   at.File(name + ".json")};
     if (!inputFile.empty()) {
         args.push_back("--input");
-        args.push_back(kInput + inputFile);
+        args.push_back(inputFile.front() == '/' ? inputFile : kInput + inputFile);
     }
     const hf::test::RunResult run = hf::test::RunHushfall(at.dir(), args);
     Played r;
@@ -315,6 +318,40 @@ TEST(GameFlow, ANewGameKeepsThePlayersSettingsAndTheGamePlaysAtTheChosenVolume) 
     EXPECT_EQ(next.Lines("master_volume").back()["value"], 0.4f);
     EXPECT_EQ(next.First("object_activated", "object", "Canvas/Main/Resume"), 1);
     EXPECT_TRUE(next.Lines("content").empty());
+}
+
+// An installation whose saved scene is no longer shipped: Continue says so on the menu instead
+// of leaving it black, and the progress stays for a later version that has the scene again.
+TEST(GameFlow, ContinuingToASavedSceneThatIsGoneSaysSoAndKeepsTheProgress) {
+    Installation home;
+    {
+        hf::SettingsStore store(home.File("settings.db"));
+        store.SetInt("Quality", 3);
+        store.SetFloat("AudioListener", 1);
+        store.SetInt("First Time", 1);
+        store.SetString("SavedScene", "Cellar");
+        store.SetInt("CanResume", 1);
+        store.SetInt("Coins", 500);
+    }
+    std::ofstream(home.File("continue.json")) << json{{"events",
+                                                       {{{"frame", 10},
+                                                         {"target", "Canvas/Main/Resume"},
+                                                         {"component", "Button"},
+                                                         {"call", "Click"}}}}};
+    const Played r = Play(home, "continue", 60, home.File("continue.json"));
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(Scenes(r), (std::vector<std::string>{"Menu"}));
+    for (const json& l : r.Lines("anim_param", "object", "Fade"))
+        EXPECT_EQ(l["value"], 0) << "never faded: " << l.dump();
+    const auto said = r.Lines("widget", "object", "Canvas/LoadMessage");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0]["frame"], 10);
+    EXPECT_EQ(said[0]["value"], "The saved game could not be loaded.");
+    ASSERT_EQ(r.Lines("log").size(), 1u);
+    EXPECT_NE(r.Lines("log")[0].dump().find("Cellar.json: no such scene file"), std::string::npos);
+    EXPECT_TRUE(r.Lines("store_erase_all").empty());
+    EXPECT_EQ(r.Store()["Coins"], 500);
+    EXPECT_EQ(r.Store()["SavedScene"], "Cellar");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The main menu: what its start applies and stores, the quality buttons and the volume slider,
-// the fades that end in a scene load on an exact frame, the new game's erase, the panels,
-// quitting and the community pages.
+// the fades that end in a scene load on an exact frame, scenes that are not there or fail to
+// load, the new game's erase, the panels, quitting and the community pages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,11 @@ namespace {
 using hf::test::ProgressWorld;
 using json = nlohmann::json;
 
+// What the menu says when the scene a button leads to cannot be loaded.
+constexpr const char* kNewGameFailed = "The game could not be started.";
+constexpr const char* kResumeFailed = "The saved game could not be loaded.";
+constexpr const char* kCreditsFailed = "The credits could not be played.";
+
 json Click(const char* call) {
     return {{{"target", "Menu"}, {"component", "Menu_Player"}, {"call", call}}};
 }
@@ -29,14 +35,15 @@ json Button(const char* name, const char* call, bool active = true) {
 
 // The menu as a designer sets it up: Menu_Player on an object that stays active, the fade, the
 // main panel with its buttons and the options panel with the volume slider bound to SoundEdit.
-json MenuScene(bool volumeBound = true, bool references = true) {
+json MenuScene(bool volumeBound = true, bool references = true, const char* gameScene = "Level1") {
     json menu = {{"type", "Menu_Player"}};
     if (references) {
-        menu["GameScene"] = "Level1";
+        menu["GameScene"] = gameScene;
         menu["PlayerM"] = "Canvas/Main";
         menu["PlayerO"] = "Canvas/Options";
         menu["Volume"] = "Canvas/Options/Volume";
         menu["Fade"] = "Fade";
+        menu["LoadMessage"] = "Canvas/LoadMessage";
     }
     json slider = {{"type", "Slider"}};
     if (volumeBound) slider["OnValueChanged"] = Click("SoundEdit");
@@ -53,9 +60,11 @@ json MenuScene(bool volumeBound = true, bool references = true) {
     json options = {{"name", "Options"}, {"active", false}};
     options["children"] = {volume, Button("Low", "Low"), Button("Normal", "noraml"),
                            Button("High", "Hight"), Button("Back", "GoToMenu")};
+    json message = {{"name", "LoadMessage"}};
+    message["components"] = json::array({{{"type", "Text"}}});
     json canvas = {{"name", "Canvas"}};
     canvas["components"] = json::array({{{"type", "Canvas"}}});
-    canvas["children"] = {main, options};
+    canvas["children"] = {main, options, message};
 
     json objects = json::array();
     objects.push_back({{"name", "Menu"}, {"components", json::array({menu})}});
@@ -76,6 +85,7 @@ struct Menu : ProgressWorld {
     }
     Menu_Player* menu() const { return Find<Menu_Player>("Menu"); }
     hf::Slider* volume() const { return Find<hf::Slider>("Canvas/Options/Volume"); }
+    const std::string& message() const { return Find<hf::Text>("Canvas/LoadMessage")->text; }
     int mod() const { return Find<hf::Animator>("Fade")->GetInt("Mod"); }
     int quality() const { return hf::RenderSettings::Of(*engine).qualityLevel; }
     void Press(const std::string& path) const { Find<hf::Button>("Canvas/" + path)->Click(); }
@@ -274,10 +284,112 @@ TEST(Menu_Player, AResumeTargetThatIsNotAPlainSceneNameIsRefused) {
         SCOPED_TRACE(saved);
         Menu m([&](hf::Store& s) { s.SetString("SavedScene", saved); });
         m.menu()->ResumeGame();
+        EXPECT_EQ(m.mod(), 0) << "never faded";
         m.Frames(200);
         EXPECT_EQ(m.scene().name(), "Menu");
+        EXPECT_EQ(m.message(), kResumeFailed);
         ASSERT_EQ(m.errors.size(), 1u);
         EXPECT_NE(m.errors[0].find("not a valid scene name"), std::string::npos) << m.errors[0];
+    }
+}
+
+// A stale saved scene, a misspelt first scene or a missing credits scene: the button says so on
+// the menu, which neither fades nor erases anything.
+TEST(Menu_Player, AButtonWhoseSceneIsNotThereSaysSoAndNeitherFadesNorErases) {
+    struct Case {
+        const char* what;
+        const char* gameScene;
+        const char* button;
+        const char* message;
+        const char* content;  // the content line, for a scene named in the menu's own fields
+        const char* error;    // else the error line
+    };
+    const Case cases[] = {
+        {"a new game with a misspelt first scene", "Levle1", "Main/NewGame", kNewGameFailed,
+         "component Menu_Player, field \"GameScene\"", nullptr},
+        {"a resume of a scene no longer shipped", "Level1", "Main/Resume", kResumeFailed, nullptr,
+         "Gone.json: no such scene file"},
+        {"the credits missing", "Level1", "Main/Credits", kCreditsFailed, nullptr,
+         "Credits.json: no such scene file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu m(
+            [](hf::Store& s) {
+                s.SetString("SavedScene", "Gone");
+                s.SetInt("CanResume", 1);
+                s.SetInt("Coins", 300);
+            },
+            MenuScene(true, true, c.gameScene));
+        std::filesystem::remove(m.base / "scenes" / "Credits.json");
+        m.Object("Canvas/Main/Resume")->SetActive(true);  // as CanResume shows it
+        m.Press(c.button);
+        EXPECT_EQ(m.mod(), 0);
+        EXPECT_EQ(m.message(), c.message);
+        m.Frames(200);
+        EXPECT_EQ(m.scene().name(), "Menu");
+        EXPECT_EQ(m.mod(), 0);
+        EXPECT_EQ(m.store().GetInt("Coins"), 300);
+        EXPECT_EQ(m.store().GetString("SavedScene"), "Gone");
+        EXPECT_TRUE(m.Lines("store_erase_all").empty());
+        if (c.content) {
+            EXPECT_EQ(m.ContentAbout(c.content), 1);
+            EXPECT_EQ(m.ContentAbout("Levle1.json: no such scene file"), 1);
+        }
+        if (c.error) {
+            ASSERT_EQ(m.errors.size(), 1u);
+            EXPECT_NE(m.errors[0].find(c.error), std::string::npos) << m.errors[0];
+        }
+    }
+}
+
+// A scene that is there but does not load (a broken file, or one gone during the fade): the
+// frame after the failed load the menu fades back in and says so, the store as it was.
+TEST(Menu_Player, ALoadThatFailsAfterTheFadeFadesTheMenuBackInAndSaysSo) {
+    struct Case {
+        const char* what;
+        const char* button;
+        const char* message;
+        std::function<void(Menu&)> duringWait;
+    };
+    const Case cases[] = {
+        {"a saved scene whose file is broken", "Main/Resume", kResumeFailed,
+         [](Menu& m) {
+             m.Write("Cellar", {{"objects", 5}});
+         }},
+        {"a saved scene renamed during the fade", "Main/Resume", kResumeFailed,
+         [](Menu& m) { m.store().SetString("SavedScene", "Gone"); }},
+        {"credits removed during the fade", "Main/Credits", kCreditsFailed,
+         [](Menu& m) { std::filesystem::remove(m.base / "scenes" / "Credits.json"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu m([](hf::Store& s) {
+            s.SetString("SavedScene", "Cellar");
+            s.SetInt("CanResume", 1);
+            s.SetInt("Coins", 300);
+        });
+        m.Object("Canvas/Main/Resume")->SetActive(true);
+        const std::uint64_t pressed = m.frame();
+        m.Press(c.button);
+        EXPECT_EQ(m.mod(), 1);
+        c.duringWait(m);
+        m.Frames(120);  // the load is tried at the end of frame pressed + 120
+        EXPECT_EQ(m.scene().name(), "Menu");
+        EXPECT_EQ(m.mod(), 1);
+        EXPECT_EQ(m.message(), "");
+        ASSERT_EQ(m.errors.size(), 1u);
+        m.Frames(1);
+        EXPECT_EQ(m.frame(), pressed + 121);
+        EXPECT_EQ(m.mod(), 0);
+        EXPECT_EQ(m.message(), c.message);
+        EXPECT_EQ(m.store().GetInt("Coins"), 300);
+        EXPECT_TRUE(m.Lines("store_erase_all").empty());
+        // The menu works as before: a new game now goes ahead and clears the message.
+        m.Press("Main/NewGame");
+        EXPECT_EQ(m.message(), "");
+        ASSERT_NE(m.FramesUntilSceneLeaves("Menu"), 0u);
+        EXPECT_EQ(m.scene().name(), "Level1");
     }
 }
 
@@ -320,8 +432,9 @@ TEST(Menu_Player, TheCommunityButtonsOpenTheAddressesOfTheBuildAndExitQuits) {
 
 TEST(Menu_Player, WithoutItsReferencesEveryButtonStillWorksOrDoesNothing) {
     Menu m({}, MenuScene(true, false));
-    EXPECT_EQ(
-        m.ContentAbout("Menu_Player on \"Menu\" misses GameScene PlayerM PlayerO Volume Fade"), 1);
+    EXPECT_EQ(m.ContentAbout("Menu_Player on \"Menu\" misses GameScene PlayerM PlayerO Volume "
+                             "Fade LoadMessage"),
+              1);
     EXPECT_EQ(m.quality(), 2);
     EXPECT_EQ(m.store().GetInt("First Time"), 1);
     Menu_Player& menu = *m.menu();
