@@ -51,6 +51,7 @@ void InstallServices(Engine& engine) {
     engine.setSceneBuilder([](Engine& e, const std::string& name, std::string& error) {
         return LoadSceneByName(e, name, error);
     });
+    engine.setSceneLookup(SceneFileExists);
     if (engine.config().headless)
         engine.setPlatform(nullptr);
     else

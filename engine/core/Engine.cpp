@@ -101,6 +101,14 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
     return true;
 }
 
+bool Engine::HasScene(const std::string& name, std::string* error) const {
+    if (!sceneLookup_) return true;
+    std::string err;
+    if (sceneLookup_(*this, name, err)) return true;
+    if (error) *error = err;
+    return false;
+}
+
 void Engine::LoadScene(const std::string& name) {
     pendingLoad_ = name;
 }

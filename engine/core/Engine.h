@@ -98,6 +98,13 @@ public:
         std::function<std::unique_ptr<Scene>(Engine&, const std::string& name, std::string& error)>;
     // How scene names turn into scenes (the app installs the scene-file loader).
     void setSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
+    // Whether a scene of that name is there to load, without loading it: a menu asks before it
+    // erases or fades. False says why in `error`. Without a lookup installed every name is there
+    // (the load itself then tells).
+    bool HasScene(const std::string& name, std::string* error = nullptr) const;
+    using SceneLookup =
+        std::function<bool(const Engine&, const std::string& name, std::string& error)>;
+    void setSceneLookup(SceneLookup lookup) { sceneLookup_ = std::move(lookup); }
 
     // ---- Time, sound, leaving ----
     // The game's time scale. While time is held it only takes effect once the hold ends.
@@ -153,6 +160,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingLoad_;
     SceneBuilder sceneBuilder_;
+    SceneLookup sceneLookup_;
     bool quit_ = false;
     FrameStats frameStats_;
 };

@@ -3,6 +3,7 @@
 // engine the real one (engine/store: SQLite behind a write-behind worker).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,11 @@ public:
     virtual void SetString(std::string_view key, std::string_view value) = 0;
 
     // Erases every key and commits at once.
-    virtual void DeleteAll() = 0;
+    void DeleteAll() { DeleteAllBut({}); }
+    // Erases every key for which `keep` is false (every key when `keep` is empty) and commits
+    // at once: the erase and the kept keys go in one commit, so a killed process finds either
+    // the store as it was or the kept keys alone, never the kept keys lost.
+    virtual void DeleteAllBut(const std::function<bool(std::string_view key)>& keep) = 0;
     // Commits what changed now and waits for it; false when the commit failed (the values
     // stay in memory and are retried).
     virtual bool Flush() = 0;

@@ -369,20 +369,39 @@ std::unique_ptr<Scene> LoadSceneFromText(Engine& engine, const std::string& name
     return scene;
 }
 
-std::unique_ptr<Scene> LoadSceneByName(Engine& engine, const std::string& name,
-                                       std::string& error) {
+namespace {
+
+// Opens the scene file of `name`, or says why not.
+bool OpenSceneFile(const Engine& engine, const std::string& name, std::ifstream& in,
+                   std::string& file, std::string& error) {
     // Scene names come from scene content and the store: keep them to plain names so a name
     // can never reach outside the scenes folder.
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.') {
         error = "scene \"" + name + "\": not a valid scene name";
-        return nullptr;
+        return false;
     }
-    const std::string file = engine.config().contentDir + "/scenes/" + name + ".json";
-    std::ifstream in(file, std::ios::binary);
+    file = engine.config().contentDir + "/scenes/" + name + ".json";
+    in.open(file, std::ios::binary);
     if (!in) {
         error = file + ": no such scene file (scene \"" + name + "\")";
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool SceneFileExists(const Engine& engine, const std::string& name, std::string& error) {
+    std::ifstream in;
+    std::string file;
+    return OpenSceneFile(engine, name, in, file, error);
+}
+
+std::unique_ptr<Scene> LoadSceneByName(Engine& engine, const std::string& name,
+                                       std::string& error) {
+    std::ifstream in;
+    std::string file;
+    if (!OpenSceneFile(engine, name, in, file, error)) return nullptr;
     std::stringstream ss;
     ss << in.rdbuf();
     return LoadSceneFromText(engine, name, file, ss.str(), error);

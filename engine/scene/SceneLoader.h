@@ -27,6 +27,9 @@ inline constexpr int kMaxObjectDepth = kMaxJsonDepth / 2;
 // field ("content/scenes/Level.json: object "Player/Eye", component FieldOfView, field
 // "radius": expected a number").
 std::unique_ptr<Scene> LoadSceneByName(Engine& engine, const std::string& name, std::string& error);
+// Whether <content>/scenes/<name>.json is there to be read, for Engine::HasScene; false with
+// the same message a load would give for a name that is not plain or a file that is missing.
+bool SceneFileExists(const Engine& engine, const std::string& name, std::string& error);
 std::unique_ptr<Scene> LoadSceneFromText(Engine& engine, const std::string& name,
                                          const std::string& file, const std::string& text,
                                          std::string& error);

@@ -597,13 +597,17 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
     if (observer_.onWrite) observer_.onWrite(entry->first, entry->second);
 }
 
-void SettingsStore::DeleteAll() {
-    impl_->values.clear();
+void SettingsStore::DeleteAllBut(const std::function<bool(std::string_view key)>& keep) {
+    if (keep)
+        std::erase_if(impl_->values, [&](const auto& entry) { return !keep(entry.first); });
+    else
+        impl_->values.clear();
     if (observer_.onEraseAll) observer_.onEraseAll();
     if (!impl_->worker.joinable()) return;
     {
         std::lock_guard lock(impl_->mu);
-        impl_->pending.clear();
+        // The erase applies before `pending`: the kept keys are written again in its commit.
+        impl_->pending = impl_->values;
         impl_->eraseAll = true;
     }
     impl_->CommitNow();

@@ -24,7 +24,7 @@ public:
     using Value = std::variant<int, float, std::string>;
 
     // Called on the caller's thread: onWrite for every set that changes a key's value or type,
-    // onEraseAll for DeleteAll.
+    // onEraseAll for DeleteAll and DeleteAllBut (the kept keys are not reported again).
     struct Observer {
         std::function<void(const std::string& key, const Value& value)> onWrite;
         std::function<void()> onEraseAll;
@@ -51,8 +51,9 @@ public:
     void SetFloat(std::string_view key, float value) override;
     void SetString(std::string_view key, std::string_view value) override;
 
-    // Erases every key and commits at once (before returning).
-    void DeleteAll() override;
+    // Erases every key that `keep` does not keep and commits at once (before returning), the
+    // erase and the kept keys in one transaction.
+    void DeleteAllBut(const std::function<bool(std::string_view key)>& keep) override;
 
     // Commits what changed now and waits for it (scene load, going to the background, quit).
     // Returns false when the commit failed (the values stay in memory and are retried).

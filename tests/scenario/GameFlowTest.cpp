@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/store/SettingsStore.h"
 #include "helpers/RunHushfall.h"
 
 namespace {
@@ -86,6 +88,7 @@ struct Played {
 // Runs the executable headless from the menu, as a player's installation would, with no shell in
 // between. HOME and the XDG folders point into the installation, so no run touches the real
 // store or reads a navigation mesh that another run cached.
+// `inputFile` names a walkthrough of content/input, or is a path of its own.
 Played Play(const Installation& at, const std::string& name, int frames,
             const std::string& inputFile = "") {
     std::vector<std::string> args{"--headless",
@@ -101,7 +104,7 @@ Played Play(const Installation& at, const std::string& name, int frames,
                                   at.File(name + ".json")};
     if (!inputFile.empty()) {
         args.push_back("--input");
-        args.push_back(kInput + inputFile);
+        args.push_back(inputFile.front() == '/' ? inputFile : kInput + inputFile);
     }
     const hf::test::RunResult run = hf::test::RunHushfall(at.dir(), args);
     Played r;
@@ -148,11 +151,12 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
     EXPECT_EQ(r.FirstOn("object_activated", "Canvas/Main/Resume", 0), menu2 + 1)
         << "the resume button first shows in the menu after the death";
 
-    // New game: the store is erased but for the quality, and the Cabin follows the 2 s fade.
+    // New game: the progress is erased, the settings kept as they are, and the Cabin follows
+    // the 2 s fade.
     const long newGame = r.First("hook", "object", "Canvas/Main/NewGame");
     EXPECT_EQ(newGame, 60);
     EXPECT_EQ(r.Frames("store_erase_all"), (std::vector<long>{newGame}));
-    EXPECT_EQ(r.WritesIn(newGame), (std::vector<std::string>{"Quality"}));
+    EXPECT_TRUE(r.WritesIn(newGame).empty());
     EXPECT_EQ(cabin, newGame + 120);
 
     // The Cabin records itself as it starts, and the start checkpoint places the player.
@@ -259,12 +263,12 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
     EXPECT_EQ(r.dump["scene"], "Menu");
 }
 
-TEST(GameFlow, ANewGameKeepsOnlyTheQualityAndTheNextMenuRepeatsTheFirstRunSetUp) {
+TEST(GameFlow, ANewGameKeepsThePlayersSettingsAndTheGamePlaysAtTheChosenVolume) {
     Installation home;
     Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json");
 
     // A played installation: no first-run set-up, and Resume on show from the start.
-    const Played r = Play(home, "new-game", 300, "Menu-new-game.json");
+    const Played r = Play(home, "new-game", 360, "Menu-new-game.json");
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.WriteOf("First Time").is_null());
     EXPECT_EQ(r.First("object_activated", "object", "Canvas/Main/Resume"), 1);
@@ -273,8 +277,7 @@ TEST(GameFlow, ANewGameKeepsOnlyTheQualityAndTheNextMenuRepeatsTheFirstRunSetUp)
 
     const long newGame = r.First("hook", "object", "Canvas/Main/NewGame");
     EXPECT_EQ(r.Frames("store_erase_all"), (std::vector<long>{newGame}));
-    EXPECT_EQ(r.WritesIn(newGame), (std::vector<std::string>{"Quality"}));
-    EXPECT_EQ(r.Lines("store_write", "key", "Quality").back()["value"], 1);
+    EXPECT_TRUE(r.WritesIn(newGame).empty());
 
     // The Cabin starts from its beginning: the start checkpoint, the gate shut, no coins.
     ASSERT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Cabin"}));
@@ -285,26 +288,70 @@ TEST(GameFlow, ANewGameKeepsOnlyTheQualityAndTheNextMenuRepeatsTheFirstRunSetUp)
     EXPECT_EQ(placed[0]["number"], 0);
     EXPECT_TRUE(r.Lines("hook", "hook", "OnSaveLoaded").empty());
     EXPECT_EQ(r.WriteOf("Coins", cabin)["value"], 0);
-    // Everything the playthrough stored is gone but the quality; the Cabin wrote its own keys.
-    EXPECT_EQ(r.Store(), (json{{"CanResume", 1},
+    // The Cabin's player mutes the sound as it is created and brings in the chosen volume 2 s
+    // later.
+    const auto volume = r.Lines("master_volume");
+    ASSERT_GE(volume.size(), 2u);
+    EXPECT_EQ(volume[volume.size() - 2]["value"], 0.0);
+    EXPECT_EQ(volume[volume.size() - 2]["frame"], cabin);
+    EXPECT_EQ(volume.back()["value"], 0.4f);
+    EXPECT_EQ(volume.back()["frame"], cabin + 120);
+    // Everything the playthrough stored is gone but the settings; the Cabin wrote its own keys.
+    EXPECT_EQ(r.Store(), (json{{"AudioListener", 0.4f},
+                               {"CanResume", 1},
                                {"Coins", 0},
+                               {"First Time", 1},
                                {"Power", 45},
                                {"Quality", 1},
                                {"SavedScene", "Cabin"}}));
 
-    // The next menu start: Low applied, the volume back to full through the first-run set-up,
-    // and Resume on show, since the Cabin was entered after the new game.
+    // The next menu start: Low applied and the chosen volume with it, no first-run set-up, and
+    // Resume on show, since the Cabin was entered after the new game.
     const Played next = Play(home, "next", 30);
     ASSERT_EQ(next.exitCode, 0);
     const auto quality = next.Lines("quality");
     ASSERT_EQ(quality.size(), 1u);
     EXPECT_EQ(quality[0]["name"], "Low");
     EXPECT_EQ(quality[0]["frame"], 1);
-    EXPECT_EQ(next.WritesIn(1), (std::vector<std::string>{"AudioListener", "First Time"}));
-    EXPECT_EQ(next.WriteOf("AudioListener")["value"], 1.0);
-    EXPECT_EQ(next.Lines("widget", "object", "Canvas/Options/Volume").back()["value"], 1.0);
+    EXPECT_TRUE(next.WritesIn(1).empty());
+    EXPECT_EQ(next.Lines("widget", "object", "Canvas/Options/Volume").back()["value"], 0.4f);
+    EXPECT_EQ(next.Lines("master_volume").back()["value"], 0.4f);
     EXPECT_EQ(next.First("object_activated", "object", "Canvas/Main/Resume"), 1);
     EXPECT_TRUE(next.Lines("content").empty());
+}
+
+// An installation whose saved scene is no longer shipped: Continue says so on the menu instead
+// of leaving it black, and the progress stays for a later version that has the scene again.
+TEST(GameFlow, ContinuingToASavedSceneThatIsGoneSaysSoAndKeepsTheProgress) {
+    Installation home;
+    {
+        hf::SettingsStore store(home.File("settings.db"));
+        store.SetInt("Quality", 3);
+        store.SetFloat("AudioListener", 1);
+        store.SetInt("First Time", 1);
+        store.SetString("SavedScene", "Cellar");
+        store.SetInt("CanResume", 1);
+        store.SetInt("Coins", 500);
+    }
+    std::ofstream(home.File("continue.json")) << json{{"events",
+                                                       {{{"frame", 10},
+                                                         {"target", "Canvas/Main/Resume"},
+                                                         {"component", "Button"},
+                                                         {"call", "Click"}}}}};
+    const Played r = Play(home, "continue", 60, home.File("continue.json"));
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(Scenes(r), (std::vector<std::string>{"Menu"}));
+    for (const json& l : r.Lines("anim_param", "object", "Fade"))
+        EXPECT_EQ(l["value"], 0) << "never faded: " << l.dump();
+    const auto said = r.Lines("widget", "object", "Canvas/LoadMessage");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0]["frame"], 10);
+    EXPECT_EQ(said[0]["value"], "The saved game could not be loaded.");
+    ASSERT_EQ(r.Lines("log").size(), 1u);
+    EXPECT_NE(r.Lines("log")[0].dump().find("Cellar.json: no such scene file"), std::string::npos);
+    EXPECT_TRUE(r.Lines("store_erase_all").empty());
+    EXPECT_EQ(r.Store()["Coins"], 500);
+    EXPECT_EQ(r.Store()["SavedScene"], "Cellar");
 }
 
 }  // namespace

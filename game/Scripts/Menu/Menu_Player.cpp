@@ -1,6 +1,7 @@
 // The main menu.
 #include "Scripts/Menu/Menu_Player.h"
 
+#include "Scripts/Menu/PlayerSettings.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,10 @@ using namespace hf;
 
 HF_DEFINE_COMPONENT(Menu_Player, Component)
 
+const char* const Menu_Player::NewGameFailed = "The game could not be started.";
+const char* const Menu_Player::ResumeFailed = "The saved game could not be loaded.";
+const char* const Menu_Player::CreditsFailed = "The credits could not be played.";
+
 const char* const Menu_Player::TelegramAddress = HUSHFALL_TELEGRAM_URL;
 const char* const Menu_Player::InstagramAddress = HUSHFALL_INSTAGRAM_URL;
 const char* const Menu_Player::DiscordAddress = HUSHFALL_DISCORD_URL;
@@ -35,6 +40,8 @@ void Menu_Player::Describe(TypeBuilder<Menu_Player>& t) {
         .Doc("the master volume slider, 0 to 1")
         .HF_FIELD(Fade)
         .Doc("the screen fade, whose int Mod is 1 when faded to black")
+        .HF_FIELD(LoadMessage)
+        .Doc("the text that says a scene could not be loaded")
         .HF_FIELD(QualityKeeper)
         .Doc("the quality setting kept across a new game's erase")
         .HF_OP(startGame)
@@ -75,6 +82,7 @@ void Menu_Player::OnStart() {
     if (!PlayerO) missing += " PlayerO";
     if (!Volume) missing += " Volume";
     if (!Fade) missing += " Fade";
+    if (!LoadMessage) missing += " LoadMessage";
     if (!missing.empty())
         Log::Content("Menu_Player on \"" + gameObject().path() + "\" misses" + missing +
                      ": the steps that need them are skipped");
@@ -85,38 +93,45 @@ void Menu_Player::OnStart() {
         setQuality(quality - 1);
     else
         Hight();
-    // The volume reaches the engine through the slider's change action, and only when the
-    // slider's value actually changes.
     setVolumeSlider(store.GetFloat("AudioListener"));
     setMod(0);
-    if (store.GetInt("First Time") != 0) return;
-    // First run (a fresh installation, or the first menu after a new game): full volume.
-    store.SetFloat("AudioListener", 1.0f);
-    setVolumeSlider(store.GetFloat("AudioListener"));
-    store.SetInt("First Time", 1);
+    if (store.GetInt("First Time") == 0) {
+        // First run (a fresh installation): full volume.
+        store.SetFloat("AudioListener", 1.0f);
+        setVolumeSlider(store.GetFloat("AudioListener"));
+        store.SetInt("First Time", 1);
+    }
+    // The slider's change action only hears a change: a stored volume equal to what the slider
+    // already showed (a muted player's 0 on a fresh slider) would otherwise never be applied.
+    engine().SetMasterVolume(store.GetFloat("AudioListener"));
 }
 
 void Menu_Player::startGame() {
-    // A new game forgets everything but the chosen quality.
+    // Checked before anything is erased: a new game that cannot start must not cost the
+    // player's progress.
+    if (!sceneThere(GameScene, "GameScene", NewGameFailed)) return;
+    // A new game forgets the progress and keeps the player's settings, in one commit.
     Store& store = engine().store();
     QualityKeeper = store.GetInt("Quality");
-    store.DeleteAll();
-    store.SetInt("Quality", QualityKeeper);
+    store.DeleteAllBut(PlayerSettings::IsSetting);
     setMod(1);
     StartSequence("LoadGameScene", LoadGameScene());
 }
 
 void Menu_Player::ResumeGame() {
+    if (!sceneThere(engine().store().GetString("SavedScene"), nullptr, ResumeFailed)) return;
     setMod(1);
     StartSequence("LoadSavedScene", LoadSavedScene());
 }
 
 void Menu_Player::Credit() {
+    if (!sceneThere("Credits", nullptr, CreditsFailed)) return;
     setMod(1);
     StartSequence("LoadCredits", LoadCredits());
 }
 
 void Menu_Player::BackToMenu() {
+    if (!sceneThere(GameScene, "GameScene", NewGameFailed)) return;
     setMod(1);
     StartSequence("LoadGameScene", LoadGameScene());
 }
@@ -178,6 +193,33 @@ void Menu_Player::setVolumeSlider(float value) {
 
 void Menu_Player::setMod(int mod) {
     if (Animator* fade = Fade.get()) fade->SetInt("Mod", mod);
+    // A new fade clears what an earlier failure said.
+    if (mod == 1) showLoadMessage("");
+}
+
+bool Menu_Player::sceneThere(const std::string& scene, const char* field, const char* message) {
+    std::string why;
+    if (engine().HasScene(scene, &why)) return true;
+    showLoadMessage(message);
+    // An empty GameScene was named at the start already.
+    if (field && scene.empty()) return false;
+    if (field) {
+        Log::Content(gameObject().scene().file + ": object \"" + gameObject().path() +
+                     "\", component Menu_Player, field \"" + field + "\": " + why);
+        return false;
+    }
+    Log::Error(why);
+    return false;
+}
+
+void Menu_Player::loadFailed(const char* message) {
+    // The engine logged why; the player sees the menu again, and the store is as it was.
+    setMod(0);
+    showLoadMessage(message);
+}
+
+void Menu_Player::showLoadMessage(const char* message) {
+    if (Text* text = LoadMessage.get()) text->SetText(message);
 }
 
 void Menu_Player::switchPanels(GameObject* show, GameObject* hide) {
@@ -185,18 +227,26 @@ void Menu_Player::switchPanels(GameObject* show, GameObject* hide) {
     if (hide) hide->SetActive(false);
 }
 
+// Each load happens at the end of the frame; one that works replaces the menu and ends the
+// sequence with it, so a sequence still running the next frame means the load failed.
 Sequence Menu_Player::LoadGameScene() {
     co_await Seconds(2);
     engine().LoadScene(GameScene);
+    co_await NextFrame();
+    loadFailed(NewGameFailed);
 }
 
 Sequence Menu_Player::LoadSavedScene() {
     co_await Seconds(2);
     // Read when the fade is over, not when the button was pressed.
     engine().LoadScene(engine().store().GetString("SavedScene"));
+    co_await NextFrame();
+    loadFailed(ResumeFailed);
 }
 
 Sequence Menu_Player::LoadCredits() {
     co_await Seconds(2);
     engine().LoadScene("Credits");
+    co_await NextFrame();
+    loadFailed(CreditsFailed);
 }

@@ -1,6 +1,7 @@
 // The main menu: new game, resume, credits, quitting, the two panels, the quality and volume
 // settings and the studio's community pages. Every scene change goes through the same fade:
-// "Mod" is set to 1, and 2 seconds of game time later the target scene is loaded.
+// "Mod" is set to 1, and 2 seconds of game time later the target scene is loaded. A scene that
+// is not there is never faded to; a load that fails all the same fades the menu back in.
 #pragma once
 
 #include <string>
@@ -10,12 +11,19 @@
 namespace hf {
 class Animator;
 class Slider;
+class Text;
 }  // namespace hf
 
 class Menu_Player : public hf::Component {
     HF_COMPONENT(Menu_Player)
 public:
     static void Describe(hf::TypeBuilder<Menu_Player>& t);
+
+    // What LoadMessage says when the scene of a new game, a resume or the credits is not there
+    // or fails to load; the menu then stays (faded back in) and the store is as it was.
+    static const char* const NewGameFailed;
+    static const char* const ResumeFailed;
+    static const char* const CreditsFailed;
 
     // The studio's community pages, settings of the build (never of a scene).
     static const char* const TelegramAddress;
@@ -27,6 +35,7 @@ public:
     hf::Ref<hf::GameObject> PlayerO;  // the options panel
     hf::Ref<hf::Slider> Volume;       // master volume, 0 to 1; its change action is SoundEdit
     hf::Ref<hf::Animator> Fade;       // int parameter "Mod": 0 shown, 1 faded to black
+    hf::Ref<hf::Text> LoadMessage;    // says so when the scene a button leads to cannot load
     int QualityKeeper = 0;            // "Quality" held across a new game's erase
 
     void OnStart() override;
@@ -41,7 +50,7 @@ public:
     void Low();
     void noraml();
     void Hight();
-    // The volume slider's change action: the only way the menu's volume reaches the engine.
+    // The volume slider's change action: the player's moves reach the engine and the store.
     void SoundEdit();
     void Telegram();
     void Instagram();
@@ -51,6 +60,12 @@ private:
     void setQuality(int level);
     void setVolumeSlider(float value);
     void setMod(int mod);
+    // Whether `scene` can be loaded; if not, says so on the menu and in the log (a scene field
+    // of the menu, `field`, on the content channel).
+    bool sceneThere(const std::string& scene, const char* field, const char* message);
+    // The load a fade ended in failed and the menu is still here: back in, and says so.
+    void loadFailed(const char* message);
+    void showLoadMessage(const char* message);
     void switchPanels(hf::GameObject* show, hf::GameObject* hide);
     hf::Sequence LoadGameScene();
     hf::Sequence LoadSavedScene();

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Menu/PlayerSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Store.h"
 #include "engine/ui/Widgets.h"
 
 using namespace hf;
@@ -29,10 +31,23 @@ void Resoletion::OnStart() {
         return;
     }
     list->ClearOptions();
+    Input& input = engine().input();
+    const std::vector<Resolution> resolutions = input.Resolutions();
     std::vector<std::string> texts;
-    for (const Resolution& r : engine().input().Resolutions())
+    for (const Resolution& r : resolutions)
         texts.push_back(std::to_string(r.width) + " x " + std::to_string(r.height));
     list->AddOptions(texts);
+    // The player's choice of an earlier run, as the quality is applied: set and shown. A choice
+    // this screen does not list (another display) is left alone, and kept for the one that had it.
+    const Store& store = engine().store();
+    const int width = store.GetInt(PlayerSettings::kResolutionWidth);
+    const int height = store.GetInt(PlayerSettings::kResolutionHeight);
+    for (std::size_t i = 0; i < resolutions.size(); ++i) {
+        if (resolutions[i].width != width || resolutions[i].height != height) continue;
+        input.SetResolution(width, height, input.fullScreen());
+        list->SetValueWithoutNotify(static_cast<int>(i));
+        break;
+    }
     // The list may outlive this component (a removal): the reference then reads empty.
     list->AddListener([self = Ref<Resoletion>(this)](int index) {
         if (Resoletion* me = self.get()) me->OnResolutionChanged(index);
@@ -48,4 +63,7 @@ void Resoletion::OnResolutionChanged(int index) {
     // The full-screen flag as it is now; the screen call names no refresh rate, so the
     // platform's default applies.
     input.SetResolution(r.width, r.height, input.fullScreen());
+    Store& store = engine().store();
+    store.SetInt(PlayerSettings::kResolutionWidth, r.width);
+    store.SetInt(PlayerSettings::kResolutionHeight, r.height);
 }

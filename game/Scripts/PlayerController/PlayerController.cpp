@@ -1,6 +1,7 @@
 // The first-person controller, and the player's freeze and release.
 #include "Scripts/PlayerController/PlayerController.h"
 
+#include "Scripts/Menu/PlayerSettings.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
 #include "Scripts/PlayerController/HeadBob.h"
 #include "engine/core/Check.h"
@@ -145,7 +146,8 @@ Sequence PlayerController::DelayJump2() {
 
 Sequence PlayerController::DelayEnableAudio() {
     co_await Seconds(2);
-    engine().SetMasterVolume(1);  // full volume; the menu's stored volume is not re-applied
+    // The volume the player chose in the menu, not full volume whatever was chosen.
+    engine().SetMasterVolume(engine().hasStore() ? PlayerSettings::Volume(engine().store()) : 1);
 }
 
 void PlayerController::OnFrame() {

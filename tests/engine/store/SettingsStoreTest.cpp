@@ -265,6 +265,33 @@ TEST(SettingsStoreTest, FlushAndDeleteAllCommitBeforeReturning) {
     EXPECT_EQ(other.GetInt("after"), 3);
 }
 
+// A new game keeps the player's settings: the erase and the kept keys are one commit, each kept
+// key with its type, a change to a kept key not yet committed included.
+TEST(SettingsStoreTest, DeleteAllButKeepsTheChosenKeysInTheEraseCommit) {
+    TempDir dir;
+    std::string path = dir.File("settings.db");
+    SettingsStore store(path);
+    store.SetInt("keep.quality", 2);
+    store.SetFloat("keep.volume", 0.25f);
+    store.SetString("keep.name", "left");
+    store.SetInt("coins", 400);
+    store.SetString("scene", "Cabin");
+    ASSERT_TRUE(store.Flush());
+    store.SetFloat("keep.volume", 0.5f);  // not committed yet
+    store.SetInt("door", 1);
+    int erased = 0, written = 0;
+    store.setObserver({.onWrite = [&](const std::string&, const Value&) { ++written; },
+                       .onEraseAll = [&] { ++erased; }});
+    store.DeleteAllBut([](std::string_view key) { return key.starts_with("keep."); });
+    EXPECT_EQ(erased, 1);
+    EXPECT_EQ(written, 0) << "the kept keys are not written again";
+    const std::map<std::string, Value, std::less<>> kept = {
+        {"keep.quality", 2}, {"keep.volume", 0.5f}, {"keep.name", std::string("left")}};
+    EXPECT_EQ(store.Snapshot(), kept);
+    SettingsStore other(path);  // what the file holds once DeleteAllBut has returned
+    EXPECT_EQ(other.Snapshot(), kept);
+}
+
 TEST(SettingsStoreTest, WorkerCommitsWithoutBeingAsked) {
     TempDir dir;
     std::string path = dir.File("settings.db");

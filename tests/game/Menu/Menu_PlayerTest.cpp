@@ -1,8 +1,9 @@
 // The main menu: what its start applies and stores, the quality buttons and the volume slider,
-// the fades that end in a scene load on an exact frame, the new game's erase, the panels,
-// quitting and the community pages.
+// the fades that end in a scene load on an exact frame, scenes that are not there or fail to
+// load, the new game's erase, the panels, quitting and the community pages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,11 @@ namespace {
 using hf::test::ProgressWorld;
 using json = nlohmann::json;
 
+// What the menu says when the scene a button leads to cannot be loaded.
+constexpr const char* kNewGameFailed = "The game could not be started.";
+constexpr const char* kResumeFailed = "The saved game could not be loaded.";
+constexpr const char* kCreditsFailed = "The credits could not be played.";
+
 json Click(const char* call) {
     return {{{"target", "Menu"}, {"component", "Menu_Player"}, {"call", call}}};
 }
@@ -29,14 +35,15 @@ json Button(const char* name, const char* call, bool active = true) {
 
 // The menu as a designer sets it up: Menu_Player on an object that stays active, the fade, the
 // main panel with its buttons and the options panel with the volume slider bound to SoundEdit.
-json MenuScene(bool volumeBound = true, bool references = true) {
+json MenuScene(bool volumeBound = true, bool references = true, const char* gameScene = "Level1") {
     json menu = {{"type", "Menu_Player"}};
     if (references) {
-        menu["GameScene"] = "Level1";
+        menu["GameScene"] = gameScene;
         menu["PlayerM"] = "Canvas/Main";
         menu["PlayerO"] = "Canvas/Options";
         menu["Volume"] = "Canvas/Options/Volume";
         menu["Fade"] = "Fade";
+        menu["LoadMessage"] = "Canvas/LoadMessage";
     }
     json slider = {{"type", "Slider"}};
     if (volumeBound) slider["OnValueChanged"] = Click("SoundEdit");
@@ -53,9 +60,11 @@ json MenuScene(bool volumeBound = true, bool references = true) {
     json options = {{"name", "Options"}, {"active", false}};
     options["children"] = {volume, Button("Low", "Low"), Button("Normal", "noraml"),
                            Button("High", "Hight"), Button("Back", "GoToMenu")};
+    json message = {{"name", "LoadMessage"}};
+    message["components"] = json::array({{{"type", "Text"}}});
     json canvas = {{"name", "Canvas"}};
     canvas["components"] = json::array({{{"type", "Canvas"}}});
-    canvas["children"] = {main, options};
+    canvas["children"] = {main, options, message};
 
     json objects = json::array();
     objects.push_back({{"name", "Menu"}, {"components", json::array({menu})}});
@@ -76,6 +85,7 @@ struct Menu : ProgressWorld {
     }
     Menu_Player* menu() const { return Find<Menu_Player>("Menu"); }
     hf::Slider* volume() const { return Find<hf::Slider>("Canvas/Options/Volume"); }
+    const std::string& message() const { return Find<hf::Text>("Canvas/LoadMessage")->text; }
     int mod() const { return Find<hf::Animator>("Fade")->GetInt("Mod"); }
     int quality() const { return hf::RenderSettings::Of(*engine).qualityLevel; }
     void Press(const std::string& path) const { Find<hf::Button>("Canvas/" + path)->Click(); }
@@ -88,7 +98,7 @@ struct Menu : ProgressWorld {
     }
 };
 
-TEST(Menu_Player, TheStartAppliesTheStoredSettingsAndTheFirstRunSetsFullVolume) {
+TEST(Menu_Player, TheStartAppliesTheStoredSettingsAndVolumeAndTheFirstRunSetsFullVolume) {
     using Keys = std::vector<std::string>;
     struct Case {
         const char* what;
@@ -110,14 +120,15 @@ TEST(Menu_Player, TheStartAppliesTheStoredSettingsAndTheFirstRunSetsFullVolume) 
         {"a fresh installation", {}, true, 2, 1, 1, Keys{"Quality", "AudioListener", "First Time"}},
         {"a returning player on Low", returning(1, 0.4f), true, 0, 0.4f, 0.4f, Keys{}},
         {"a returning player on Normal", returning(2, 0.7f), true, 1, 0.7f, 0.7f, Keys{}},
-        // The slider does not move, so its change action is not heard: the engine keeps its.
-        {"a returning player muted on High", returning(3, 0), true, 2, 0, 0.25f, Keys{}},
-        {"a slider not bound to SoundEdit never reaches the engine",
+        // The slider already shows 0, so setting it fires no change: the start applies it.
+        {"a returning player muted on High", returning(3, 0), true, 2, 0, 0, Keys{}},
+        {"a returning player muted, slider not bound", returning(3, 0), false, 2, 0, 0, Keys{}},
+        {"a slider not bound to SoundEdit still leaves the stored volume applied",
          {},
          false,
          2,
          1,
-         0.25f,
+         1,
          Keys{"Quality", "AudioListener", "First Time"}},
     };
     for (const Case& c : cases) {
@@ -201,11 +212,19 @@ TEST(Menu_Player, EveryFadeLoadsItsSceneTwoSecondsOfGameTimeAfterThePress) {
     }
 }
 
-TEST(Menu_Player, ANewGameKeepsOnlyTheQualityAndTheNextMenuRunsTheFirstRunAgain) {
+// Progress is every key but the player's settings: the quality, the volume with its first-run
+// mark, the chosen resolution and the input layer's own keys.
+TEST(Menu_Player, ANewGameErasesTheProgressAndKeepsThePlayersSettings) {
     Menu m([](hf::Store& s) {
         s.SetInt("Quality", 1);
         s.SetFloat("AudioListener", 0.2f);
         s.SetInt("First Time", 1);
+        s.SetInt("ResolutionWidth", 1920);
+        s.SetInt("ResolutionHeight", 1080);
+        s.SetInt("touch.saved", 1);
+        s.SetInt("touch.leftHanded", 1);
+        s.SetFloat("touch.opacity", 0.7f);
+        s.SetFloat("window.dpScale", 2);
         s.SetString("SavedScene", "Cellar");
         s.SetInt("CanResume", 1);
         s.SetInt("Posision", 3);
@@ -214,26 +233,38 @@ TEST(Menu_Player, ANewGameKeepsOnlyTheQualityAndTheNextMenuRunsTheFirstRunAgain)
         s.SetInt("Health", 90);
         s.SetInt("Button_Door1", 1);
         s.SetInt("Tape1", 1);
+        s.SetInt("touchy", 1);  // a scene object's flag, not a key of the input layer
     });
     EXPECT_FLOAT_EQ(m.engine->masterVolume(), 0.2f);
     m.menu()->startGame();
     EXPECT_EQ(m.menu()->QualityKeeper, 1);
-    EXPECT_EQ(m.store().GetInt("Quality"), 1);
-    for (const char* key : {"First Time", "CanResume", "Posision", "Coins", "Power", "Health",
-                            "Button_Door1", "Tape1"})
+    for (const char* key :
+         {"CanResume", "Posision", "Coins", "Power", "Health", "Button_Door1", "Tape1", "touchy"})
         EXPECT_EQ(m.store().GetInt(key), 0) << key;
-    EXPECT_FLOAT_EQ(m.store().GetFloat("AudioListener"), 0);
     EXPECT_EQ(m.store().GetString("SavedScene"), "");
+    const auto kept = [&] {
+        EXPECT_EQ(m.store().GetInt("Quality"), 1);
+        EXPECT_FLOAT_EQ(m.store().GetFloat("AudioListener"), 0.2f);
+        EXPECT_EQ(m.store().GetInt("First Time"), 1);
+        EXPECT_EQ(m.store().GetInt("ResolutionWidth"), 1920);
+        EXPECT_EQ(m.store().GetInt("ResolutionHeight"), 1080);
+        EXPECT_EQ(m.store().GetInt("touch.saved"), 1);
+        EXPECT_EQ(m.store().GetInt("touch.leftHanded"), 1);
+        EXPECT_FLOAT_EQ(m.store().GetFloat("touch.opacity"), 0.7f);
+        EXPECT_FLOAT_EQ(m.store().GetFloat("window.dpScale"), 2);
+    };
+    kept();
     EXPECT_EQ(m.Lines("store_erase_all").size(), 1u);
+    EXPECT_TRUE(m.KeysWritten().empty()) << "nothing is written back after the erase";
 
     ASSERT_NE(m.FramesUntilSceneLeaves("Menu"), 0u);
     EXPECT_EQ(m.scene().name(), "Level1");
     m.Load("Menu");
     m.Frames(1);
     EXPECT_EQ(m.quality(), 0) << "the quality chosen before survives";
-    EXPECT_FLOAT_EQ(m.volume()->value, 1);
-    EXPECT_FLOAT_EQ(m.engine->masterVolume(), 1) << "whatever volume was chosen before";
-    EXPECT_EQ(m.store().GetInt("First Time"), 1);
+    EXPECT_FLOAT_EQ(m.volume()->value, 0.2f);
+    EXPECT_FLOAT_EQ(m.engine->masterVolume(), 0.2f) << "and so does the volume";
+    kept();
 }
 
 TEST(Menu_Player, BackToMenuLoadsTheGameSceneAndErasesNothing) {
@@ -253,10 +284,112 @@ TEST(Menu_Player, AResumeTargetThatIsNotAPlainSceneNameIsRefused) {
         SCOPED_TRACE(saved);
         Menu m([&](hf::Store& s) { s.SetString("SavedScene", saved); });
         m.menu()->ResumeGame();
+        EXPECT_EQ(m.mod(), 0) << "never faded";
         m.Frames(200);
         EXPECT_EQ(m.scene().name(), "Menu");
+        EXPECT_EQ(m.message(), kResumeFailed);
         ASSERT_EQ(m.errors.size(), 1u);
         EXPECT_NE(m.errors[0].find("not a valid scene name"), std::string::npos) << m.errors[0];
+    }
+}
+
+// A stale saved scene, a misspelt first scene or a missing credits scene: the button says so on
+// the menu, which neither fades nor erases anything.
+TEST(Menu_Player, AButtonWhoseSceneIsNotThereSaysSoAndNeitherFadesNorErases) {
+    struct Case {
+        const char* what;
+        const char* gameScene;
+        const char* button;
+        const char* message;
+        const char* content;  // the content line, for a scene named in the menu's own fields
+        const char* error;    // else the error line
+    };
+    const Case cases[] = {
+        {"a new game with a misspelt first scene", "Levle1", "Main/NewGame", kNewGameFailed,
+         "component Menu_Player, field \"GameScene\"", nullptr},
+        {"a resume of a scene no longer shipped", "Level1", "Main/Resume", kResumeFailed, nullptr,
+         "Gone.json: no such scene file"},
+        {"the credits missing", "Level1", "Main/Credits", kCreditsFailed, nullptr,
+         "Credits.json: no such scene file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu m(
+            [](hf::Store& s) {
+                s.SetString("SavedScene", "Gone");
+                s.SetInt("CanResume", 1);
+                s.SetInt("Coins", 300);
+            },
+            MenuScene(true, true, c.gameScene));
+        std::filesystem::remove(m.base / "scenes" / "Credits.json");
+        m.Object("Canvas/Main/Resume")->SetActive(true);  // as CanResume shows it
+        m.Press(c.button);
+        EXPECT_EQ(m.mod(), 0);
+        EXPECT_EQ(m.message(), c.message);
+        m.Frames(200);
+        EXPECT_EQ(m.scene().name(), "Menu");
+        EXPECT_EQ(m.mod(), 0);
+        EXPECT_EQ(m.store().GetInt("Coins"), 300);
+        EXPECT_EQ(m.store().GetString("SavedScene"), "Gone");
+        EXPECT_TRUE(m.Lines("store_erase_all").empty());
+        if (c.content) {
+            EXPECT_EQ(m.ContentAbout(c.content), 1);
+            EXPECT_EQ(m.ContentAbout("Levle1.json: no such scene file"), 1);
+        }
+        if (c.error) {
+            ASSERT_EQ(m.errors.size(), 1u);
+            EXPECT_NE(m.errors[0].find(c.error), std::string::npos) << m.errors[0];
+        }
+    }
+}
+
+// A scene that is there but does not load (a broken file, or one gone during the fade): the
+// frame after the failed load the menu fades back in and says so, the store as it was.
+TEST(Menu_Player, ALoadThatFailsAfterTheFadeFadesTheMenuBackInAndSaysSo) {
+    struct Case {
+        const char* what;
+        const char* button;
+        const char* message;
+        std::function<void(Menu&)> duringWait;
+    };
+    const Case cases[] = {
+        {"a saved scene whose file is broken", "Main/Resume", kResumeFailed,
+         [](Menu& m) {
+             m.Write("Cellar", {{"objects", 5}});
+         }},
+        {"a saved scene renamed during the fade", "Main/Resume", kResumeFailed,
+         [](Menu& m) { m.store().SetString("SavedScene", "Gone"); }},
+        {"credits removed during the fade", "Main/Credits", kCreditsFailed,
+         [](Menu& m) { std::filesystem::remove(m.base / "scenes" / "Credits.json"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu m([](hf::Store& s) {
+            s.SetString("SavedScene", "Cellar");
+            s.SetInt("CanResume", 1);
+            s.SetInt("Coins", 300);
+        });
+        m.Object("Canvas/Main/Resume")->SetActive(true);
+        const std::uint64_t pressed = m.frame();
+        m.Press(c.button);
+        EXPECT_EQ(m.mod(), 1);
+        c.duringWait(m);
+        m.Frames(120);  // the load is tried at the end of frame pressed + 120
+        EXPECT_EQ(m.scene().name(), "Menu");
+        EXPECT_EQ(m.mod(), 1);
+        EXPECT_EQ(m.message(), "");
+        ASSERT_EQ(m.errors.size(), 1u);
+        m.Frames(1);
+        EXPECT_EQ(m.frame(), pressed + 121);
+        EXPECT_EQ(m.mod(), 0);
+        EXPECT_EQ(m.message(), c.message);
+        EXPECT_EQ(m.store().GetInt("Coins"), 300);
+        EXPECT_TRUE(m.Lines("store_erase_all").empty());
+        // The menu works as before: a new game now goes ahead and clears the message.
+        m.Press("Main/NewGame");
+        EXPECT_EQ(m.message(), "");
+        ASSERT_NE(m.FramesUntilSceneLeaves("Menu"), 0u);
+        EXPECT_EQ(m.scene().name(), "Level1");
     }
 }
 
@@ -299,8 +432,9 @@ TEST(Menu_Player, TheCommunityButtonsOpenTheAddressesOfTheBuildAndExitQuits) {
 
 TEST(Menu_Player, WithoutItsReferencesEveryButtonStillWorksOrDoesNothing) {
     Menu m({}, MenuScene(true, false));
-    EXPECT_EQ(
-        m.ContentAbout("Menu_Player on \"Menu\" misses GameScene PlayerM PlayerO Volume Fade"), 1);
+    EXPECT_EQ(m.ContentAbout("Menu_Player on \"Menu\" misses GameScene PlayerM PlayerO Volume "
+                             "Fade LoadMessage"),
+              1);
     EXPECT_EQ(m.quality(), 2);
     EXPECT_EQ(m.store().GetInt("First Time"), 1);
     Menu_Player& menu = *m.menu();

@@ -1,5 +1,5 @@
 // The resolution list: filled from the screen's supported resolutions, and a choice sets the
-// screen while keeping the full-screen flag.
+// screen while keeping the full-screen flag, and is stored for the next start.
 #include <gtest/gtest.h>
 
 #include "Scripts/Menu/Resoletion.h"
@@ -65,6 +65,40 @@ TEST(Resoletion, AChoiceOutsideTheListChangesNothing) {
     for (const int index : {-1, 4, 99}) resolution->OnResolutionChanged(index);
     EXPECT_EQ(o.input().currentResolution().width, 1280);
     EXPECT_TRUE(o.Lines("resolution").empty());
+    EXPECT_TRUE(o.Lines("store_write").empty());
+}
+
+// The choice is kept like the quality: the next start of the options sets the screen to it
+// (keeping the full-screen flag as it is then) and shows it in the list.
+TEST(Resoletion, TheChosenResolutionIsStoredAndTheNextStartAppliesIt) {
+    for (const bool fullScreen : {true, false}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
+        Options o;
+        o.Frames(1);
+        o.list().SetValue(2);
+        EXPECT_EQ(o.store().GetInt("ResolutionWidth"), 1920);
+        EXPECT_EQ(o.store().GetInt("ResolutionHeight"), 1080);
+
+        o.input().SetResolution(1280, 720, fullScreen);  // the next start opens at the default
+        o.Load("Menu");
+        o.Frames(1);
+        EXPECT_EQ(o.input().currentResolution(), (hf::Resolution{1920, 1080, 60}));
+        EXPECT_EQ(o.input().fullScreen(), fullScreen);
+        EXPECT_EQ(o.list().value, 2);
+        EXPECT_EQ(o.list().captionText(), "1920 x 1080");
+        EXPECT_EQ(o.Lines("resolution").size(), 3u) << "set once at the start, not again";
+    }
+}
+
+TEST(Resoletion, AStoredResolutionTheScreenNoLongerListsIsLeftAlone) {
+    Options o;
+    o.store().SetInt("ResolutionWidth", 3840);
+    o.store().SetInt("ResolutionHeight", 2160);
+    o.Frames(1);
+    EXPECT_EQ(o.input().currentResolution().width, 1280);
+    EXPECT_TRUE(o.Lines("resolution").empty());
+    EXPECT_EQ(o.list().value, 0);
+    EXPECT_EQ(o.store().GetInt("ResolutionWidth"), 3840) << "kept for the screen that had it";
 }
 
 TEST(Resoletion, AListThatOutlivesItsComponentChangesNothingWhenChosen) {

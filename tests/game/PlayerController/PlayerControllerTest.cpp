@@ -1,9 +1,10 @@
 // The first-person controller on a real capsule: jumping, running, looking, crouching, falling,
-// and what freezing the player does to the volumes it stands in.
+// what freezing the player does to the volumes it stands in, and the level's sound coming in.
 #include <gtest/gtest.h>
 
 #include "Scripts/AI/Health.h"
 #include "Scripts/AI/NPCs/NPCAttack.h"
+#include "engine/core/Store.h"
 #include "helpers/PlayerRig.h"
 
 namespace {
@@ -24,6 +25,31 @@ Crouched CrouchedAfter(int frames, float dt) {
         c.speed = hf::Blend(c.speed, 1.0f, 6 * dt);
     }
     return c;
+}
+
+// A level starts silent and, 2 s of game time in (the 120th frame at 60 a second), plays at the
+// volume the player chose in the menu; full volume before the menu ever stored one.
+TEST(PlayerController, TheLevelComesInAtTheVolumeThePlayerChose) {
+    struct Case {
+        const char* what;
+        bool menuRan;  // "First Time" is 1
+        float stored;  // "AudioListener"
+        float volume;
+    };
+    for (const Case& c :
+         {Case{"a quieter volume", true, 0.35f, 0.35f}, Case{"a muted player", true, 0, 0},
+          Case{"a store the menu never saw", false, 0, 1}}) {
+        SCOPED_TRACE(c.what);
+        PlayerRig rig;
+        if (c.menuRan) rig.engine.store().SetInt("First Time", 1);
+        rig.engine.store().SetFloat("AudioListener", c.stored);
+        rig.AddPlayer();
+        EXPECT_EQ(rig.engine.masterVolume(), 0);
+        rig.Frames(119);
+        EXPECT_EQ(rig.engine.masterVolume(), 0);
+        rig.Frames(1);
+        EXPECT_FLOAT_EQ(rig.engine.masterVolume(), c.volume);
+    }
 }
 
 TEST(PlayerController, HeldJumpJumpsAgainHalfASecondAfterEachLanding) {
