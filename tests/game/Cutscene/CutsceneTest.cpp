@@ -1,6 +1,6 @@
 // Cutscenes: what a run changes and in which order, what the stopped timeline brings back around
-// the AfterCutscene hook, despawning during a cutscene, chained and repeated runs, and scenes
-// that lack some of the pieces.
+// the AfterCutscene hook, despawning during a cutscene, openers, chained, repeated and cut-off
+// runs, and scenes that lack some of the pieces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
