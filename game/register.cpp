@@ -35,6 +35,7 @@
 #include "Scripts/Menu/MouseLock.h"
 #include "Scripts/Menu/Resoletion.h"
 #include "Scripts/Menu/SceneKeeper.h"
+#include "Scripts/Menu/TouchOptions.h"
 #include "Scripts/Method Invokers/InvokerButton.h"
 #include "Scripts/Method Invokers/InvokerPlayerLook.h"
 #include "Scripts/Method Invokers/InvokerSwitch.h"
@@ -132,6 +133,7 @@ void RegisterAll(hf::Registry& r) {
     // Menu/
     r.Add<Menu_Player>();
     r.Add<Resoletion>();
+    r.Add<TouchOptions>();
     r.Add<SceneKeeper>();
     r.Add<CanResume>();
     // Menu/, Cutscene/, Sky/

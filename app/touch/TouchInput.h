@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/touch/TouchLayout.h"
-#include "app/touch/TouchSettings.h"
 #include "engine/core/Input.h"
+#include "engine/core/TouchSettings.h"
 
 union SDL_Event;
 struct ImDrawList;
@@ -76,6 +76,8 @@ public:
     // Comfort settings: a change is clamped, laid out and saved at once.
     const TouchSettings& settings() const;
     void SetSettings(const TouchSettings& settings);
+    // The menu saved new settings: the same as SetSettings.
+    void TouchSettingsChanged(const TouchSettings& settings) override { SetSettings(settings); }
 
     // px per dp in use (the override setting, else the screen's, else 1).
     float dpScale() const;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/touch/TouchSettings.h"
+#include "engine/core/TouchSettings.h"
 
 namespace hf {
 namespace {

@@ -16,6 +16,7 @@
 namespace hf {
 
 class Engine;
+struct TouchSettings;
 
 enum class KeyCode : int {
     None = 0,
@@ -149,6 +150,10 @@ public:
     // was left (a death during a cutscene) never stay hidden in the next one, and not in use
     // until its player is created. A backend that overrides this calls it too.
     void SceneChanging() override;
+
+    // The comfort settings (TouchSettings.h) were saved to the store anew: a backend with
+    // on-screen controls takes them up at once. Scripted input has no controls to lay out.
+    virtual void TouchSettingsChanged(const TouchSettings& /*settings*/) {}
 
     // The screen.
     virtual std::vector<Resolution> Resolutions() const;

@@ -354,4 +354,37 @@ TEST(GameFlow, ContinuingToASavedSceneThatIsGoneSaysSoAndKeepsTheProgress) {
     EXPECT_EQ(r.Store()["SavedScene"], "Cellar");
 }
 
+// The controls panel of the shipped menu: a player sets the touch controls' comfort settings,
+// and a new game keeps them.
+TEST(GameFlow, TheTouchControlsComfortSettingsAreSetInTheMenuAndOutliveANewGame) {
+    Installation home;
+    const auto at = [](int frame, const char* target, const char* component, const char* call,
+                       json arg = nullptr) {
+        json e = {{"frame", frame}, {"target", target}, {"component", component}, {"call", call}};
+        if (!arg.is_null()) e["arg"] = arg;
+        return e;
+    };
+    std::ofstream(home.File("controls.json"))
+        << json{{"events",
+                 {at(10, "Canvas/Main/Options", "Button", "Click"),
+                  at(20, "Canvas/Options/Controls", "Button", "Click"),
+                  at(30, "Canvas/Controls/LeftHanded", "Dropdown", "SetValue", 1),
+                  at(40, "Canvas/Controls/CameraShake", "Slider", "SetValue", 25),
+                  at(50, "Canvas/Controls/Back", "Button", "Click"),
+                  at(60, "Canvas/Options/Back", "Button", "Click"),
+                  at(70, "Canvas/Main/NewGame", "Button", "Click")}}};
+    const Played r = Play(home, "controls", 200, home.File("controls.json"));
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.Lines("content").empty()) << r.Lines("content").front().dump();
+    EXPECT_EQ(r.FirstOn("object_activated", "Canvas/Controls", 0), 20);
+    EXPECT_EQ(r.WriteOf("touch.leftHanded")["frame"], 30);
+    EXPECT_EQ(r.WriteOf("touch.cameraShake", 31)["frame"], 40);
+    EXPECT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Cabin"}));
+    const json kept = r.Store();
+    EXPECT_EQ(kept["touch.saved"], 1);
+    EXPECT_EQ(kept["touch.leftHanded"], 1);
+    EXPECT_EQ(kept["touch.cameraShake"], 25);
+    EXPECT_EQ(kept["touch.headBob"], 100);
+}
+
 }  // namespace

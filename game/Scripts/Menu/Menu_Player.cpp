@@ -201,19 +201,19 @@ bool Menu_Player::sceneThere(const std::string& scene, const char* field, const 
     std::string why;
     if (engine().HasScene(scene, &why)) return true;
     showLoadMessage(message);
-    // An empty GameScene was named at the start already.
-    if (field && scene.empty()) return false;
-    if (field) {
-        Log::Content(gameObject().scene().file + ": object \"" + gameObject().path() +
-                     "\", component Menu_Player, field \"" + field + "\": " + why);
+    if (!field) {
+        Log::Error(why);  // the store's saved scene, or the credits the game ships
         return false;
     }
-    Log::Error(why);
+    // A scene named in the menu's own field is content; an empty one was named at the start.
+    if (!scene.empty())
+        Log::Content(gameObject().scene().file + ": object \"" + gameObject().path() +
+                     "\", component Menu_Player, field \"" + field + "\": " + why);
     return false;
 }
 
 void Menu_Player::loadFailed(const char* message) {
-    // The engine logged why; the player sees the menu again, and the store is as it was.
+    // The engine logged why; the player sees the menu again, and nothing more is erased.
     setMod(0);
     showLoadMessage(message);
 }

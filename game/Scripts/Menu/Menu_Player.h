@@ -20,7 +20,7 @@ public:
     static void Describe(hf::TypeBuilder<Menu_Player>& t);
 
     // What LoadMessage says when the scene of a new game, a resume or the credits is not there
-    // or fails to load; the menu then stays (faded back in) and the store is as it was.
+    // (then nothing fades and nothing is erased) or fails to load (the menu fades back in).
     static const char* const NewGameFailed;
     static const char* const ResumeFailed;
     static const char* const CreditsFailed;

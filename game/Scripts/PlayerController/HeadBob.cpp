@@ -6,6 +6,7 @@
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/core/TouchSettings.h"
 #include "engine/physics/CharacterCapsule.h"
 
 using namespace hf;
@@ -29,6 +30,11 @@ void HeadBob::Describe(TypeBuilder<HeadBob>& t) {
         .Doc("where along the bob cycle the camera is, radians");
 }
 
+void HeadBob::OnStart() {
+    if (engine().hasStore())
+        strength_ = TouchSettings::Load(&engine().store()).headBobPercent / 100.0f;
+}
+
 void HeadBob::OnFrame() {
     if (!Enabled) return;
     const float dt = engine().time().deltaTime;
@@ -45,7 +51,8 @@ void HeadBob::OnFrame() {
         // The phase follows the distance walked, so running bobs faster than walking.
         Phase = std::fmod(Phase + speed * dt * BobFrequency * 2 * glm::pi<float>(),
                           4 * glm::pi<float>());
-        target = {std::sin(Phase * 0.5f) * BobSway, std::abs(std::sin(Phase)) * BobHeight, 0};
+        target = Vec3(std::sin(Phase * 0.5f) * BobSway, std::abs(std::sin(Phase)) * BobHeight, 0) *
+                 strength_;
     }
     // Only the change of the bob's own offset moves the camera; a shake or anything else that
     // moved it this frame stays as it is.

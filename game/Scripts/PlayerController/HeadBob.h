@@ -2,6 +2,7 @@
 // down and sways a little; when the player stops it eases back to rest. Pause switches it off
 // (Enabled false), and while off it leaves the camera alone. The bob moves the camera only by
 // the change of its own offset, so it adds up with whatever else moves the camera (the shake).
+// Its reach follows the player's camera-bob setting (touch.headBob, 0 to 100 %).
 #pragma once
 
 #include "engine/core/Component.h"
@@ -20,8 +21,10 @@ public:
 
     float Phase = 0;  // radians along the bob cycle
 
+    void OnStart() override;
     void OnFrame() override;
 
 private:
     hf::Vec3 applied_{0, 0, 0};  // the offset this bob has put on the camera's local position
+    float strength_ = 1;         // the player's camera-bob setting, 0 to 1
 };

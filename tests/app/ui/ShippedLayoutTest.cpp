@@ -26,8 +26,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Widgets.h"
-#include "helpers/NavCache.h"
 #include "helpers/GlTestWindow.h"
+#include "helpers/NavCache.h"
 #include "register.h"
 
 namespace hf {
@@ -138,7 +138,8 @@ struct ShippedScene {
 };
 
 const ShippedScene kScenes[] = {
-    {"Menu", 14, -1},      // eight main buttons; three quality buttons, volume, resolution, back
+    {"Menu", 23, -1},      // eight main buttons; three quality buttons, volume, resolution,
+                           // controls, back; two choices, five sliders and back on the controls
     {"GameOver", 1, -1},   // continue
     {"Credits", 0, -1},    // texts only
     {"TestLevel", 0, 0},   // its prompt shows only beside something to use
@@ -342,6 +343,12 @@ TEST(ShippedLayoutDrawn, EveryTouchTargetShownLightsItsCentre) {
          [](Scene& s) {
              SetActive(s, "Canvas/Main", false);
              SetActive(s, "Canvas/Options", true);
+         }},
+        {"controls", "Menu",
+         [](Scene& s) {
+             SetActive(s, "Canvas/Main", false);
+             SetActive(s, "Canvas/Title", false);
+             SetActive(s, "Canvas/Controls", true);
          }},
         {"hud", "Cabin", [](Scene& s) { SetActive(s, "HUD/Prompt", true); }},
         {"pause", "Cabin",

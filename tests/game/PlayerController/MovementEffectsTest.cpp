@@ -1,4 +1,5 @@
-// Footsteps, camera sway and the position guard, fed by the player's shared movement flags.
+// Footsteps, camera sway and the position guard, fed by the player's shared movement flags, and
+// the camera bob beside the shake at the strengths the player chose.
 #include <gtest/gtest.h>
 
 #include "Scripts/PlayerController/FixPlayerPos.h"
@@ -7,6 +8,8 @@
 #include "Scripts/PlayerController/StepManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Store.h"
+#include "engine/core/TouchSettings.h"
 #include "helpers/PlayerRig.h"
 
 namespace {
@@ -144,8 +147,13 @@ struct CameraPath {
     std::vector<hf::Quat> rotations;
 };
 
-CameraPath WalkThroughAShake(bool bob, bool shake) {
+CameraPath WalkThroughAShake(bool bob, bool shake, int bobPercent = 100, int shakePercent = 100) {
     PlayerRig rig;
+    // The player's comfort settings, as the menu stores them.
+    hf::TouchSettings comfort;
+    comfort.headBobPercent = bobPercent;
+    comfort.cameraShakePercent = shakePercent;
+    comfort.Save(rig.engine.store());
     rig.AddPlayer();
     rig.bob->Enabled = bob;
     auto* receiver = rig.cameraObject->AddComponent<StressReceiver>();
@@ -177,6 +185,30 @@ TEST(CameraBob, AddsUpWithTheShake) {
         ASSERT_GT(std::abs(glm::dot(both.rotations[f], shakeOnly.rotations[f])), 1 - 1e-6f);
     }
     EXPECT_GT(largestBob, 0.01f) << "it did bob";
+}
+
+// The player's camera-bob and camera-shake settings scale how far each moves the camera: half
+// at 50 %, nothing at 0 %, the walk and the shake's timing the same.
+TEST(CameraBob, TheBobAndTheShakeFollowThePlayersStrengthSettings) {
+    struct Case {
+        const char* what;
+        bool bob, shake;
+    };
+    for (const Case& c : {Case{"the bob", true, false}, Case{"the shake", false, true}}) {
+        SCOPED_TRACE(c.what);
+        const CameraPath full = WalkThroughAShake(c.bob, c.shake);
+        const CameraPath half = WalkThroughAShake(c.bob, c.shake, 50, 50);
+        const CameraPath none = WalkThroughAShake(c.bob, c.shake, 0, 0);
+        float largest = 0;
+        for (std::size_t f = 0; f < full.positions.size(); ++f) {
+            SCOPED_TRACE(testing::Message() << "frame " << f + 1);
+            largest = std::max(largest, glm::length(full.positions[f]));
+            ASSERT_LT(glm::distance(half.positions[f], full.positions[f] * 0.5f), 1e-5f);
+            ASSERT_LT(glm::length(none.positions[f]), 1e-6f);
+            ASSERT_GT(std::abs(glm::dot(none.rotations[f], hf::IdentityQuat())), 1 - 1e-6f);
+        }
+        EXPECT_GT(largest, 0.01f) << "it did move the camera at full strength";
+    }
 }
 
 TEST(CameraBob, TheCameraStandsStillTheFrameAShakeEnds) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/core/TouchSettings.h"
 
 using namespace hf;
 
@@ -68,6 +69,8 @@ void StressReceiver::InduceStress(float Stress) {
 void StressReceiver::OnStart() {
     for (std::uint32_t& s : seeds_)
         s = static_cast<std::uint32_t>(engine().random().Range(0, 1 << 30));
+    if (engine().hasStore())
+        strength_ = TouchSettings::Load(&engine().store()).cameraShakePercent / 100.0f;
     // A scene may start an object already shaking.
     if (_trauma > 0) traceTrauma(*this);
 }
@@ -81,8 +84,10 @@ void StressReceiver::OnFrame() {
     if (strength > 0) {
         float n[kChannels];
         for (int c = 0; c < kChannels; ++c) n[c] = smoothNoise(noiseInput_, seeds_[c]);
-        const Vec3 position = Vec3(n[0], n[1], n[2]) * MaximumTranslationShake * strength;
-        const Vec3 angles = Vec3(n[3], n[4], n[5]) * MaximumAngularShake * strength;
+        // The player's setting scales the reach only: the trauma and its decay stay the game's.
+        const float reach = strength * strength_;
+        const Vec3 position = Vec3(n[0], n[1], n[2]) * MaximumTranslationShake * reach;
+        const Vec3 angles = Vec3(n[3], n[4], n[5]) * MaximumAngularShake * reach;
         applyOffsets(position, EulerToQuat(angles));
         applied_ = true;
         _trauma = std::clamp(_trauma - dt, 0.0f, 1.0f);

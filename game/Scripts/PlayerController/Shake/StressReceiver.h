@@ -1,5 +1,6 @@
 // The camera-shake receiver: holds trauma in [0, 1] and, while it lasts, shakes its own object
 // with smooth noise on top of whatever else moves the object, falling still as trauma decays.
+// How far it shakes follows the player's camera-shake setting (touch.cameraShake, 0 to 100 %).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ private:
     hf::Vec3 appliedPosition_{0, 0, 0};
     hf::Quat appliedRotation_{1, 0, 0, 0};
     bool applied_ = false;
+    float strength_ = 1;  // the player's camera-shake setting, 0 to 1
 
     void applyOffsets(hf::Vec3 position, hf::Quat rotation);
 };

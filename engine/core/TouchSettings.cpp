@@ -1,4 +1,4 @@
-#include "app/touch/TouchSettings.h"
+#include "engine/core/TouchSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 // The input layer's comfort settings (sensitivity, layout, hold or toggle, camera comfort), kept
 // in the settings store under keys of their own ("touch.*") so they never meet the game's keys.
+// The menu's options set them (then Input::TouchSettingsChanged), the window's touch controls
+// follow them, and the camera bob and shake read their strengths.
 #pragma once
 
 namespace hf {
