@@ -215,6 +215,37 @@ TEST(ItemReciver, SellsWhenTheBalanceCoversThePriceAndRefusesOneCoinShort) {
     }
 }
 
+TEST(ItemReciver, ANegativePriceIsRefusedAtLoadAndByTheTill) {
+    {
+        SCOPED_TRACE("in the scene: the load stops and names the action");
+        CoinStage stage;
+        stage.scenes["Level"] = Level(-1);
+        std::string error;
+        EXPECT_FALSE(stage.engine.LoadSceneNow("Level", &error));
+        for (const char* m :
+             {"Level.json", "object \"BuyButton\"", "component Button", "field \"OnClick\"",
+              "action 0", "arg: value -1.0 is out of range (at least 0.0)"})
+            EXPECT_NE(error.find(m), std::string::npos) << "\"" << error << "\" misses " << m;
+    }
+    {
+        SCOPED_TRACE("called with one: nothing is sold, paid or stored");
+        constexpr int kMost = std::numeric_limits<int>::max();
+        CoinStage stage;
+        stage.Load("Level", Level());
+        stage.Frames(1);
+        CoinManager::Coinbalance = kMost;
+        auto* vendor = stage.Get<ItemReciver>("Vendor");
+        vendor->CoinLess(-1);
+        vendor->CoinLess(-500);
+        EXPECT_EQ(CoinManager::Coinbalance, kMost);
+        EXPECT_FALSE(stage.Find("Goods")->activeSelf());
+        EXPECT_EQ(stage.screen(), "Idle");
+        EXPECT_EQ(stage.store().GetInt("Vendor"), 0);
+        EXPECT_EQ(stage.Reported(),
+                  Lines{"ItemReciver on \"Vendor\": a price of -1 is below 0; nothing is sold"});
+    }
+}
+
 TEST(ItemReciver, TwoSalesInOneVisitBothChargeAndBothHandOver) {
     CoinStage stage;
     stage.store().SetInt("Coins", 1000);
