@@ -21,7 +21,8 @@ void CoinManager::Describe(TypeBuilder<CoinManager>& t) {
     t.HF_FIELD(CoinText).Doc("the text that shows the balance");
 }
 
-void CoinManager::AddCoins(long long coins) {
+void CoinManager::AddCoins(int coins) {
+    // Two ints always add up within a long long; only the result needs holding in range.
     const long long sum = static_cast<long long>(Coinbalance) + coins;
     Coinbalance = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
                                                          std::numeric_limits<int>::max()));

@@ -19,7 +19,7 @@ public:
     static inline int Coinbalance = 0;
     // Every change of the balance goes through here: it stops at the ends of the int range
     // instead of wrapping around (a find near the top, a large reward, a debt).
-    static void AddCoins(long long coins);
+    static void AddCoins(int coins);
 
     hf::Ref<hf::Text> CoinText;  // shows the balance
 

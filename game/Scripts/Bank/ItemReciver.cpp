@@ -63,7 +63,7 @@ void ItemReciver::CoinLess(int CoinNum) {
         }
         return;
     }
-    CoinManager::AddCoins(-static_cast<long long>(CoinNum));
+    CoinManager::AddCoins(-CoinNum);  // CoinNum is 0 or more, so -CoinNum fits
     IfSucces.Invoke();
     // Right after the goods were handed over, so a sale is never remembered without them.
     engine().store().SetInt(gameObject().name, 1);
