@@ -82,11 +82,11 @@ bool hasLimits(const FieldInfo& f) {
     return std::isfinite(f.limits.min) || std::isfinite(f.limits.max);
 }
 
-std::string rangeText(const FieldInfo& f) {
-    const bool lo = std::isfinite(f.limits.min), hi = std::isfinite(f.limits.max);
-    if (lo && hi) return number(f.limits.min) + " to " + number(f.limits.max);
-    if (lo) return "at least " + number(f.limits.min);
-    if (hi) return "at most " + number(f.limits.max);
+std::string rangeText(const FieldLimits& limits) {
+    const bool lo = std::isfinite(limits.min), hi = std::isfinite(limits.max);
+    if (lo && hi) return number(limits.min) + " to " + number(limits.max);
+    if (lo) return "at least " + number(limits.min);
+    if (hi) return "at most " + number(limits.max);
     return "";
 }
 
@@ -105,7 +105,8 @@ std::string kindText(const FieldInfo& f) {
 
 std::string argText(const OpInfo& op) {
     if (op.arg == ArgKind::Component && op.argType) return op.argType->name;
-    return ArgKindName(op.arg);
+    const std::string range = rangeText(op.limits);
+    return range.empty() ? ArgKindName(op.arg) : ArgKindName(op.arg) + (", " + range);
 }
 
 // Table cells stay on one line and keep their columns.
@@ -137,7 +138,7 @@ void writeTypeSection(std::ostream& out, const TypeInfo& type, bool placeable,
             auto d = defaults.find(f.name);
             const std::string def = d == defaults.end() ? "" : "`" + valueText(d->second) + "`";
             out << "| `" << f.name << "` | " << cell(kindText(f)) << " | " << cell(def) << " | "
-                << cell(rangeText(f)) << " | " << cell(f.doc) << " |\n";
+                << cell(rangeText(f.limits)) << " | " << cell(f.doc) << " |\n";
         }
         out << "\n";
     }
@@ -378,7 +379,7 @@ std::string ComponentText(const TypeInfo& type) {
         out << "  " << f->name << " (" << kindText(*f);
         auto d = defaults.find(f->name);
         if (d != defaults.end()) out << ", default " << valueText(d->second);
-        if (hasLimits(*f)) out << ", " << rangeText(*f);
+        if (hasLimits(*f)) out << ", " << rangeText(f->limits);
         out << "): " << f->doc << "\n";
     }
     out << "operations:\n";

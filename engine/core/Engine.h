@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Services.h"
@@ -21,6 +22,8 @@
 
 namespace hf {
 
+class Component;
+class EventHook;
 class Input;
 class Store;
 
@@ -124,6 +127,19 @@ public:
     // addresses are passed on; anything else is refused with a log line.
     void OpenURL(const std::string& url);
 
+    // ---- Event hooks ----
+    // A hook whose actions fire it again, directly or through other hooks (a vendor whose sale
+    // buys from itself), would recurse until the stack runs out. The engine keeps the hooks
+    // firing inside one another, outermost first, and refuses one that would nest deeper than
+    // kMaxHookDepth (EventHook::Invoke).
+    static constexpr std::size_t kMaxHookDepth = 32;
+    struct FiringHook {
+        const EventHook* hook;
+        const char* field;     // the hook's field name, which outlives the hook
+        Ref<Component> owner;  // may be gone by the time a report reads it
+    };
+    std::vector<FiringHook>& firingHooks() { return firingHooks_; }
+
     // ---- The frame ----
     void Frame(float dt);
     void RunFrames(int count, float dt);
@@ -163,6 +179,7 @@ private:
     SceneLookup sceneLookup_;
     bool quit_ = false;
     FrameStats frameStats_;
+    std::vector<FiringHook> firingHooks_;
 };
 
 }  // namespace hf

@@ -1,7 +1,9 @@
 // Firing event hooks, and the operations every scene object offers to hooks.
 #include "engine/core/Hook.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
 namespace hf {
@@ -100,21 +102,76 @@ void HookAction::setField(GameObject& o) const {
     field->copy(*value, *c, SameObjects{});
 }
 
+namespace {
+// "IfSucces of \"Vendor\"", or the field alone once its component is gone.
+std::string describeHook(const char* field, const Component* owner) {
+    std::string s = field;
+    if (owner) s += " of \"" + owner->gameObject().path() + "\"";
+    return s;
+}
+}  // namespace
+
 void EventHook::Invoke() const {
     // A hook the scene bound nothing to does nothing, and tracing it every frame (a bar's change
     // action while it glides) would only bury what happened.
     if (actions.empty()) return;
-    if (owner_ && owner_->alive()) {
-        Trace& trace = owner_->engine().trace();
+    Component* owner = owner_ && owner_->alive() ? owner_ : nullptr;
+    Engine* engine = owner ? &owner->engine() : Engine::HasCurrent() ? &Engine::Current() : nullptr;
+    if (engine && engine->firingHooks().size() >= Engine::kMaxHookDepth) {
+        refuseTooDeep(*engine, owner);
+        return;
+    }
+    if (owner) {
+        Trace& trace = engine->trace();
         if (trace.enabled())
-            trace.Emit("hook", {{"object", owner_->gameObject().path()},
-                                {"component", owner_->typeInfo().name},
+            trace.Emit("hook", {{"object", owner->gameObject().path()},
+                                {"component", owner->typeInfo().name},
                                 {"hook", name_}});
     }
+    // Kept on the engine's list of firing hooks while its actions run, however they return.
+    struct Firing {
+        std::vector<Engine::FiringHook>* list;
+        ~Firing() {
+            if (list) list->pop_back();
+        }
+    } firing{engine ? &engine->firingHooks() : nullptr};
+    if (firing.list) firing.list->push_back({this, name_, Ref<Component>(owner)});
     // Iterate a copy: an action may call an operation that rewrites this very hook, and the
     // objects it names stay in memory until the frame's end, so the copy is always safe.
     const std::vector<HookAction> copy = actions;
     for (const HookAction& a : copy) a.Invoke();
+}
+
+void EventHook::refuseTooDeep(Engine& engine, const Component* owner) const {
+    if (reportedTooDeep_) return;
+    reportedTooDeep_ = true;
+    // The loop, when this hook is in it: from its latest firing on the list back to itself.
+    const std::vector<Engine::FiringHook>& firing = engine.firingHooks();
+    std::size_t from = firing.size();
+    for (std::size_t i = firing.size(); i-- > 0;)
+        if (firing[i].hook == this) {
+            from = i;
+            break;
+        }
+    std::string message;
+    if (from < firing.size()) {
+        std::string loop;
+        for (std::size_t i = from; i < firing.size(); ++i)
+            loop += describeHook(firing[i].field, firing[i].owner.get()) + " -> ";
+        loop += describeHook(name_, owner);
+        message = "fires itself again (" + loop + ")";
+    } else {
+        message = "is fired inside " + std::to_string(firing.size()) + " other hooks";
+    }
+    message += ": hooks fire at most " + std::to_string(Engine::kMaxHookDepth) +
+               " deep inside one another, so this one fires nothing";
+    if (owner) {
+        CheckReport report;
+        report.Add(*owner, name_, message);
+        Log::Content(report.lines().front());
+    } else {
+        Log::Content("hook \"" + std::string(name_) + "\" " + message);
+    }
 }
 
 }  // namespace hf

@@ -13,6 +13,7 @@
 namespace hf {
 
 class Component;
+class Engine;
 class GameObject;
 struct OpInfo;
 struct FieldInfo;
@@ -51,7 +52,9 @@ class EventHook {
 public:
     std::vector<HookAction> actions;
 
-    // Fires every action in order. An action whose target was removed is skipped.
+    // Fires every action in order. An action whose target was removed is skipped. A hook that
+    // would fire more than Engine::kMaxHookDepth deep inside other hooks (a loop of hooks that
+    // fire one another) fires nothing; the first time, it says so on the content channel.
     void Invoke() const;
     bool empty() const { return actions.empty(); }
 
@@ -62,8 +65,11 @@ public:
     const char* name() const { return name_; }
 
 private:
+    void refuseTooDeep(Engine& engine, const Component* owner) const;
+
     Component* owner_ = nullptr;
     const char* name_ = "";
+    mutable bool reportedTooDeep_ = false;
 };
 
 }  // namespace hf

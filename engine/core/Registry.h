@@ -86,7 +86,8 @@ struct OpInfo {
     ArgKind arg = ArgKind::None;
     const TypeInfo* argType = nullptr;  // for ArgKind::Component
     std::function<void(Component&, const HookArg&)> invoke;
-    std::string doc;  // one line of what the operation does, for the manual
+    std::string doc;     // one line of what the operation does, for the manual
+    FieldLimits limits;  // the range a number argument must keep to (checked at load)
 };
 
 // A class-wide (static) value of the game, shown in the dump under its owner's name.
@@ -116,12 +117,12 @@ struct TypeInfo {
 
 namespace codec_detail {
 inline std::optional<std::string> checkLimits(double v, const FieldLimits& lim) {
-    if (v < lim.min || v > lim.max) {
-        std::string msg = "value " + json(v).dump() + " is out of range [";
-        msg += json(lim.min).dump() + ", " + json(lim.max).dump() + "]";
-        return msg;
-    }
-    return std::nullopt;
+    if (v >= lim.min && v <= lim.max) return std::nullopt;
+    std::string msg = "value " + json(v).dump() + " is out of range ";
+    // A limit on one side only (a price of at least 0) has no number for the other.
+    if (!std::isfinite(lim.max)) return msg + "(at least " + json(lim.min).dump() + ")";
+    if (!std::isfinite(lim.min)) return msg + "(at most " + json(lim.max).dump() + ")";
+    return msg + "[" + json(lim.min).dump() + ", " + json(lim.max).dump() + "]";
 }
 }  // namespace codec_detail
 
@@ -477,10 +478,11 @@ public:
     }
 
     template <class A>
-    TypeBuilder& Op(const char* name, std::function<void(T&, A)> fn) {
+    TypeBuilder& Op(const char* name, std::function<void(T&, A)> fn, FieldLimits limits = {}) {
         using Arg = std::remove_cvref_t<A>;
         OpInfo op;
         op.name = name;
+        op.limits = limits;
         if constexpr (std::is_pointer_v<Arg> &&
                       std::is_same_v<std::remove_pointer_t<Arg>, GameObject>) {
             op.arg = ArgKind::Object;
@@ -508,9 +510,10 @@ public:
         last_ = Last::Op;
         return *this;
     }
+    // A number argument may have limits, as a field does: `t.HF_OP(Buy, {0, 100})`.
     template <class A>
-    TypeBuilder& Op(const char* name, void (T::*fn)(A)) {
-        return Op<A>(name, std::function<void(T&, A)>([fn](T& t, A a) { (t.*fn)(a); }));
+    TypeBuilder& Op(const char* name, void (T::*fn)(A), FieldLimits limits = {}) {
+        return Op<A>(name, std::function<void(T&, A)>([fn](T& t, A a) { (t.*fn)(a); }), limits);
     }
 
     // A class-wide value of this type, shown in the dump under the type's name.
@@ -557,10 +560,11 @@ const TypeInfo& MakeTypeInfo(const char* name, const char* source = "") {
 
 // Each name is written once: inside a Describe, `t.HF_FIELD(speed)` names the scene field after
 // the member, `t.HF_FIELD(speed, {0, 10})` adds its limits, `t.HF_OP(Jump)` names an operation
-// after the member function and `t.HF_STATIC(gravity)` a class-wide value. A scene name that
-// differs from its member uses the explicit forms (`Field("name", &Self::member)`).
+// after the member function (`t.HF_OP(Buy, {0, 100})` limits its number argument) and
+// `t.HF_STATIC(gravity)` a class-wide value. A scene name that differs from its member uses the
+// explicit forms (`Field("name", &Self::member)`).
 #define HF_FIELD(member, ...) Field(#member, &Self::member __VA_OPT__(, ) __VA_ARGS__)
-#define HF_OP(member) Op(#member, &Self::member)
+#define HF_OP(member, ...) Op(#member, &Self::member __VA_OPT__(, ) __VA_ARGS__)
 #define HF_STATIC(member) Static(#member, &Self::member)
 
 // In the .cpp of a component: HF_DEFINE_COMPONENT(PlayerController, ::hf::Component)

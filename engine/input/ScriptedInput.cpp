@@ -280,6 +280,7 @@ private:
         if (e_.contains("arg")) out.action["arg"] = e_["arg"];
         // The names that do not depend on the scene are checked now; the target at fire time.
         ArgKind argKind = ArgKind::None;
+        FieldLimits limits;
         if (e_.contains("component")) {
             const std::string type = readName("component");
             const TypeInfo* t = Registry::Get().Find(type);
@@ -288,6 +289,7 @@ private:
             if (!op) fail("call", "component " + type + " has no operation \"" + call + "\"");
             out.action["component"] = type;
             argKind = op->arg;
+            limits = op->limits;
         } else {
             const ObjectOp* op = FindObjectOp(call);
             if (!op)
@@ -300,7 +302,7 @@ private:
         HookArg arg;
         std::string err;
         if (!none.ResolveArg(out.action.contains("arg") ? out.action["arg"] : json(), argKind,
-                             nullptr, arg, err))
+                             nullptr, arg, err, limits))
             fail("arg", err.rfind("arg: ", 0) == 0 ? err.substr(5) : err);
     }
 

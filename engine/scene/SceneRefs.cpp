@@ -88,6 +88,7 @@ bool SceneRefs::ResolveAction(const json& v, HookAction& action, std::string& er
     const json arg = v.contains("arg") ? v["arg"] : json();
     ArgKind kind = ArgKind::None;
     const TypeInfo* argType = nullptr;
+    FieldLimits limits;
     if (v.contains("component")) {
         const TypeInfo* t = nullptr;
         Component* c = componentOf(*target, v["component"], t, error);
@@ -101,6 +102,7 @@ bool SceneRefs::ResolveAction(const json& v, HookAction& action, std::string& er
         action.op = op;
         kind = op->arg;
         argType = op->argType;
+        limits = op->limits;
     } else {
         const ObjectOp* op = FindObjectOp(call);
         if (!op) {
@@ -111,7 +113,7 @@ bool SceneRefs::ResolveAction(const json& v, HookAction& action, std::string& er
         action.objectOp = op;
         kind = static_cast<ArgKind>(op->argKind);
     }
-    return ResolveArg(arg, kind, argType, action.arg, error);
+    return ResolveArg(arg, kind, argType, action.arg, error, limits);
 }
 
 bool SceneRefs::resolveSet(const json& v, HookAction& action, std::string& error) {
@@ -183,7 +185,7 @@ int SceneRefs::ResolveLayer(const json& value, std::string& error) {
 }
 
 bool SceneRefs::ResolveArg(const json& arg, ArgKind kind, const TypeInfo* argType, HookArg& out,
-                           std::string& error) {
+                           std::string& error, const FieldLimits& limits) {
     struct NoOwner final : Component {
         const TypeInfo& typeInfo() const override { return Component::StaticType(); }
     } dummy;
@@ -211,9 +213,15 @@ bool SceneRefs::ResolveArg(const json& arg, ArgKind kind, const TypeInfo* argTyp
         case ArgKind::Bool:
             return take(false, [&](bool& v) { return Codec<bool>::read(arg, ctx, v); });
         case ArgKind::Int:
-            return take(0, [&](int& v) { return Codec<int>::read(arg, ctx, v); });
+            return take(0, [&](int& v) {
+                auto e = Codec<int>::read(arg, ctx, v);
+                return e ? e : codec_detail::checkLimits(v, limits);
+            });
         case ArgKind::Float:
-            return take(0.0f, [&](float& v) { return Codec<float>::read(arg, ctx, v); });
+            return take(0.0f, [&](float& v) {
+                auto e = Codec<float>::read(arg, ctx, v);
+                return e ? e : codec_detail::checkLimits(v, limits);
+            });
         case ArgKind::String:
             return take(std::string(),
                         [&](std::string& v) { return Codec<std::string>::read(arg, ctx, v); });

@@ -20,9 +20,10 @@ public:
                                 std::string& error) override;
     bool ResolveAction(const json& value, HookAction& action, std::string& error) override;
     int ResolveLayer(const json& value, std::string& error) override;
-    // An operation's argument of `kind`; object and component arguments need a scene.
+    // An operation's argument of `kind`, a number within `limits`; object and component
+    // arguments need a scene.
     bool ResolveArg(const json& arg, ArgKind kind, const TypeInfo* argType, HookArg& out,
-                    std::string& error);
+                    std::string& error, const FieldLimits& limits = {});
 
     // A path from the root ("A/B"), or inside a template ("@T/B"). A path that more than one
     // object matches is refused rather than guessed.

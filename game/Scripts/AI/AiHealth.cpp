@@ -53,7 +53,7 @@ void AiHealth::Hit() {
 
 Sequence AiHealth::Dead() {
     AfterDie.Invoke();
-    CoinManager::Coinbalance += PlayerRewardCoin;
+    CoinManager::AddCoins(PlayerRewardCoin);
     if (Trace& trace = engine().trace(); trace.enabled())
         trace.Emit("reward", {{"object", gameObject().path()},
                               {"coins", PlayerRewardCoin},

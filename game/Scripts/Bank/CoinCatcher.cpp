@@ -1,8 +1,6 @@
 // A scripted coin find.
 #include "Scripts/Bank/CoinCatcher.h"
 
-#include <limits>
-
 #include "Scripts/Bank/CoinManager.h"
 #include "engine/core/Registry.h"
 
@@ -16,7 +14,5 @@ void CoinCatcher::Describe(TypeBuilder<CoinCatcher>& t) {
 
 void CoinCatcher::CatchCoins() {
     // A balance already near the top stays at the largest int instead of wrapping negative.
-    constexpr int kMost = std::numeric_limits<int>::max();
-    int& balance = CoinManager::Coinbalance;
-    balance = balance > kMost - kFind ? kMost : balance + kFind;
+    CoinManager::AddCoins(kFind);
 }

@@ -1,6 +1,8 @@
 // The coin balance.
 #include "Scripts/Bank/CoinManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -17,6 +19,13 @@ void CoinManager::Describe(TypeBuilder<CoinManager>& t) {
     // Class-wide values, in declared order.
     t.HF_STATIC(Coinbalance);
     t.HF_FIELD(CoinText).Doc("the text that shows the balance");
+}
+
+void CoinManager::AddCoins(int coins) {
+    // Two ints always add up within a long long; only the result needs holding in range.
+    const long long sum = static_cast<long long>(Coinbalance) + coins;
+    Coinbalance = static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
 }
 
 void CoinManager::OnStart() {

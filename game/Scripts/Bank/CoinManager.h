@@ -17,6 +17,9 @@ public:
 
     // The player's coins, shared by everything that earns or spends them.
     static inline int Coinbalance = 0;
+    // Every change of the balance goes through here: it stops at the ends of the int range
+    // instead of wrapping around (a find near the top, a large reward, a debt).
+    static void AddCoins(int coins);
 
     hf::Ref<hf::Text> CoinText;  // shows the balance
 

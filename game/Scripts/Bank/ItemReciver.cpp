@@ -1,6 +1,8 @@
 // A vendor's till.
 #include "Scripts/Bank/ItemReciver.h"
 
+#include <string>
+
 #include "Scripts/Audio/TvWoman.h"
 #include "Scripts/Bank/CoinManager.h"
 #include "engine/anim/Animator.h"
@@ -22,7 +24,7 @@ void ItemReciver::Describe(TypeBuilder<ItemReciver>& t) {
         .Doc("fired on a later load when a sale was made before")
         .HF_FIELD(TvWomanComponent)
         .Doc("the vendor's voice")
-        .HF_OP(CoinLess)
+        .HF_OP(CoinLess, {0})
         .Doc("sells for this many coins when the balance covers it");
 }
 
@@ -32,6 +34,16 @@ void ItemReciver::OnStart() {
 }
 
 void ItemReciver::CoinLess(int CoinNum) {
+    // A scene cannot pass a negative price (its load refuses one); any other caller is refused
+    // here, since such a "sale" would pay the player for taking the goods.
+    if (CoinNum < 0) {
+        if (!reportedPrice_) {
+            reportedPrice_ = true;
+            Log::Content("ItemReciver on \"" + gameObject().path() + "\": a price of " +
+                         std::to_string(CoinNum) + " is below 0; nothing is sold");
+        }
+        return;
+    }
     if (CoinManager::Coinbalance < CoinNum) {
         // Refused: the balance stays and nothing is stored. A missing screen or voice only
         // leaves its part of the answer out.
@@ -51,7 +63,7 @@ void ItemReciver::CoinLess(int CoinNum) {
         }
         return;
     }
-    CoinManager::Coinbalance -= CoinNum;
+    CoinManager::AddCoins(-CoinNum);  // CoinNum is 0 or more, so -CoinNum fits
     IfSucces.Invoke();
     // Right after the goods were handed over, so a sale is never remembered without them.
     engine().store().SetInt(gameObject().name, 1);

@@ -23,7 +23,8 @@ public:
     hf::EventHook SaveLoaded;      // the scene starts after a sale: show it as sold
     hf::Ref<TvWoman> TvWomanComponent;
 
-    // Tries to sell for `CoinNum` coins. Every call that the balance covers charges again.
+    // Tries to sell for `CoinNum` coins (0 or more). Every call that the balance covers charges
+    // again.
     void CoinLess(int CoinNum);
 
     void OnStart() override;
@@ -31,4 +32,5 @@ public:
 private:
     bool reportedScreen_ = false;
     bool reportedVoice_ = false;
+    bool reportedPrice_ = false;
 };

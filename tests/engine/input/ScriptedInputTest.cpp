@@ -22,13 +22,17 @@ namespace {
 using json = nlohmann::json;
 constexpr float kDt = 1.0f / 60;
 
-// Records the argument of every Open call.
+// Records the argument of every Open call; Lift takes a height of 0 or more.
 class ScriptedGate : public Component {
     HF_COMPONENT(ScriptedGate)
 public:
-    static void Describe(TypeBuilder<ScriptedGate>& t) { t.Op("Open", &ScriptedGate::Open); }
+    static void Describe(TypeBuilder<ScriptedGate>& t) {
+        t.Op("Open", &ScriptedGate::Open).Op("Lift", &ScriptedGate::Lift, {0});
+    }
     void Open(std::string how) { opened.push_back(how); }
+    void Lift(int height) { lifted.push_back(height); }
     std::vector<std::string> opened;
+    std::vector<int> lifted;
 };
 HF_DEFINE_COMPONENT(ScriptedGate, ::hf::Component)
 
@@ -302,6 +306,9 @@ TEST_F(ScriptedInputScene, BadFilesNameTheFileTheEntryAndTheField) {
              "\"Open\", "
              "\"arg\": 3}"),
          "entry 0, field \"arg\": expected a string"},
+        {doc("{\"frame\": 1, \"target\": \"Door\", \"component\": \"ScriptedGate\", \"call\": "
+             "\"Lift\", \"arg\": -5}"),
+         "entry 0, field \"arg\": value -5.0 is out of range (at least 0.0)"},
         {doc("{\"frame\": 1, \"target\": \"Door\", \"call\": \"Explode\"}"),
          "entry 0, field \"call\": objects have no operation \"Explode\""},
         {doc("{\"frame\": 1, \"key\": \"E\", \"held\": true, \"quit\": true}"),

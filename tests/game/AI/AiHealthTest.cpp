@@ -2,6 +2,8 @@
 // death with its reward, collapse or death animation, and removal 5 seconds later.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Scripts/AI/AiHealth.h"
 #include "Scripts/AI/Health.h"
 #include "Scripts/Bank/CoinManager.h"
@@ -92,6 +94,34 @@ TEST(EnemyHit, AKillingHitPaysAtOnceAndTheBodyGoesFiveSecondsLater) {
     ASSERT_TRUE(rig.enemy);
     rig.Frames(30);
     EXPECT_FALSE(rig.enemy) << "removed once 5 seconds have passed, not 5 after the last hit";
+}
+
+TEST(EnemyHit, TheRewardStopsAtTheEndsOfTheBalanceInsteadOfWrapping) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    struct Case {
+        int balance;
+        int reward;
+        int after;
+    };
+    const Case cases[] = {
+        {100, 250, 350},
+        {kMost - 250, 250, kMost},
+        {kMost - 249, 250, kMost},
+        {kMost, kMost, kMost},
+        // A reward set below 0 takes coins, down to the least a balance holds.
+        {kLeast + 100, -250, kLeast},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.balance << " + " << c.reward);
+        EnemyRig rig(30);
+        rig.engine.store().SetInt("Power", 45);
+        rig.ai->PlayerRewardCoin = c.reward;
+        CoinManager::Coinbalance = c.balance;
+        rig.Hit();
+        ASSERT_TRUE(rig.died());
+        EXPECT_EQ(CoinManager::Coinbalance, c.after);
+    }
 }
 
 TEST(EnemyHit, DeathCollapsesOrAnimatesAndLeavesInactiveLimbsAlone) {

@@ -215,6 +215,37 @@ TEST(ItemReciver, SellsWhenTheBalanceCoversThePriceAndRefusesOneCoinShort) {
     }
 }
 
+TEST(ItemReciver, ANegativePriceIsRefusedAtLoadAndByTheTill) {
+    {
+        SCOPED_TRACE("in the scene: the load stops and names the action");
+        CoinStage stage;
+        stage.scenes["Level"] = Level(-1);
+        std::string error;
+        EXPECT_FALSE(stage.engine.LoadSceneNow("Level", &error));
+        for (const char* m :
+             {"Level.json", "object \"BuyButton\"", "component Button", "field \"OnClick\"",
+              "action 0", "arg: value -1.0 is out of range (at least 0.0)"})
+            EXPECT_NE(error.find(m), std::string::npos) << "\"" << error << "\" misses " << m;
+    }
+    {
+        SCOPED_TRACE("called with one: nothing is sold, paid or stored");
+        constexpr int kMost = std::numeric_limits<int>::max();
+        CoinStage stage;
+        stage.Load("Level", Level());
+        stage.Frames(1);
+        CoinManager::Coinbalance = kMost;
+        auto* vendor = stage.Get<ItemReciver>("Vendor");
+        vendor->CoinLess(-1);
+        vendor->CoinLess(-500);
+        EXPECT_EQ(CoinManager::Coinbalance, kMost);
+        EXPECT_FALSE(stage.Find("Goods")->activeSelf());
+        EXPECT_EQ(stage.screen(), "Idle");
+        EXPECT_EQ(stage.store().GetInt("Vendor"), 0);
+        EXPECT_EQ(stage.Reported(),
+                  Lines{"ItemReciver on \"Vendor\": a price of -1 is below 0; nothing is sold"});
+    }
+}
+
 TEST(ItemReciver, TwoSalesInOneVisitBothChargeAndBothHandOver) {
     CoinStage stage;
     stage.store().SetInt("Coins", 1000);
@@ -326,6 +357,61 @@ TEST(ItemReciver, AVendorWithoutItsScreenOrVoiceStillSellsAndReportsEachGapOnce)
         stage.Buy();
         EXPECT_EQ(CoinManager::Coinbalance, 50) << "refused twice";
         EXPECT_EQ(stage.Reported(), Lines{c.message});
+    }
+}
+
+TEST(ItemReciver, AVendorWhoseSaleBuysFromItselfAgainIsCutOffOnceAndTheGameGoesOn) {
+    // The buy button's OnClick is the outermost hook, so the vendors' IfSucces fire one below the
+    // engine's depth.
+    const int kSales = static_cast<int>(hf::Engine::kMaxHookDepth) - 1;
+    struct Case {
+        const char* what;
+        int price;
+        int coins;
+        bool twoVendors;  // Vendor's sale buys from Vendor2, whose sale buys from Vendor again
+        int sales;
+        const char* reported;  // nullptr: nothing is
+    };
+    const Case cases[] = {
+        // Free goods: nothing ever ends this loop but the engine.
+        {"a free vendor buying from itself", 0, 0, false, kSales,
+         "Level.json: object \"Vendor\", component ItemReciver, field \"IfSucces\": fires itself "
+         "again (IfSucces of \"Vendor\" -> IfSucces of \"Vendor\"): hooks fire at most 32 deep "
+         "inside one another, so this one fires nothing"},
+        {"two vendors buying from each other", 10, 100000, true, kSales,
+         "Level.json: object \"Vendor2\", component ItemReciver, field \"IfSucces\": fires "
+         "itself again (IfSucces of \"Vendor2\" -> IfSucces of \"Vendor\" -> IfSucces of "
+         "\"Vendor2\"): hooks fire at most 32 deep inside one another, so this one fires nothing"},
+        // Each sale buys again until the coins run out: deep, but not too deep.
+        {"a vendor buying from itself until the coins run out", 10, 50, false, 5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json level = Level(c.price);
+        json& vendor = level["objects"][8];
+        const json again = {{"target", c.twoVendors ? "Vendor2" : "Vendor"},
+                            {"component", "ItemReciver"},
+                            {"call", "CoinLess"},
+                            {"arg", c.price}};
+        vendor["components"][0]["IfSucces"].push_back(again);
+        if (c.twoVendors) {
+            json other = vendor;
+            other["name"] = "Vendor2";
+            other["components"][0]["IfSucces"].back()["target"] = "Vendor";
+            level["objects"].push_back(other);
+        }
+        CoinStage stage;
+        stage.store().SetInt("Coins", c.coins);
+        stage.Load("Level", level);
+        stage.Frames(1);
+        stage.Buy();
+        EXPECT_EQ(static_cast<int>(stage.Events("hook", "hook", "IfSucces").size()), c.sales);
+        // Every sale the loop made was charged, the one whose IfSucces was refused too.
+        EXPECT_EQ(CoinManager::Coinbalance, c.coins - c.price * (c.sales + (c.reported ? 1 : 0)));
+        stage.Buy();
+        stage.Frames(2);
+        EXPECT_EQ(stage.store().GetInt("Coins"), CoinManager::Coinbalance);
+        EXPECT_EQ(stage.Reported(), c.reported ? Lines{c.reported} : Lines{}) << "said once";
     }
 }
 
