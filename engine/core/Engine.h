@@ -116,7 +116,6 @@ public:
     // stands still, whatever any scene sets meanwhile, until the hold ends; then the scale the
     // game asked for last applies, so nothing set before the pause outlives it.
     void HoldTime(bool held);
-    bool timeHeld() const { return timeHeld_; }
     // Clamped into [0, 1]; every scene's sound follows it.
     void SetMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }

@@ -23,9 +23,10 @@ struct Time {
 
     float deltaTime = 0;          // this frame's seconds, scaled by timeScale
     float unscaledDeltaTime = 0;  // this frame's seconds, unscaled
-    float timeScale = 1;          // in effect: the game's scale, or 0 while the app holds time
-    double time = 0;              // game time: the sum of scaled frame times
-    double unscaledTime = 0;      // real time since the engine started
+    // In effect: the game's scale, or 0 while the app holds time (Engine::HoldTime).
+    float timeScale = 1;
+    double time = 0;          // game time: the sum of scaled frame times
+    double unscaledTime = 0;  // real time since the engine started
     double physicsAccumulator = 0;
     std::uint64_t frame = 0;  // 1 in the first frame
 };

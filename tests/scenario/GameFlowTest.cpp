@@ -261,6 +261,9 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
     EXPECT_EQ(kept["Coins"], 2000);
     EXPECT_EQ(kept["Quality"], 3);
     EXPECT_EQ(r.dump["scene"], "Menu");
+    EXPECT_EQ(r.dump["engine"]["touchControlsInUse"], false) << "the menu has no player to steer";
+    EXPECT_EQ(r.dump["engine"]["fog"]["enabled"], false) << "the Cabin's night stays in the Cabin";
+    EXPECT_EQ(r.dump["engine"]["skyExposure"], 1.0);
 }
 
 TEST(GameFlow, ANewGameKeepsThePlayersSettingsAndTheGamePlaysAtTheChosenVolume) {
