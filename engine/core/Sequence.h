@@ -84,6 +84,30 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
+// Puts a flag back to false when the sequence holding this guard is ended before Finish() (its
+// object deactivated or removed during a wait). A component that blocks itself for a wait, like
+// a button refusing presses during its delay, holds one so that an ended wait cannot leave the
+// block on for good:
+//
+//     ClearIfCut unblock{cantPressTillDelay};
+//     co_await Seconds(delay);
+//     unblock.Finish();
+class ClearIfCut {
+public:
+    explicit ClearIfCut(bool& flag) : flag_(flag) {}
+    ~ClearIfCut() {
+        if (!finished_) flag_ = false;
+    }
+    ClearIfCut(const ClearIfCut&) = delete;
+    ClearIfCut& operator=(const ClearIfCut&) = delete;
+    // The wait ran to its end: the sequence clears the flag itself, in its own order.
+    void Finish() { finished_ = true; }
+
+private:
+    bool& flag_;
+    bool finished_ = false;
+};
+
 // Owns every running sequence of a scene and resumes the due ones once per frame.
 class SequenceScheduler {
 public:

@@ -71,15 +71,9 @@ void InvokerButton::OnFrame() {
 Sequence InvokerButton::DelayInvoke(float seconds) {
     // Deactivating the button's object ends this wait, and the press's actions with it. The
     // block must end too, or the button would refuse every press once it is active again.
-    struct ClearBlockIfCut {
-        bool& block;
-        bool waited = false;
-        ~ClearBlockIfCut() {
-            if (!waited) block = false;
-        }
-    } guard{cantPressTillDelay};
+    ClearIfCut unblock{cantPressTillDelay};
     co_await Seconds(seconds);
-    guard.waited = true;
+    unblock.Finish();
     cantPressTillDelay = false;
     OnButtonPressed.Invoke();
     // After the actions: the flag says they have run.

@@ -106,15 +106,9 @@ void InvokerSwitch::turn(bool on, const EventHook& hook) {
 Sequence InvokerSwitch::DelayInvoke(int seconds, const EventHook& hook) {
     // Deactivating the switch's object ends every pending wait without its hook. The block must
     // end with them, or the switch would refuse every press once it is active again.
-    struct ClearBlockIfCut {
-        bool& block;
-        bool waited = false;
-        ~ClearBlockIfCut() {
-            if (!waited) block = false;
-        }
-    } guard{cantPressTillDelay};
+    ClearIfCut unblock{cantPressTillDelay};
     co_await Seconds(static_cast<float>(seconds));
-    guard.waited = true;
+    unblock.Finish();
     cantPressTillDelay = false;
     hook.Invoke();
 }
