@@ -11,7 +11,11 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build play demo install package test test-asan bench fuzz format clean
+.PHONY: deps configure build play demo install package test test-asan bench fuzz format clean \
+	web web-serve
+
+BUILD_WEB ?= build-web
+WEB_PORT ?= 8080
 
 deps:
 	@scripts/deps
@@ -34,6 +38,15 @@ install: build
 
 package: build
 	@cd $(BUILD) && cpack -G DEB
+
+# The web build: Debian's emscripten, the libraries built once per machine from Debian's sources
+# (cached in ~/.cache/hushfall-web), the page, the game and its packed content in BUILD_WEB.
+web: deps
+	@BUILD_WEB=$(BUILD_WEB) scripts/web-build
+
+# Serves BUILD_WEB on this machine's addresses (WEB_PORT) and prints them.
+web-serve: web
+	@node tests/web/serve.mjs $(BUILD_WEB) $(WEB_PORT)
 
 # Every test, then every test again under AddressSanitizer and UBSan (any finding fails).
 test: build
