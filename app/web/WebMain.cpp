@@ -104,7 +104,22 @@ bool touchScreen(const WebGame& g) {
     return g.window.TouchScreen() || EM_ASM_INT({ return navigator.maxTouchPoints > 0 ? 1 : 0; });
 }
 
+void frameBody();
+
+// The frame's own time (the engine's frame, its drawing and the store), for the page's figures.
 void frame(void*) {
+    const auto begin = std::chrono::steady_clock::now();
+    frameBody();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    EM_ASM(
+        {
+            if (Module.hushfallFrameMs) Module.hushfallFrameMs($0);
+        },
+        ms);
+}
+
+void frameBody() {
     WebGame& g = *game;
     AppEngine& engine = *g.engine;
     PumpEvents(&g.widgets, g.touch);
