@@ -12,7 +12,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
 .PHONY: deps configure build play demo install package test test-asan bench fuzz format clean \
-	web web-serve
+	web web-serve test-web bench-web
 
 BUILD_WEB ?= build-web
 WEB_PORT ?= 8080
@@ -48,10 +48,17 @@ web: deps
 web-serve: web
 	@node tests/web/serve.mjs $(BUILD_WEB) $(WEB_PORT)
 
-# Every test, then every test again under AddressSanitizer and UBSan (any finding fails).
+# Every test, then every test again under AddressSanitizer and UBSan (any finding fails), then
+# the web build's browser tests.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-web
+
+# The web build in Debian's chromium, headless, in a phone's viewport (screenshots in
+# BUILD_WEB/tests).
+test-web: web
+	@BUILD_WEB=$(BUILD_WEB) scripts/web-test
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUSHFALL_ASAN=ON >/dev/null
@@ -75,6 +82,11 @@ fuzz: deps
 bench: build
 	@$(BUILD)/bench/hf_bench
 	@$(BUILD)/bench/hf_arena
+	-@$(MAKE) --no-print-directory bench-web
+
+# The web build's figures: download size, navigation to the first frame, frame time per scene.
+bench-web: web
+	@BUILD_WEB=$(BUILD_WEB) scripts/web-test bench
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
