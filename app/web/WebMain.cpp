@@ -6,9 +6,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <epoxy/gl.h>
-#include <spawn.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -236,13 +234,6 @@ int start(const std::string& scene) {
 }  // namespace hf
 
 extern "C" {
-
-// The desktop platform, which the standard services install before the page's replaces it,
-// starts xdg-open through posix_spawnp; a browser has no processes to start.
-int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
-                 char* const[], char* const[]) {
-    return ENOSYS;
-}
 
 // The page's first tap: starts the game on `scene` (the menu unless the address names another).
 EMSCRIPTEN_KEEPALIVE int hf_web_start(const char* scene) {
