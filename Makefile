@@ -84,9 +84,11 @@ bench: build
 	@$(BUILD)/bench/hf_arena
 	-@$(MAKE) --no-print-directory bench-web
 
-# The web build's figures: download size, navigation to the first frame, frame time per scene.
-bench-web: web
-	@BUILD_WEB=$(BUILD_WEB) scripts/web-test bench
+# The web build's figures: download size, navigation to the first frame, frame time per scene
+# beside the desktop window's at the same size on llvmpipe, and the arena as WebAssembly beside
+# the desktop's.
+bench-web: web build
+	@BUILD_WEB=$(BUILD_WEB) BUILD=$(BUILD) scripts/web-test bench
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
