@@ -11,7 +11,11 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build play demo install package test test-asan bench fuzz format clean
+.PHONY: deps configure build play demo install package test test-asan bench fuzz format clean \
+	web web-serve test-web bench-web
+
+BUILD_WEB ?= build-web
+WEB_PORT ?= 8080
 
 deps:
 	@scripts/deps
@@ -35,10 +39,26 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
-# Every test, then every test again under AddressSanitizer and UBSan (any finding fails).
+# The web build: Debian's emscripten, the libraries built once per machine from Debian's sources
+# (cached in ~/.cache/hushfall-web), the page, the game and its packed content in BUILD_WEB.
+web: deps
+	@BUILD_WEB=$(BUILD_WEB) scripts/web-build
+
+# Serves BUILD_WEB on this machine's addresses (WEB_PORT) and prints them.
+web-serve: web
+	@node tests/web/serve.mjs $(BUILD_WEB) $(WEB_PORT)
+
+# Every test, then every test again under AddressSanitizer and UBSan (any finding fails), then
+# the web build's browser tests.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-web
+
+# The web build in Debian's chromium, headless, in a phone's viewport (screenshots in
+# BUILD_WEB/tests).
+test-web: web
+	@BUILD_WEB=$(BUILD_WEB) scripts/web-test
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUSHFALL_ASAN=ON >/dev/null
@@ -62,6 +82,13 @@ fuzz: deps
 bench: build
 	@$(BUILD)/bench/hf_bench
 	@$(BUILD)/bench/hf_arena
+	-@$(MAKE) --no-print-directory bench-web
+
+# The web build's figures: download size, navigation to the first frame, frame time per scene
+# beside the desktop window's at the same size on llvmpipe, and the arena as WebAssembly beside
+# the desktop's.
+bench-web: web build
+	@BUILD_WEB=$(BUILD_WEB) BUILD=$(BUILD) scripts/web-test bench
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')

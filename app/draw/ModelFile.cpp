@@ -1,13 +1,23 @@
 // glTF models through assimp.
 #include "app/draw/ModelFile.h"
 
+#if !HUSHFALL_NO_MODEL_FILES
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <assimp/Importer.hpp>
+#endif
 
 namespace hf {
 
+#if HUSHFALL_NO_MODEL_FILES
+// A build without file decoding (the web build: the shipped meshes are all primitives) treats a
+// model file as one it cannot read; the renderer reports it and draws nothing for it.
+bool LoadModelFile(const std::string&, MeshData&, std::string& error) {
+    error = "model files are not read in this build";
+    return false;
+}
+#else
 bool LoadModelFile(const std::string& path, MeshData& out, std::string& error) {
     Assimp::Importer importer;
     const unsigned flags = aiProcess_Triangulate | aiProcess_GenSmoothNormals |
@@ -45,5 +55,7 @@ bool LoadModelFile(const std::string& path, MeshData& out, std::string& error) {
     }
     return true;
 }
+
+#endif
 
 }  // namespace hf

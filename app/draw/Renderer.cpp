@@ -76,6 +76,7 @@ struct Renderer::State {
     std::map<std::string, GpuMesh, std::less<>> files;
     std::map<std::string, GLuint, std::less<>> textures;
     GLuint white = 0;
+    bool es = false;              // OpenGL ES (WebGL 2 in a browser)
     bool windowHasDepth = false;  // the window's own framebuffer
     GLuint emptyVao = 0;  // particles take no vertex data
     Target target;
@@ -306,16 +307,19 @@ Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init(const std::string& contentDir, std::string& error) {
     Shutdown();
-    if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
-        error = "the drawing needs OpenGL 3.3 core";
+    // OpenGL 3.3 core on desktops, OpenGL ES 3.0 (WebGL 2 in a browser) elsewhere.
+    const bool es = !epoxy_is_desktop_gl();
+    if (epoxy_gl_version() < (es ? 30 : 33)) {
+        error = es ? "the drawing needs OpenGL ES 3.0" : "the drawing needs OpenGL 3.3 core";
         return false;
     }
     auto s = std::make_unique<State>();
     s->contentDir = contentDir;
-    s->sceneProgram = BuildProgram(kSceneProgram, false, error);
-    if (s->sceneProgram) s->depthProgram = BuildProgram(kDepthProgram, false, error);
-    if (s->depthProgram) s->particleProgram = BuildProgram(kParticleProgram, false, error);
-    if (s->particleProgram) s->presentProgram = BuildProgram(kPresentProgram, false, error);
+    s->es = es;
+    s->sceneProgram = BuildProgram(kSceneProgram, es, error);
+    if (s->sceneProgram) s->depthProgram = BuildProgram(kDepthProgram, es, error);
+    if (s->depthProgram) s->particleProgram = BuildProgram(kParticleProgram, es, error);
+    if (s->particleProgram) s->presentProgram = BuildProgram(kPresentProgram, es, error);
     state_ = std::move(s);
     if (!state_->presentProgram) {
         Shutdown();
@@ -414,7 +418,9 @@ void Renderer::Draw(Engine& engine, int width, int height) {
     glDisable(GL_DEPTH_TEST);
 
     if (!direct) {
-        const bool sameSize = w == width && h == height;
+        // OpenGL ES resolves a multisampled target only into a framebuffer of exactly its
+        // format, which the window's need not be: there it always goes through the texture.
+        const bool sameSize = w == width && h == height && !st.es;
         if (st.target.samples > 0) {
             // Resolved straight into the window when the sizes agree, else into the texture.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, st.target.fbo);

@@ -19,6 +19,12 @@ constexpr bool kPhone = true;
 #else
 constexpr bool kPhone = false;
 #endif
+// Phones and browsers (WebGL 2 is OpenGL ES 3.0) draw with OpenGL ES.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kEs = true;
+#else
+constexpr bool kEs = kPhone;
+#endif
 
 // Under the leak checker only: SDL unloads the GL driver and D-Bus when it quits, and what
 // those libraries still held from their own static data would then be reported as leaks of
@@ -135,9 +141,9 @@ bool GlWindow::Open(const std::string& title, int width, int height, std::string
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                        kPhone ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+                        kEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kPhone ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kEs ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -153,7 +159,7 @@ bool GlWindow::Open(const std::string& title, int width, int height, std::string
 bool GlWindow::makeContext(std::string& error) {
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("could not make an OpenGL ") + (kPhone ? "ES 3.0" : "3.3 core") +
+        error = std::string("could not make an OpenGL ") + (kEs ? "ES 3.0" : "3.3 core") +
                 " context: " + SDL_GetError();
         return false;
     }

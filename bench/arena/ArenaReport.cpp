@@ -50,7 +50,11 @@ void PrintLine(std::FILE* out, Size size, const Result& r) {
 }
 
 void PrintTable(std::FILE* out, const std::vector<std::pair<Size, Result>>& runs) {
-    for (const auto& [size, r] : runs) {
+    // A loop over the pairs, not a structured binding: the web build's clang (14) cannot capture
+    // a binding in the row's lambda.
+    for (const std::pair<Size, Result>& run : runs) {
+        const Size& size = run.first;
+        const Result& r = run.second;
         std::fprintf(out, "\n== N=%d M=%d%s\n", size.enemies, size.wanderers,
                      r.skipped ? "  SKIPPED (over 3 minutes)" : "");
         const double frames = r.frameMs.empty() ? 1 : static_cast<double>(r.frameMs.size());

@@ -1,7 +1,9 @@
 // Sound files through libsndfile, and the synthesis of generated clips.
 #include "engine/audio/ClipSamples.h"
 
+#if !HUSHFALL_NO_CLIP_FILES
 #include <sndfile.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,7 @@ namespace hf {
 
 namespace {
 
+#if !HUSHFALL_NO_CLIP_FILES
 // Closes the file on every way out.
 struct SndFile {
     SNDFILE* file = nullptr;
@@ -38,11 +41,23 @@ bool open(const std::string& path, SndFile& f, SF_INFO& info, std::string& error
     return true;
 }
 
+#endif
+
 // Full scale is 32768 so that 16-bit files come back exactly; +1 itself clips to 32767.
 std::int16_t toPcm(float v) {
     return static_cast<std::int16_t>(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L));
 }
 
+#if HUSHFALL_NO_CLIP_FILES
+// A build without file decoding (the web build: every shipped clip is generated) treats a clip
+// file as one it cannot read, which the clip's owner reports as it does any unreadable file.
+constexpr const char* kNoClipFiles = "sound files are not read in this build";
+
+bool decodeFile(const AudioClip& clip, ClipSamples&, std::string& error) {
+    error = "\"" + clip.path + "\": " + kNoClipFiles;
+    return false;
+}
+#else
 bool decodeFile(const AudioClip& clip, ClipSamples& out, std::string& error) {
     SndFile f;
     SF_INFO info;
@@ -76,6 +91,7 @@ bool decodeFile(const AudioClip& clip, ClipSamples& out, std::string& error) {
     }
     return true;
 }
+#endif
 
 void synthesise(const AudioClip& clip, ClipSamples& out) {
     out.sampleRate = kSynthRate;
@@ -103,6 +119,11 @@ void synthesise(const AudioClip& clip, ClipSamples& out) {
 }  // namespace
 
 bool ReadClipFileInfo(const std::string& path, ClipFileInfo& out, std::string& error) {
+#if HUSHFALL_NO_CLIP_FILES
+    (void)out;
+    error = "\"" + path + "\": " + kNoClipFiles;
+    return false;
+#else
     SndFile f;
     SF_INFO info;
     if (!open(path, f, info, error)) return false;
@@ -111,6 +132,7 @@ bool ReadClipFileInfo(const std::string& path, ClipFileInfo& out, std::string& e
     out.channels = info.channels;
     out.length = static_cast<double>(info.frames) / info.samplerate;
     return true;
+#endif
 }
 
 bool DecodeClipSamples(const AudioClip& clip, ClipSamples& out, std::string& error) {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -308,6 +309,15 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& error) 
 
 }  // namespace
 
+// Where the toolchain has no threads (the web build without shared memory), the commits run on
+// the main thread instead of a worker: at once where the worker would be woken for a flush, and
+// from CommitDue once the delay after a change has passed.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+
 struct SettingsStore::Impl {
     // Main thread only.
     ValueMap values;
@@ -333,6 +343,10 @@ struct SettingsStore::Impl {
     bool failing = false;
 
     std::thread worker;
+    bool inlineCommits = false;  // no worker: the main thread commits (see kWorkerThread)
+    std::atomic<std::uint64_t> commits{0};
+
+    bool Active() const { return inlineCommits || worker.joinable(); }
 
     Impl(const std::string& p, const LogSink& l) : path(p), log(l) {}
 
@@ -428,6 +442,7 @@ struct SettingsStore::Impl {
         if (rc == SQLITE_OK) rc = Run(commit.get());
         if (rc == SQLITE_OK) {
             ReportSuccess();
+            ++commits;
             return true;
         }
         why = sqlite3_errmsg(db.get());
@@ -481,6 +496,19 @@ struct SettingsStore::Impl {
         }
     }
 
+    // Main thread, without a worker: one pass of the worker's loop, committing what is dirty.
+    bool CommitInline() {
+        inflight.swap(pending);
+        bool eraseFirst = std::exchange(eraseAll, false);
+        bool ok = Commit(eraseFirst);
+        if (ok)
+            inflight.clear();
+        else
+            Requeue(eraseFirst);
+        flushOk = ok;
+        return ok;
+    }
+
     // Main thread: hands a changed key to the worker.
     template <typename T>
     void MarkDirty(std::string_view key, T value) {
@@ -499,6 +527,10 @@ struct SettingsStore::Impl {
 
     // Main thread: asks for a commit now without waiting for it.
     void CommitSoon() {
+        if (inlineCommits) {
+            CommitInline();
+            return;
+        }
         std::lock_guard lock(mu);
         ++flushWanted;
         workCv.notify_one();
@@ -506,6 +538,7 @@ struct SettingsStore::Impl {
 
     // Main thread: asks for a commit now and waits for it.
     bool CommitNow() {
+        if (inlineCommits) return CommitInline();
         std::unique_lock lock(mu);
         uint64_t ticket = ++flushWanted;
         workCv.notify_one();
@@ -533,10 +566,15 @@ SettingsStore::SettingsStore(std::string path, LogSink log)
     if (path_.empty()) return;
     std::string why;
     if (!impl_->Open(&impl_->values, why)) impl_->ReportFailure(why);
+    if (!kWorkerThread) {
+        impl_->inlineCommits = true;
+        return;
+    }
     impl_->worker = std::thread([impl = impl_.get()] { impl->RunWorker(); });
 }
 
 SettingsStore::~SettingsStore() {
+    if (impl_->inlineCommits) impl_->CommitNow();
     if (!impl_->worker.joinable()) return;
     {
         std::lock_guard lock(impl_->mu);
@@ -570,7 +608,7 @@ std::string SettingsStore::GetString(std::string_view key) const {
 void SettingsStore::SetInt(std::string_view key, int value) {
     const auto* entry = Update(impl_->values, key, value);
     if (!entry) return;
-    if (impl_->worker.joinable()) impl_->MarkDirty(key, value);
+    if (impl_->Active()) impl_->MarkDirty(key, value);
     if (observer_.onWrite) observer_.onWrite(entry->first, entry->second);
 }
 
@@ -586,14 +624,14 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
     }
     const auto* entry = Update(impl_->values, key, value);
     if (!entry) return;
-    if (impl_->worker.joinable()) impl_->MarkDirty(key, value);
+    if (impl_->Active()) impl_->MarkDirty(key, value);
     if (observer_.onWrite) observer_.onWrite(entry->first, entry->second);
 }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
     const auto* entry = Update(impl_->values, key, value);
     if (!entry) return;
-    if (impl_->worker.joinable()) impl_->MarkDirty(key, value);
+    if (impl_->Active()) impl_->MarkDirty(key, value);
     if (observer_.onWrite) observer_.onWrite(entry->first, entry->second);
 }
 
@@ -603,7 +641,7 @@ void SettingsStore::DeleteAllBut(const std::function<bool(std::string_view key)>
     else
         impl_->values.clear();
     if (observer_.onEraseAll) observer_.onEraseAll();
-    if (!impl_->worker.joinable()) return;
+    if (!impl_->Active()) return;
     {
         std::lock_guard lock(impl_->mu);
         // The erase applies before `pending`: the kept keys are written again in its commit.
@@ -614,12 +652,23 @@ void SettingsStore::DeleteAllBut(const std::function<bool(std::string_view key)>
 }
 
 bool SettingsStore::Flush() {
-    if (!impl_->worker.joinable()) return true;
+    if (!impl_->Active()) return true;
     return impl_->CommitNow();
 }
 
 void SettingsStore::CommitSoon() {
-    if (impl_->worker.joinable()) impl_->CommitSoon();
+    if (impl_->Active()) impl_->CommitSoon();
+}
+
+void SettingsStore::CommitDue() {
+    Impl& impl = *impl_;
+    if (!impl.inlineCommits || (!impl.eraseAll && impl.pending.empty())) return;
+    if (Clock::now() < impl.commitAt) return;
+    impl.CommitInline();
+}
+
+std::uint64_t SettingsStore::CommitCount() const {
+    return impl_->commits.load();
 }
 
 std::map<std::string, SettingsStore::Value, std::less<>> SettingsStore::Snapshot() const {

@@ -61,6 +61,12 @@ public:
     // Asks the worker to commit what changed now, without waiting (a scene load: the frame
     // goes on while the disk works).
     void CommitSoon();
+    // Where there is no worker thread (the web build), commits the changes whose delay has
+    // passed; the frame loop calls it every frame. Does nothing where a worker commits.
+    void CommitDue();
+    // How many commits have reached the file: the web build copies the file to the browser's
+    // storage whenever this moves.
+    std::uint64_t CommitCount() const;
 
     // Every key with its value.
     std::map<std::string, Value, std::less<>> Snapshot() const;
