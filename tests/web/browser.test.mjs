@@ -19,7 +19,8 @@ const phone = { width: 915, height: 412, deviceScaleFactor: 2.625, hasTouch: tru
                 isLandscape: true };
 // Where the menu's buttons and the touch controls sit in that viewport (CSS px).
 const at = {
-  newGame: [729, 142], resume: [729, 142], stick: [80, 330], look: [600, 200], pause: [874, 40],
+  newGame: [729, 142], resume: [729, 142], quit: [729, 333], stick: [80, 330], look: [600, 200],
+  pause: [874, 40],
 };
 
 let server, browser, userDataDir, url;
@@ -238,4 +239,21 @@ test('once the service worker has kept the game, a reload without the server sta
   await frames(page, 5);
   await shot(page, 'menu-offline');
   await context.close();
+});
+
+test('Quit leaves a screen whose tap starts the game again', async () => {
+  const page = await openPage();
+  await page.goto(url);
+  await tapToPlay(page);
+  await untilTrace(page, 'scene_loaded', { scene: 'Menu' });
+  await frames(page, 10);
+  await page.touchscreen.tap(...at.quit);
+  await page.waitForFunction(() => document.getElementById('tap').textContent ===
+                             'Hushfall has closed. Tap to play again', { timeout: 30000 });
+  await shot(page, 'quit');
+  await page.touchscreen.tap(450, 200);
+  // The tap reloads the page: its first screen again, then the menu.
+  await tapToPlay(page);
+  await untilTrace(page, 'scene_loaded', { scene: 'Menu' });
+  await page.close();
 });
