@@ -22,9 +22,11 @@
 
 #include "app/ComponentManual.h"
 #include "app/Services.h"
+#include "app/TraceVocabulary.h"
 #include "app/window/WindowRun.h"
 #include "engine/core/Check.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Store.h"
 #include "engine/input/ScriptedInput.h"
@@ -85,7 +87,8 @@ struct Options {
 void printUsage(std::ostream& out, const char* defaultContentDir) {
     out << "Usage: hushfall --scene NAME [options]\n"
            "       hushfall --headless --scene NAME [options]\n"
-           "       hushfall --check --scene NAME [--content DIR] [--store FILE] [--trace FILE]\n"
+           "       hushfall --check --scene NAME [--input FILE] [--content DIR] [--store FILE]\n"
+           "                [--trace FILE]\n"
            "\n"
            "Plays a scene in a window with the touch controls, keyboard, mouse and sound until\n"
            "the game quits or the window closes. With --headless, runs it at a fixed frame\n"
@@ -123,13 +126,15 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "                   passed (repeatable demos)\n"
            "  --screenshot-every N  save the window as a PNG every N frames (needs --screenshots)\n"
            "  --screenshots DIR     the folder for them: DIR/NAME-FRAME.png, each path printed\n"
+           "                   (FRAME has six digits or more, so the names sort by frame)\n"
            "  --size WxH       the window's size in screen units (default: 1280x720)\n"
            "Without a display the window cannot open: the run exits 2 (use --headless, or\n"
            "xvfb-run as `make demo` does).\n"
            "\n"
            "  --check          load the scene, print each piece of content its components\n"
-           "                   rely on and lack (one line each), run no frames; exit 1 when\n"
-           "                   anything is reported; the store is in memory unless --store\n"
+           "                   rely on and lack (one line each), and each --input entry that\n"
+           "                   can never fire; run no frames; exit 1 when anything is\n"
+           "                   reported; the store is in memory unless --store\n"
            "  --list-components [TYPE]\n"
            "                   list the component types, or one type's fields and operations\n"
            "  --write-docs DIR write components.md and scene.schema.json into DIR\n"
@@ -390,8 +395,8 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     // A check runs no frames, so what only a run uses would be silently ignored.
-    if (o.check && (o.frames || o.seconds || o.inputFile || o.dumpFile)) {
-        error = "--check runs no frames: --frames, --seconds, --input and --dump do not apply";
+    if (o.check && (o.frames || o.seconds || o.dumpFile)) {
+        error = "--check runs no frames: --frames, --seconds and --dump do not apply";
         return false;
     }
     if (o.scene.empty()) {
@@ -462,6 +467,10 @@ int runHeadless(const Options& o) {
         o.inputFile ? ScriptedInput::FromFile(*o.inputFile, error)
                     : ScriptedInput::FromJson({{"events", nlohmann::json::array()}}, "", error);
     if (!input) return fail(error);
+    // Kept to ask, once the run is over, what the timeline could not do.
+    ScriptedInput* timeline = input.get();
+    const std::vector<std::string> neverFiring =
+        timeline->NeverFiring(GameTraceVocabulary(Registry::Get()));
 
     // Layer names are project settings: every scene of the run resolves its layers against
     // them. Without them scenes could land on other layers than their designer meant, so a
@@ -508,12 +517,13 @@ int runHeadless(const Options& o) {
     if (o.check) {
         const CheckReport report = CheckScene(*engine.scene());
         for (const std::string& line : report.lines()) std::cout << line << '\n';
+        for (const std::string& line : neverFiring) std::cout << line << '\n';
         if (o.traceFile && !engine.trace().Close()) {
             std::cerr << "hushfall: error: could not write the trace file " << quote(*o.traceFile)
                       << '\n';
             return kExitWriteFailed;
         }
-        return report.empty() ? kExitOk : kExitCheckFailed;
+        return report.empty() && neverFiring.empty() ? kExitOk : kExitCheckFailed;
     }
 
     // The mesh of the scene asked for, as it loaded: later scenes of the run do not replace it.
@@ -552,6 +562,9 @@ int runHeadless(const Options& o) {
         std::error_code ignored;
         std::filesystem::remove(dumpAtFiles[i], ignored);
     }
+    // Entries that never fired because they never could, and looks the player never took.
+    for (const std::string& line : neverFiring) Log::Content(line);
+    for (const std::string& line : timeline->SwallowedLooks()) Log::Content(line);
 
     engine.store().Flush();
     if (dump.is_open() && !writeDump(engine, dump)) {

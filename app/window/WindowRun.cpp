@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -112,9 +113,10 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
         drawing.widgets.EndFrame();
         ++frame;
         if (run.screenshotEvery && frame % run.screenshotEvery == 0) {
-            const std::string path = (std::filesystem::path(run.screenshotsDir) /
-                                      (run.scene + "-" + std::to_string(frame) + ".png"))
-                                         .string();
+            const std::string path =
+                (std::filesystem::path(run.screenshotsDir) /
+                 (run.scene + "-" + ScreenshotFrame(frame, run.frames) + ".png"))
+                    .string();
             if (WriteFramebufferPng(path, width, height, error)) {
                 std::cout << path << '\n';
             } else {
@@ -129,6 +131,14 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
 }
 
 }  // namespace
+
+std::string ScreenshotFrame(std::uint64_t frame, std::optional<std::uint64_t> lastFrame) {
+    const std::size_t width =
+        std::max<std::size_t>(6, std::to_string(lastFrame.value_or(0)).size());
+    std::string digits = std::to_string(frame);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
 
 bool PumpEvents(ImGuiLayer* widgets, TouchInput* touch) {
     bool open = true;

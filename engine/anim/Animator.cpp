@@ -325,8 +325,7 @@ void Animator::enter(const AnimatorState& state) {
     updateNormalized();
     applyTracks();
     Trace& trace = engine().trace();
-    if (trace.enabled())
-        trace.Emit("anim_play", {{"object", gameObject().path()}, {"state", current_}});
+    if (trace.enabled()) trace.Emit("anim_play", TracedObject(gameObject(), {{"state", current_}}));
 }
 
 void Animator::applyTracks() {
@@ -388,10 +387,10 @@ void Animator::setParam(const std::string& name, AnimatorParamType type, double 
     if (!changed && !(type == AnimatorParamType::Trigger && value != 0)) return;
     Trace& trace = engine().trace();
     if (trace.enabled())
-        trace.Emit("anim_param", {{"object", gameObject().path()},
-                                  {"name", name},
-                                  {"type", typeName(type)},
-                                  {"value", paramValueJson(type, value)}});
+        trace.Emit("anim_param",
+                   TracedObject(gameObject(), {{"name", name},
+                                               {"type", typeName(type)},
+                                               {"value", paramValueJson(type, value)}}));
 }
 
 void Animator::SetBool(const std::string& name, bool value) {

@@ -50,7 +50,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
 
 void AudioSource::emit(const char* event, const std::string& clipName) {
     Trace& trace = engine().trace();
-    if (trace.enabled()) trace.Emit(event, {{"object", gameObject().path()}, {"clip", clipName}});
+    if (trace.enabled()) trace.Emit(event, TracedObject(gameObject(), {{"clip", clipName}}));
 }
 
 const AudioClip* AudioSource::resolve(const std::string& name) {

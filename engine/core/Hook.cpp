@@ -60,17 +60,15 @@ void HookAction::Invoke() const {
         Component* c = component.get();
         if (!c) return;
         if (trace.enabled())
-            trace.Emit("call", {{"object", o->path()},
-                                {"component", c->typeInfo().name},
-                                {"call", op->name},
-                                {"arg", argToJson(arg)}});
+            trace.Emit("call", TracedObject(*o, {{"component", c->typeInfo().name},
+                                                 {"call", op->name},
+                                                 {"arg", argToJson(arg)}}));
         op->invoke(*c, arg);
     } else if (objectOp) {
         if (trace.enabled())
-            trace.Emit("call", {{"object", o->path()},
-                                {"component", nullptr},
-                                {"call", objectOp->name},
-                                {"arg", argToJson(arg)}});
+            trace.Emit("call", TracedObject(*o, {{"component", nullptr},
+                                                 {"call", objectOp->name},
+                                                 {"arg", argToJson(arg)}}));
         objectOp->invoke(*o, arg);
     }
 }
@@ -88,10 +86,9 @@ void HookAction::setField(GameObject& o) const {
     if (!c || !value) return;
     Trace& trace = o.scene().engine().trace();
     if (trace.enabled())
-        trace.Emit("call", {{"object", o.path()},
-                            {"component", c->typeInfo().name},
-                            {"call", "set"},
-                            {"arg", {{field->name, field->get(*value)}}}});
+        trace.Emit("call", TracedObject(o, {{"component", c->typeInfo().name},
+                                            {"call", "set"},
+                                            {"arg", {{field->name, field->get(*value)}}}}));
     // Switching a component goes through SetEnabled, so colliders, agents and sources follow.
     if (field->name == "enabled") {
         c->SetEnabled(value->enabled);
@@ -107,9 +104,9 @@ void EventHook::Invoke() const {
     if (owner_ && owner_->alive()) {
         Trace& trace = owner_->engine().trace();
         if (trace.enabled())
-            trace.Emit("hook", {{"object", owner_->gameObject().path()},
-                                {"component", owner_->typeInfo().name},
-                                {"hook", name_}});
+            trace.Emit("hook",
+                       TracedObject(owner_->gameObject(),
+                                    {{"component", owner_->typeInfo().name}, {"hook", name_}}));
     }
     // Iterate a copy: an action may call an operation that rewrites this very hook, and the
     // objects it names stay in memory until the frame's end, so the copy is always safe.

@@ -601,16 +601,53 @@ TEST(Runner, CheckOfASoundSceneSaysNothingAndOfAMissingOneFails) {
         << missing.err;
 
     // Only what a run uses is refused; the check leaves the player's own store alone.
-    for (const char* flag : {"--frames", "--input", "--dump"}) {
+    for (const char* flag : {"--frames", "--dump"}) {
         const RunResult r =
             RunHushfall(dir, {"--check", "--scene", "Small", "--content", kData, flag, "1"});
         EXPECT_EQ(r.exitCode, 2) << flag;
         EXPECT_EQ(r.err,
-                  "hushfall: error: --check runs no frames: --frames, --seconds, --input and "
-                  "--dump do not apply\n")
+                  "hushfall: error: --check runs no frames: --frames, --seconds and --dump do not "
+                  "apply\n")
             << flag;
     }
     EXPECT_FALSE(fs::exists(dir.File("data")));
+}
+
+// A timeline entry that can never fire is named by the check, and at the end of a run that
+// played it; one that waits for something that can come is not.
+TEST(Runner, CheckAndRunNameTimelineEntriesThatCanNeverFire) {
+    TempDir dir;
+    const std::string input = dir.File("walk.json");
+    std::ofstream(input) << R"({"events": [
+        {"frame": 1, "key": "E", "tap": true},
+        {"after": {"event": "input", "entry": 1}, "key": "E", "tap": true},
+        {"after": {"event": "ai_state", "state": "Chasing"}, "key": "E", "tap": true},
+        {"after": {"event": "ai_state", "state": "ChasingPlayer"}, "key": "E", "tap": true},
+        {"after": {"event": "input", "entry": 0}, "key": "E", "tap": true}]})";
+    const std::vector<std::string> lines = {
+        input +
+            ": entry 1, field \"after\": waits for its own \"input\" line, which it writes "
+            "only when it fires: it never fires",
+        input +
+            ": entry 2, field \"after\": waits for a \"ai_state\" line with state "
+            "\"Chasing\", which never comes (it is one of \"Attacking\", \"ChasingPlayer\", "
+            "\"Dead\", \"DoingSomething\", \"LookingLastPlayerPosition\", \"Nothing\", "
+            "\"Patroling\", \"Seen\"): it never fires"};
+    const RunResult check =
+        RunHushfall(dir, {"--check", "--scene", "Small", "--content", kData, "--input", input});
+    EXPECT_EQ(check.exitCode, 1) << check.err;
+    EXPECT_EQ(check.out, lines[0] + "\n" + lines[1] + "\n");
+
+    const RunResult run =
+        RunHushfall(dir, SmallScene(dir) + std::vector<std::string>{"--input", input, "--frames",
+                                                                    "5", "--trace", "t.jsonl"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "hushfall: content: " + lines[0] + "\nhushfall: content: " + lines[1] + "\n");
+    std::vector<std::string> traced;
+    for (const auto& line : TraceLines(dir.File("t.jsonl")))
+        if (line["event"] == "content") traced.push_back(line["message"]);
+    EXPECT_EQ(traced, lines);
 }
 
 TEST(Runner, EveryShippedSceneChecksClean) {

@@ -38,9 +38,8 @@ Sequence PositionSaver::LoadPosition() {
     if (GameObject* player = Player.get()) {
         player->transform().setPosition(transform().position());
         if (Trace& trace = engine().trace(); trace.enabled())
-            trace.Emit("checkpoint", {{"object", gameObject().path()},
-                                      {"number", SaveState},
-                                      {"player", player->path()}});
+            trace.Emit("checkpoint", TracedObject(gameObject(), {{"number", SaveState},
+                                                                 {"player", player->path()}}));
     }
     co_await Seconds(0.2f);
     PlayerController::UnPause();

@@ -31,8 +31,8 @@ void traceTarget(const RayCaster& ray, const GameObject* before) {
     if (!trace.enabled()) return;
     const bool nothing = !now || now == ray.TempCollider.get();
     trace.Emit("look",
-               {{"object", ray.gameObject().path()},
-                {"target", nothing ? nlohmann::json(nullptr) : nlohmann::json(now->path())}});
+               TracedObject(ray.gameObject(), {{"target", nothing ? nlohmann::json(nullptr)
+                                                                  : nlohmann::json(now->path())}}));
 }
 }  // namespace
 

@@ -62,8 +62,7 @@ void PlayerHealth::OnFrame() {
     if (!meter || meter->currentHealth > 0) return;
     dying = true;
     if (Trace& trace = engine().trace(); trace.enabled())
-        trace.Emit("player_death",
-                   {{"object", gameObject().path()}, {"health", meter->currentHealth}});
+        trace.Emit("player_death", TracedObject(gameObject(), {{"health", meter->currentHealth}}));
     StartSequence("Die", Die());
 }
 
