@@ -3,6 +3,7 @@
 
 #include <spawn.h>
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <variant>
@@ -50,6 +51,14 @@ void InstallServices(Engine& engine) {
     engine.setStore(std::move(store));
     engine.setSceneBuilder([](Engine& e, const std::string& name, std::string& error) {
         return LoadSceneByName(e, name, error);
+    });
+    // The loader's own rule: a plain name, a file under the scenes folder.
+    engine.setSceneLookup([](const Engine& e, const std::string& name) {
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
+            return false;
+        std::error_code ec;
+        return std::filesystem::is_regular_file(
+            std::filesystem::path(e.config().contentDir) / "scenes" / (name + ".json"), ec);
     });
     if (engine.config().headless)
         engine.setPlatform(nullptr);

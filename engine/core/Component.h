@@ -59,6 +59,9 @@ public:
     // cannot find (a tag nothing carries, an animator state that does not exist, a reference
     // left empty). Runs after the scene has loaded and entered; it must change nothing.
     virtual void Check(CheckReport& /*report*/) const {}
+    // True when the scene's load already reported `field` of this component (Check, or a field
+    // its type Needs): a component meeting that gap in play then says nothing more.
+    bool ReportedAtLoad(std::string_view field) const;
 
     // Which of OnFrame and OnPhysicsStep the component's type defines (kFrameCallback,
     // kPhysicsStepCallback): the scene calls only those. HF_COMPONENT fills it in; a type

@@ -95,9 +95,12 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
         return false;
     }
     replaceScene(std::move(next));
-    // A loaded scene warns about every piece of content its components rely on and lack.
+    // A loaded scene warns about every piece of content its components rely on and lack; a
+    // component that meets the same gap in play does not say it again.
     const CheckReport report = CheckScene(*scene_);
     for (const std::string& line : report.lines()) Log::Content(line);
+    for (const auto& [component, field] : report.subjects())
+        reportedAtLoad_.emplace(component, field);
     return true;
 }
 
@@ -113,6 +116,7 @@ Scene& Engine::NewScene(const std::string& name) {
 void Engine::replaceScene(std::unique_ptr<Scene> next) {
     for (ServiceSlot& s : services_) s.service->SceneChanging();
     sequences_.Clear();
+    reportedAtLoad_.clear();
     scene_.reset();
     scene_ = std::move(next);
     if (trace_.enabled()) trace_.Emit("scene_loaded", {{"scene", scene_->name()}});

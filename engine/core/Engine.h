@@ -8,8 +8,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -98,6 +100,18 @@ public:
         std::function<std::unique_ptr<Scene>(Engine&, const std::string& name, std::string& error)>;
     // How scene names turn into scenes (the app installs the scene-file loader).
     void setSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
+    // Whether a scene of that name can be loaded, for checks of the names components load (a
+    // menu's first scene). Without a lookup installed nothing can be told, and every name passes.
+    using SceneLookup = std::function<bool(const Engine&, const std::string& name)>;
+    void setSceneLookup(SceneLookup lookup) { sceneLookup_ = std::move(lookup); }
+    bool SceneExists(const std::string& name) const {
+        return !sceneLookup_ || sceneLookup_(*this, name);
+    }
+    // Whether the current scene's load already reported this component's `field` (the scene
+    // check, docs/scene-format.md): then what the component meets in play goes unsaid.
+    bool ReportedAtLoad(const Component& component, std::string_view field) const {
+        return reportedAtLoad_.contains({&component, std::string(field)});
+    }
 
     // ---- Time, sound, leaving ----
     void SetTimeScale(float scale);
@@ -143,6 +157,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingLoad_;
     SceneBuilder sceneBuilder_;
+    SceneLookup sceneLookup_;
+    std::set<std::pair<const Component*, std::string>> reportedAtLoad_;
     bool quit_ = false;
     FrameStats frameStats_;
 };

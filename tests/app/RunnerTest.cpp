@@ -586,6 +586,172 @@ TEST(Runner, CheckPrintsEachMistakeOnItsOwnLineAndFails) {
     }
 }
 
+// What a run would report when its components start and act is seen by the check too, one
+// located line for each mistake, and a normal load reports the same lines.
+TEST(Runner, CheckSeesWhatARunWouldReport) {
+    const std::string player = R"({"name": "Player", "tag": "Player"})";
+    const std::string area =
+        R"({"type": "BoxCollider", "isTrigger": true}, {"type": "InvokerTrigger")";
+    std::string voices;
+    for (int n = 1; n <= 10; ++n) voices += ", \"Voice" + std::to_string(n) + "\": \"line\"";
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::vector<std::string> lines;  // after "<content>/scenes/Walls.json: object "
+    };
+    const std::vector<Case> cases = {
+        {"the eleven-line scene: coins, a tape deck, a radio and a timer left bare",
+         R"({"objects": [
+             {"name": "Coins", "components": [{"type": "CoinManager"}]},
+             {"name": "Deck", "components": [{"type": "CassetPlayer"}]},
+             {"name": "Radio", "components": [{"type": "RadioVoiceLine"}]},
+             {"name": "Safe", "components": [{"type": "InvokerTimer", "MaxTime": -3}]}]})",
+         {"\"Coins\", component CoinManager, field \"CoinText\": left empty: the balance is kept "
+          "but not shown",
+          "\"Deck\", component CassetPlayer, field \"Speaker\": left empty: tapes are not played",
+          "\"Deck\", component CassetPlayer, field \"MenuCanvas\": left empty: the tape menu "
+          "cannot be shown",
+          "\"Radio\", component RadioVoiceLine, field \"audioSource\": left empty: the radio stays "
+          "silent",
+          "\"Radio\", component RadioVoiceLine, field \"Voice1\": no Voice1 to Voice10 holds a "
+          "clip: the radio never speaks",
+          "\"Safe\", component InvokerTimer, field \"TikTokAudio\": left empty: the countdown is "
+          "silent",
+          "\"Safe\", component InvokerTimer, field \"RingAudio\": left empty: the countdown ends "
+          "silently",
+          "\"Safe\", component InvokerTimer, field \"MaxTime\": 0 or less: the countdown ends on "
+          "the next frame and \"speed\" is left alone",
+          "\"Safe\", component InvokerTimer, field \"anim\": no Animator on this object: \"speed\" "
+          "and \"IsOn\" are not shown"}},
+        {"a radio without a speaker",
+         R"({"objects": [{"name": "Radio", "components": [{"type": "RadioVoiceLine")" + voices +
+             "}]}]}",
+         {"\"Radio\", component RadioVoiceLine, field \"audioSource\": left empty: the radio stays "
+          "silent"}},
+        {"a timer of -3 seconds",
+         R"({"objects": [{"name": "Safe", "components": [
+             {"type": "Animator", "states": [{"name": "Idle"}]}, {"type": "AudioSource"},
+             {"type": "InvokerTimer", "MaxTime": -3, "TikTokAudio": "Safe", "RingAudio": "Safe"}]}]})",
+         {"\"Safe\", component InvokerTimer, field \"MaxTime\": 0 or less: the countdown ends on "
+          "the next frame and \"speed\" is left alone"}},
+        {"a hook plays a misspelt state",
+         R"({"objects": [)" + player + R"(,
+             {"name": "Door", "components": [{"type": "Animator", "states": [{"name": "Opening"}]}]},
+             {"name": "Area", "components": [)" +
+             area + R"(, "OnEnterTriggerArea": [
+               {"target": "Door", "component": "Animator", "call": "Play", "arg": "Openning"}]}]}]})",
+         {"\"Area\", component InvokerTrigger, field \"OnEnterTriggerArea\": Play on \"Door\": the "
+          "Animator has no state \"Openning\""}},
+        {"a hook sets a misspelt bool",
+         R"({"objects": [)" + player + R"(,
+             {"name": "Lamp", "components": [{"type": "Animator",
+               "states": [{"name": "Off"}, {"name": "On"}],
+               "parameters": [{"name": "isOn", "type": "bool"}],
+               "transitions": [{"to": "On", "when": [{"parameter": "isOn"}]}]}]},
+             {"name": "Area", "components": [)" +
+             area + R"(, "OnEnterTriggerArea": [
+               {"target": "Lamp", "component": "Animator", "call": "SetBoolOn", "arg": "isOnn"}]}]}]})",
+         {"\"Area\", component InvokerTrigger, field \"OnEnterTriggerArea\": SetBoolOn on "
+          "\"Lamp\": "
+          "the Animator has no parameter \"isOnn\" and no transition reads one"}},
+        {"a default state that does not exist",
+         R"({"objects": [{"name": "Door", "components": [
+             {"type": "Animator", "states": [{"name": "Closed"}], "defaultState": "Close"}]}]})",
+         {"\"Door\", component Animator, field \"defaultState\": no state \"Close\": the animator "
+          "starts in none"}},
+        {"a transition to a state that does not exist",
+         R"({"objects": [{"name": "Door", "components": [{"type": "Animator",
+             "states": [{"name": "Closed"}],
+             "transitions": [{"from": "Closed", "to": "Open", "atEnd": true}]}]}]})",
+         {"\"Door\", component Animator, field \"transitions\": a transition leads to the unknown "
+          "state \"Open\""}},
+        {"a menu whose new game loads a misspelt scene",
+         R"({"objects": [{"name": "Menu", "components": [
+             {"type": "Animator", "parameters": [{"name": "Mod", "type": "int"}]}, {"type": "Slider"},
+             {"type": "Menu_Player", "GameScene": "Cabn", "PlayerM": "Menu", "PlayerO": "Menu",
+              "Volume": "Menu", "Fade": "Menu"}]}]})",
+         {"\"Menu\", component Menu_Player, field \"GameScene\": no scene \"Cabn\" to load: a new "
+          "game goes nowhere"}},
+        {"credits that end in a misspelt scene",
+         R"({"objects": [{"name": "Roll", "components": [{"type": "Credits", "SceneName": "Menuu"}]}]})",
+         {"\"Roll\", component Credits, field \"SceneName\": no scene \"Menuu\" to load: the "
+          "credits end where they are"}},
+        {"a chase track that does not loop",
+         R"({"objects": [{"name": "Music", "components": [{"type": "AmbientMusicManager",
+             "audioSources": ["Music/Hall"], "Action_Tv": "Music/Chase"}],
+             "children": [{"name": "Hall", "components": [{"type": "AudioSource", "loop": true}]},
+                          {"name": "Chase", "components": [{"type": "AudioSource"}]}]}]})",
+         {"\"Music\", component AmbientMusicManager, field \"Action_Tv\": \"Music/Chase\" does not "
+          "loop: a chase that outlasts it restarts it, and one that ends after it leaves the level "
+          "silent"}},
+        {"a look trigger whose collider is on a child",
+         R"({"objects": [{"name": "Eye", "components": [{"type": "RayCaster"}]},
+             {"name": "Face", "components": [{"type": "InvokerPlayerLook"}],
+              "children": [{"name": "Head", "components": [{"type": "BoxCollider"}]}]}]})",
+         {"\"Face\", component InvokerPlayerLook: no solid Collider on this object but one on "
+          "\"Face/Head\": the look ray names that child, never this object"}},
+        {"a look trigger on the Look Through layer",
+         R"({"objects": [{"name": "Eye", "components": [{"type": "RayCaster"}]},
+             {"name": "Face", "layer": "Look Through",
+              "components": [{"type": "BoxCollider"}, {"type": "InvokerPlayerLook"}]}]})",
+         {"\"Face\", component InvokerPlayerLook, field \"layer\": the object is on layer 6, which "
+          "the look ray passes through: it can never be looked at"}},
+        {"a look ray that starts inactive",
+         R"({"objects": [{"name": "Eye", "active": false, "components": [{"type": "RayCaster"}]}]})",
+         {"\"Eye\", component RayCaster: the object starts inactive: until it is switched on "
+          "nothing can be pressed, thrown or looked at"}},
+        {"two saved-state objects of one name",
+         R"({"objects": [)" + player + R"(,
+             {"name": "Hall", "children": [{"name": "Gate", "components": [)" +
+             area + R"(}]}]},
+             {"name": "Yard", "children": [{"name": "Gate", "components": [)" +
+             area + R"(}]}]}]})",
+         {"\"Yard/Gate\", component InvokerTrigger, field \"name\": \"Hall/Gate\" keeps its saved "
+          "state under the same name \"Gate\": once one fires, both count as fired after a "
+          "resume"}},
+        {"a saved-state object named like a fixed store key",
+         R"({"objects": [)" + player + R"(, {"name": "Coins", "components": [)" + area + R"(}]}]})",
+         {"\"Coins\", component InvokerTrigger, field \"name\": the object's name is its store "
+          "key, and \"Coins\" is the game's own key: the flag and the game's value overwrite each "
+          "other"}},
+        {"a spawner template without the Enemy tag",
+         R"({"objects": [)" + player + R"(, {"name": "Spawner", "components": [
+             {"type": "SpawnEnemy", "player": "Player", "enemyTemplates": ["@Wanderer"]}]}],
+             "templates": [{"name": "Wanderer"}]})",
+         {"\"Spawner\", component SpawnEnemy, field \"enemyTemplates\": \"@Wanderer\" is tagged "
+          "\"Untagged\", not \"Enemy\": its copies are never counted and one is made every frame"}},
+        {"a spawner that copies an object of the level",
+         R"({"objects": [)" + player + R"(, {"name": "Walker", "tag": "Enemy"},
+             {"name": "Spawner", "components": [
+               {"type": "SpawnEnemy", "player": "Player", "enemyTemplates": ["Walker"]}]}]})",
+         {"\"Spawner\", component SpawnEnemy, field \"enemyTemplates\": \"Walker\" is an object of "
+          "the level, not a template: copies take its state of the moment, and it wanders "
+          "itself"}},
+    };
+    const std::string layers = ReadFile(kData + "/layers.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteContent(dir, &layers, c.scene);
+        const RunResult r =
+            RunHushfall(dir, {"--check", "--scene", "Walls", "--content", dir.File("content")});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        std::string expected;
+        for (const std::string& line : c.lines)
+            expected += dir.File("content") + "/scenes/Walls.json: object " + line + "\n";
+        EXPECT_EQ(r.out, expected);
+        const RunResult run =
+            RunHushfall(dir, {"--headless", "--scene", "Walls", "--content", dir.File("content"),
+                              "--store", "", "--frames", "1"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(run.err.find("hushfall: content: " + dir.File("content") +
+                                   "/scenes/Walls.json: object " + line + "\n"),
+                      std::string::npos)
+                << run.err;
+    }
+}
+
 TEST(Runner, CheckOfASoundSceneSaysNothingAndOfAMissingOneFails) {
     TempDir dir;
     const RunResult clean = RunHushfall(dir, {"--check", "--scene", "Small", "--content", kData});

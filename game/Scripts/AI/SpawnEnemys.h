@@ -25,6 +25,8 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // Its templates: each a template, each tagged "Enemy" so that copies fill the level up.
+    void Check(hf::CheckReport& report) const override;
 
 protected:
     // A random mesh point within about 2 x radius of centre; the origin when none was found.

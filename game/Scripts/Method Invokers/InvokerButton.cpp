@@ -18,7 +18,8 @@ using namespace hf;
 HF_DEFINE_COMPONENT(InvokerButton, Component)
 
 void InvokerButton::Describe(TypeBuilder<InvokerButton>& t) {
-    t.HF_FIELD(OnSaveLoaded)
+    t.SavesUnderObjectName()
+        .HF_FIELD(OnSaveLoaded)
         .Doc("fired on a later load when the button was pressed before")
         .HF_FIELD(DisableInvoker)
         .Doc("presses are ignored")

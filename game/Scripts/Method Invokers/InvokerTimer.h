@@ -24,6 +24,8 @@ public:
     hf::Ref<hf::AudioSource> RingAudio;
 
     void OnStart() override;
+    // Its countdown's length and the animator on its own object.
+    void Check(hf::CheckReport& report) const override;
 
     void StartTimer();
 

@@ -65,6 +65,22 @@ void RayCaster::CheckLookTarget(const Component& target, CheckReport& report) {
         if (c->typeInfo().IsA(Collider::StaticType()))
             solid = solid || !static_cast<const Collider&>(*c).isTrigger ||
                     PhysicsSettings::queriesHitTriggers;
-    if (!solid)
+    if (solid) return;
+    // The ray names the object its collider sits on: one on a child names the child.
+    const Component* below = nullptr;
+    for (const GameObject* child : object.children())
+        if (!below) below = child->GetComponentInChildren(Collider::StaticType());
+    if (below)
+        report.Add(target, "",
+                   "no solid Collider on this object but one on \"" + below->gameObject().path() +
+                       "\": the look ray names that child, never this object");
+    else
         report.Add(target, "", "no solid Collider on this object: the look ray never names it");
+}
+
+void RayCaster::Check(CheckReport& report) const {
+    if (!gameObject().isTemplate() && !gameObject().activeInHierarchy())
+        report.Add(*this, "",
+                   "the object starts inactive: until it is switched on nothing can be pressed, "
+                   "thrown or looked at");
 }
