@@ -29,6 +29,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Store.h"
+#include "engine/input/InputReplay.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/scene/LayerFile.h"
@@ -69,7 +70,8 @@ struct Options {
     std::set<std::string> traceEvents;  // empty: every event
     std::vector<std::uint64_t> dumpAt;  // ascending, no repeats
     std::optional<std::string> navmeshObjFile;
-    // The window's own options.
+    std::optional<std::string> replayFile;  // headless: play a window run's recording
+    std::optional<std::string> recordFile;  // window: record the run for a replay
     bool fixedDt = false;
     std::optional<std::uint64_t> screenshotEvery;
     std::optional<std::string> screenshotsDir;
@@ -118,6 +120,8 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "  --trace-events LIST  keep only these trace events (comma-separated names,\n"
            "                   such as ai_state,look,shake)\n"
            "  --navmesh-obj FILE  write the scene's navigation mesh as a Wavefront OBJ\n"
+           "  --replay FILE    play a window run's recording (--record) frame for frame: its\n"
+           "                   scene, seed, input and frame times; the trace comes out the same\n"
            "  --seed N         seed the engine's random numbers (default: "
         << EngineConfig{}.seed
         << ")\n"
@@ -128,6 +132,8 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "  --screenshots DIR     the folder for them: DIR/NAME-FRAME.png, each path printed\n"
            "                   (FRAME has six digits or more, so the names sort by frame)\n"
            "  --size WxH       the window's size in screen units (default: 1280x720)\n"
+           "  --record FILE    record what the input did each frame, and the frame times, for\n"
+           "                   --replay\n"
            "Without a display the window cannot open: the run exits 2 (use --headless, or\n"
            "xvfb-run as `make demo` does).\n"
            "\n"
@@ -333,12 +339,15 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             }
             o.dumpAt.assign(frames.begin(), frames.end());
         } else if (name == "--input" || name == "--store" || name == "--trace" ||
-                   name == "--dump" || name == "--navmesh-obj") {
-            std::optional<std::string>& slot = name == "--input"   ? o.inputFile
-                                               : name == "--store" ? o.storeFile
-                                               : name == "--trace" ? o.traceFile
-                                               : name == "--dump"  ? o.dumpFile
-                                                                   : o.navmeshObjFile;
+                   name == "--dump" || name == "--navmesh-obj" || name == "--replay" ||
+                   name == "--record") {
+            std::optional<std::string>& slot = name == "--input"    ? o.inputFile
+                                               : name == "--store"  ? o.storeFile
+                                               : name == "--trace"  ? o.traceFile
+                                               : name == "--dump"   ? o.dumpFile
+                                               : name == "--replay" ? o.replayFile
+                                               : name == "--record" ? o.recordFile
+                                                                    : o.navmeshObjFile;
             if (!onceOpt(slot) || !takeValue(value)) return false;
             // Only the store may be empty (memory only); any other empty path is a slip.
             if (value.empty() && name != "--store") {
@@ -399,7 +408,14 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         error = "--check runs no frames: --frames, --seconds and --dump do not apply";
         return false;
     }
-    if (o.scene.empty()) {
+    if (o.replayFile && (!o.headless || o.inputFile || o.frames || o.seconds || seenDt ||
+                         seenSeed || !o.scene.empty())) {
+        error =
+            "--replay plays its file's scene, seed, input and frame times headless: it takes "
+            "--headless and no --scene, --seed, --input, --frames, --seconds or --dt";
+        return false;
+    }
+    if (o.scene.empty() && !o.replayFile) {
         error = "--scene NAME is required (see --help)";
         return false;
     }
@@ -408,6 +424,10 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         error = std::string(o.check ? "--check" : "--headless") +
                 " opens no window: --fixed-dt, --screenshot-every, --screenshots and --size "
                 "do not apply";
+        return false;
+    }
+    if (!window && o.recordFile) {
+        error = "--record records a run in the window; a headless run is its own replay";
         return false;
     }
     if (window && (o.dumpFile || !o.dumpAt.empty() || o.navmeshObjFile)) {
@@ -463,6 +483,11 @@ int fail(std::string message) {
 int runHeadless(const Options& o) {
     // The input file is read before the engine exists, so a bad one leaves the store alone.
     std::string error;
+    std::unique_ptr<ReplayInput> replay;
+    if (o.replayFile) {
+        replay = ReplayInput::FromFile(*o.replayFile, error);
+        if (!replay) return fail(error);
+    }
     std::unique_ptr<ScriptedInput> input =
         o.inputFile ? ScriptedInput::FromFile(*o.inputFile, error)
                     : ScriptedInput::FromJson({{"events", nlohmann::json::array()}}, "", error);
@@ -504,16 +529,21 @@ int runHeadless(const Options& o) {
     config.contentDir = o.contentDir;
     // A check must not touch the player's own progress.
     config.storePath = o.storeFile ? *o.storeFile : o.check ? "" : DefaultStorePath();
-    config.seed = o.seed;
+    config.seed = replay ? replay->seed() : o.seed;
     config.headless = true;
     AppEngine engine(std::move(config));
 
     if (o.traceFile && !engine.trace().OpenFile(*o.traceFile))
         return fail("cannot write the trace file " + quote(*o.traceFile));
     engine.trace().KeepOnly(o.traceEvents);
-    engine.setInput(std::move(input));
+    const ReplayInput* replaying = replay.get();
+    const std::string scene = replay ? replay->scene() : o.scene;
+    if (replay)
+        engine.setInput(std::move(replay));
+    else
+        engine.setInput(std::move(input));
 
-    if (!engine.LoadSceneNow(o.scene, &error)) return fail(error);
+    if (!engine.LoadSceneNow(scene, &error)) return fail(error);
     if (o.check) {
         const CheckReport report = CheckScene(*engine.scene());
         for (const std::string& line : report.lines()) std::cout << line << '\n';
@@ -542,12 +572,13 @@ int runHeadless(const Options& o) {
         }
     }
 
-    const std::uint64_t frames = o.frameCount();
+    // A replay runs its recording's frames, each with its recorded time.
+    const std::uint64_t frames = replaying ? replaying->frames() : o.frameCount();
     const float dt = static_cast<float>(o.dt);
     bool dumpsOk = true;
     std::size_t nextDumpAt = 0;
     for (std::uint64_t i = 0; i < frames && !engine.quitRequested(); ++i) {
-        engine.Frame(dt);
+        engine.Frame(replaying ? replaying->frameTime(i) : dt);
         if (nextDumpAt < o.dumpAt.size() && o.dumpAt[nextDumpAt] == i + 1) {
             if (!writeDump(engine, dumpsAt[nextDumpAt])) {
                 std::cerr << "hushfall: error: could not write the dump file "
@@ -597,6 +628,7 @@ int runWindow(const Options& o) {
     if (o.size) std::tie(run.width, run.height) = *o.size;
     run.traceFile = o.traceFile;
     run.traceEvents = o.traceEvents;
+    run.recordFile = o.recordFile;
     return RunWindow(run);
 }
 

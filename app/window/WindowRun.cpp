@@ -24,6 +24,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Store.h"
+#include "engine/input/InputReplay.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/LayerFile.h"
 
@@ -206,6 +207,12 @@ int RunWindow(const WindowRun& run) {
             engine.setInput(std::move(made));
         }
         const float dpScale = WindowDpScale(engine.store(), window.DisplayIndex());
+        // Installed after the input, so each frame it sees what the input latched.
+        if (run.recordFile &&
+            !engine.Service<InputRecorder>().Open(*run.recordFile, run.scene, run.seed, error)) {
+            InstallAudioOutput(nullptr);
+            return fail(error);
+        }
 
         Drawing drawing;
         if (!drawing.Init(run.contentDir, dpScale, error)) {
@@ -218,6 +225,11 @@ int RunWindow(const WindowRun& run) {
         drawing.Shutdown();
         if (!engine.store().Flush())
             std::cerr << "hushfall: error: the settings store could not be committed\n";
+        if (run.recordFile && !engine.Service<InputRecorder>().Close()) {
+            std::cerr << "hushfall: error: could not write the replay file \"" << *run.recordFile
+                      << "\"\n";
+            status = status ? status : kExitWriteFailed;
+        }
         if (run.traceFile && !engine.trace().Close()) {
             std::cerr << "hushfall: error: could not write the trace file \"" << *run.traceFile
                       << "\"\n";

@@ -33,6 +33,9 @@ struct WindowRun {
     int height = 720;
     std::optional<std::string> traceFile;
     std::set<std::string> traceEvents;
+    // Records what the input latched each frame and the frame times (InputRecorder), for a
+    // headless --replay.
+    std::optional<std::string> recordFile;
 };
 
 // Plays the run; returns the process's exit status: 0 after the run, 2 when there is no

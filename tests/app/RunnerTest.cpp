@@ -227,6 +227,10 @@ TEST(Runner, BadCommandLinesExitWithOneLineNamingTheProblem) {
          "--trace-events is given twice"},
         {{"--scene", "Small", "--navmesh-obj", "no-such-folder/m.obj"},
          "cannot write the OBJ file \"no-such-folder/m.obj\""},
+        {{"--replay", "walk.replay", "--scene", "Small"},
+         "--replay plays its file's scene, seed, input and frame times headless"},
+        {{"--replay", "missing.replay"}, "missing.replay: cannot open the replay file"},
+        {{"--scene", "Small", "--record", "walk.replay"}, "--record records a run in the window"},
     };
     for (const Case& c : cases) {
         TempDir dir;
