@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +36,8 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadRun = 2;
+// How often the playing scene's file is looked at, in frames (a quarter second at 60 a second).
+constexpr std::uint64_t kWatchEvery = 15;
 
 int fail(std::string message) {
     for (char& c : message)
@@ -57,6 +60,49 @@ struct Drawing {
     }
 };
 
+// Watches the playing scene's file: saved while it plays, the scene is built again in place
+// (Engine::ReloadSceneNow); a file that does not load leaves the old scene playing and its error
+// on the screen until a save loads.
+class SceneFileWatch {
+public:
+    explicit SceneFileWatch(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+
+    void Poll(AppEngine& engine) {
+        if (!engine.scene()) return;
+        const std::string& name = engine.scene()->name();
+        std::error_code ec;
+        const auto stamp = std::filesystem::last_write_time(
+            std::filesystem::path(contentDir_) / "scenes" / (name + ".json"), ec);
+        if (ec) return;
+        // A scene the game moved to starts a new watch; only a save after that reloads.
+        if (name != name_) {
+            name_ = name;
+            stamp_ = stamp;
+            return;
+        }
+        if (stamp == stamp_) return;
+        stamp_ = stamp;
+        std::string error;
+        if (engine.ReloadSceneNow(&error)) {
+            error_.clear();
+            name_ = engine.scene()->name();
+            std::cerr << "hushfall: scene " << name_ << " reloaded from its saved file\n";
+            return;
+        }
+        error_ = error;
+        std::cerr << "hushfall: the saved scene does not load; the old one plays on: " << error
+                  << '\n';
+    }
+    // The last save's error, shown over the game until a save loads.
+    const std::string& error() const { return error_; }
+
+private:
+    std::string contentDir_;
+    std::string name_;
+    std::filesystem::file_time_type stamp_{};
+    std::string error_;
+};
+
 // Plays the loaded scene until the game quits, the window closes, the system ends the app or
 // the frame count is reached.
 int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawing& drawing,
@@ -73,6 +119,7 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     std::uint64_t frame = 0;
+    SceneFileWatch watch(run.contentDir);
     int status = kExitOk;
     bool open = true;
     while (open && !engine.quitRequested() && (!run.frames || frame < *run.frames)) {
@@ -103,6 +150,8 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
         last = now;
         // The first frame has no previous one to measure from. The engine caps a long frame.
         const float dt = static_cast<float>(run.fixedDt || frame == 0 ? run.dt : elapsed);
+        // Between frames, so a reload never lands in the middle of one.
+        if (frame % kWatchEvery == 0) watch.Poll(engine);
         engine.Frame(dt);
 
         // Render (window mode): the window's own step after the engine's frame.
@@ -111,6 +160,9 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
         drawing.widgets.BeginFrame(width, height, dt);
         drawing.widgets.DrawWidgets(engine);
         if (touch) touch->DrawControls(drawing.widgets.Overlay());
+        if (!watch.error().empty())
+            drawing.widgets.Overlay()->AddText(ImVec2(16, 16), IM_COL32(255, 96, 80, 255),
+                                               watch.error().c_str());
         drawing.widgets.EndFrame();
         ++frame;
         if (run.screenshotEvery && frame % run.screenshotEvery == 0) {

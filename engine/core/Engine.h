@@ -92,6 +92,12 @@ public:
     // Loads content/scenes/<name>.json now, replacing the current scene. On failure the current
     // scene stays and `error` says why (file, object, component, field).
     bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
+    // Builds the current scene again from its file (saved while it plays) and puts it in place
+    // of the old one; the player (the objects tagged "Player" and everything below them) keeps
+    // its place, its view and what its components keep (Component::KeepOnReload) wherever the
+    // same path is in the new file. A file that does not load leaves the old scene playing and
+    // `error` says why.
+    bool ReloadSceneNow(std::string* error = nullptr);
     // What the game calls: the load happens at the end of this frame.
     void LoadScene(const std::string& name);
     // A scene built in code (tests) becomes the current one.
