@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Services.h"
+#include "app/TraceVocabulary.h"
 #include "app/draw/Renderer.h"
 #include "app/sound/OpenALOutput.h"
 #include "app/touch/TouchInput.h"
@@ -24,6 +25,8 @@
 #include "app/window/Screenshot.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Store.h"
 #include "engine/input/InputReplay.h"
 #include "engine/input/ScriptedInput.h"
@@ -249,6 +252,8 @@ int RunWindow(const WindowRun& run) {
         engine.trace().KeepOnly(run.traceEvents);
 
         TouchInput* touch = nullptr;
+        // Kept to ask, once the run is over, what the walkthrough could not do.
+        const ScriptedInput* timeline = scripted.get();
         if (scripted) {
             engine.setInput(std::move(scripted));
         } else {
@@ -273,6 +278,12 @@ int RunWindow(const WindowRun& run) {
             status = fail(error);
         } else {
             status = playFrames(run, engine, window, drawing, touch, dpScale);
+            if (timeline) {
+                for (const std::string& line :
+                     timeline->NeverFiring(app::GameTraceVocabulary(Registry::Get())))
+                    Log::Content(line);
+                for (const std::string& line : timeline->SwallowedLooks()) Log::Content(line);
+            }
         }
         drawing.Shutdown();
         if (!engine.store().Flush())
