@@ -658,6 +658,13 @@ TEST(Runner, CheckSeesWhatARunWouldReport) {
          {"\"Area\", component InvokerTrigger, field \"OnEnterTriggerArea\": SetBoolOn on "
           "\"Lamp\": "
           "the Animator has no parameter \"isOnn\" and no transition reads one"}},
+        {"a clip no AudioClips declares",
+         R"({"objects": [
+             {"name": "Sounds", "components": [{"type": "AudioClips",
+               "clips": [{"name": "click", "tone": 660, "length": 0.2}]}]},
+             {"name": "Door", "components": [{"type": "AudioSource", "clip": "clik"}]}]})",
+         {"\"Door\", component AudioSource, field \"clip\": no clip named \"clik\" is declared (an "
+          "AudioClips component in the scene): it stays silent"}},
         {"a default state that does not exist",
          R"({"objects": [{"name": "Door", "components": [
              {"type": "Animator", "states": [{"name": "Closed"}], "defaultState": "Close"}]}]})",
