@@ -50,7 +50,8 @@ void InvokerButton::OnStart() {
     anim = gameObject().GetComponent<Animator>();
     audio_ = gameObject().GetComponent<AudioSource>();
     const std::string who = "InvokerButton on \"" + gameObject().path() + "\"";
-    if (!ray) Log::Content(who + " finds no RayCaster in the scene: it can never be pressed");
+    if (!ray && !ReportedAtLoad("ray"))
+        Log::Content(who + " finds no RayCaster in the scene: it can never be pressed");
     // Without a sound source a press is silent, and no sound holds the next press back.
     if (!audio_) Log::Content(who + " has no AudioSource on its object: presses are silent");
 }
