@@ -34,9 +34,7 @@ void forEachWithTemplates(const Scene& scene, const std::function<void(GameObjec
     };
     for (GameObject* t : scene.templates()) walk(*t);
 }
-}  // namespace
 
-namespace {
 bool isEmpty(const nlohmann::json& value) {
     return value.is_null() || (value.is_string() && value.get<std::string>().empty()) ||
            (value.is_array() && value.empty());
