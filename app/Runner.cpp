@@ -22,11 +22,14 @@
 
 #include "app/ComponentManual.h"
 #include "app/Services.h"
+#include "app/TraceVocabulary.h"
 #include "app/window/WindowRun.h"
 #include "engine/core/Check.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Store.h"
+#include "engine/input/InputReplay.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/scene/LayerFile.h"
@@ -67,7 +70,8 @@ struct Options {
     std::set<std::string> traceEvents;  // empty: every event
     std::vector<std::uint64_t> dumpAt;  // ascending, no repeats
     std::optional<std::string> navmeshObjFile;
-    // The window's own options.
+    std::optional<std::string> replayFile;  // headless: play a window run's recording
+    std::optional<std::string> recordFile;  // window: record the run for a replay
     bool fixedDt = false;
     std::optional<std::uint64_t> screenshotEvery;
     std::optional<std::string> screenshotsDir;
@@ -85,8 +89,8 @@ struct Options {
 void printUsage(std::ostream& out, const char* defaultContentDir) {
     out << "Usage: hushfall --scene NAME [options]\n"
            "       hushfall --headless --scene NAME [options]\n"
-           "       hushfall --check --scene NAME [--content DIR] [--store FILE] [--trace FILE]\n"
-           "                [--navmesh-obj FILE]\n"
+           "       hushfall --check --scene NAME [--input FILE] [--content DIR] [--store FILE]\n"
+           "                [--trace FILE] [--navmesh-obj FILE]\n"
            "\n"
            "Plays a scene in a window with the touch controls, keyboard, mouse and sound until\n"
            "the game quits or the window closes. With --headless, runs it at a fixed frame\n"
@@ -116,6 +120,8 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "  --trace-events LIST  keep only these trace events (comma-separated names,\n"
            "                   such as ai_state,look,shake)\n"
            "  --navmesh-obj FILE  write the scene's navigation mesh as a Wavefront OBJ\n"
+           "  --replay FILE    play a window run's recording (--record) frame for frame: its\n"
+           "                   scene, seed, input and frame times; the trace comes out the same\n"
            "  --seed N         seed the engine's random numbers (default: "
         << EngineConfig{}.seed
         << ")\n"
@@ -124,13 +130,17 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "                   passed (repeatable demos)\n"
            "  --screenshot-every N  save the window as a PNG every N frames (needs --screenshots)\n"
            "  --screenshots DIR     the folder for them: DIR/NAME-FRAME.png, each path printed\n"
+           "                   (FRAME has six digits or more, so the names sort by frame)\n"
            "  --size WxH       the window's size in screen units (default: 1280x720)\n"
+           "  --record FILE    record what the input did each frame, and the frame times, for\n"
+           "                   --replay\n"
            "Without a display the window cannot open: the run exits 2 (use --headless, or\n"
            "xvfb-run as `make demo` does).\n"
            "\n"
            "  --check          load the scene, print each piece of content its components\n"
-           "                   rely on and lack (one line each), run no frames; exit 1 when\n"
-           "                   anything is reported; the store is in memory unless --store;\n"
+           "                   rely on and lack (one line each), and each --input entry that\n"
+           "                   can never fire; run no frames; exit 1 when anything is\n"
+           "                   reported; the store is in memory unless --store;\n"
            "                   --navmesh-obj writes the mesh the scene loaded with\n"
            "  --list-components [TYPE]\n"
            "                   list the component types, or one type's fields and operations\n"
@@ -330,12 +340,15 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             }
             o.dumpAt.assign(frames.begin(), frames.end());
         } else if (name == "--input" || name == "--store" || name == "--trace" ||
-                   name == "--dump" || name == "--navmesh-obj") {
-            std::optional<std::string>& slot = name == "--input"   ? o.inputFile
-                                               : name == "--store" ? o.storeFile
-                                               : name == "--trace" ? o.traceFile
-                                               : name == "--dump"  ? o.dumpFile
-                                                                   : o.navmeshObjFile;
+                   name == "--dump" || name == "--navmesh-obj" || name == "--replay" ||
+                   name == "--record") {
+            std::optional<std::string>& slot = name == "--input"    ? o.inputFile
+                                               : name == "--store"  ? o.storeFile
+                                               : name == "--trace"  ? o.traceFile
+                                               : name == "--dump"   ? o.dumpFile
+                                               : name == "--replay" ? o.replayFile
+                                               : name == "--record" ? o.recordFile
+                                                                    : o.navmeshObjFile;
             if (!onceOpt(slot) || !takeValue(value)) return false;
             // Only the store may be empty (memory only); any other empty path is a slip.
             if (value.empty() && name != "--store") {
@@ -392,11 +405,18 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     // A check runs no frames, so what only a run uses would be silently ignored.
-    if (o.check && (o.frames || o.seconds || o.inputFile || o.dumpFile)) {
-        error = "--check runs no frames: --frames, --seconds, --input and --dump do not apply";
+    if (o.check && (o.frames || o.seconds || o.dumpFile)) {
+        error = "--check runs no frames: --frames, --seconds and --dump do not apply";
         return false;
     }
-    if (o.scene.empty()) {
+    if (o.replayFile && (!o.headless || o.inputFile || o.frames || o.seconds || seenDt ||
+                         seenSeed || !o.scene.empty())) {
+        error =
+            "--replay plays its file's scene, seed, input and frame times headless: it takes "
+            "--headless and no --scene, --seed, --input, --frames, --seconds or --dt";
+        return false;
+    }
+    if (o.scene.empty() && !o.replayFile) {
         error = "--scene NAME is required (see --help)";
         return false;
     }
@@ -405,6 +425,10 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         error = std::string(o.check ? "--check" : "--headless") +
                 " opens no window: --fixed-dt, --screenshot-every, --screenshots and --size "
                 "do not apply";
+        return false;
+    }
+    if (!window && o.recordFile) {
+        error = "--record records a run in the window; a headless run is its own replay";
         return false;
     }
     if (window && (o.dumpFile || !o.dumpAt.empty() || o.navmeshObjFile)) {
@@ -476,10 +500,19 @@ int fail(std::string message) {
 int runHeadless(const Options& o) {
     // The input file is read before the engine exists, so a bad one leaves the store alone.
     std::string error;
+    std::unique_ptr<ReplayInput> replay;
+    if (o.replayFile) {
+        replay = ReplayInput::FromFile(*o.replayFile, error);
+        if (!replay) return fail(error);
+    }
     std::unique_ptr<ScriptedInput> input =
         o.inputFile ? ScriptedInput::FromFile(*o.inputFile, error)
                     : ScriptedInput::FromJson({{"events", nlohmann::json::array()}}, "", error);
     if (!input) return fail(error);
+    // Kept to ask, once the run is over, what the timeline could not do.
+    ScriptedInput* timeline = input.get();
+    const std::vector<std::string> neverFiring =
+        timeline->NeverFiring(GameTraceVocabulary(Registry::Get()));
 
     // Layer names are project settings: every scene of the run resolves its layers against
     // them. Without them scenes could land on other layers than their designer meant, so a
@@ -513,37 +546,44 @@ int runHeadless(const Options& o) {
     config.contentDir = o.contentDir;
     // A check must not touch the player's own progress.
     config.storePath = o.storeFile ? *o.storeFile : o.check ? "" : DefaultStorePath();
-    config.seed = o.seed;
+    config.seed = replay ? replay->seed() : o.seed;
     config.headless = true;
     AppEngine engine(std::move(config));
 
     if (o.traceFile && !engine.trace().OpenFile(*o.traceFile))
         return fail("cannot write the trace file " + quote(*o.traceFile));
     engine.trace().KeepOnly(o.traceEvents);
-    engine.setInput(std::move(input));
+    const ReplayInput* replaying = replay.get();
+    const std::string scene = replay ? replay->scene() : o.scene;
+    if (replay)
+        engine.setInput(std::move(replay));
+    else
+        engine.setInput(std::move(input));
 
-    if (!engine.LoadSceneNow(o.scene, &error)) return fail(error);
+    if (!engine.LoadSceneNow(scene, &error)) return fail(error);
     // A check writes the mesh too: it is the mesh a run would start on.
     const bool navmeshWritten = !navmeshObj.is_open() || writeNavmeshObj(engine, o, navmeshObj);
     if (o.check) {
         const CheckReport report = CheckScene(*engine.scene());
         for (const std::string& line : report.lines()) std::cout << line << '\n';
+        for (const std::string& line : neverFiring) std::cout << line << '\n';
         if (o.traceFile && !engine.trace().Close()) {
             std::cerr << "hushfall: error: could not write the trace file " << quote(*o.traceFile)
                       << '\n';
             return kExitWriteFailed;
         }
         if (!navmeshWritten) return kExitWriteFailed;
-        return report.empty() ? kExitOk : kExitCheckFailed;
+        return report.empty() && neverFiring.empty() ? kExitOk : kExitCheckFailed;
     }
     if (!navmeshWritten) return kExitWriteFailed;
 
-    const std::uint64_t frames = o.frameCount();
+    // A replay runs its recording's frames, each with its recorded time.
+    const std::uint64_t frames = replaying ? replaying->frames() : o.frameCount();
     const float dt = static_cast<float>(o.dt);
     bool dumpsOk = true;
     std::size_t nextDumpAt = 0;
     for (std::uint64_t i = 0; i < frames && !engine.quitRequested(); ++i) {
-        engine.Frame(dt);
+        engine.Frame(replaying ? replaying->frameTime(i) : dt);
         if (nextDumpAt < o.dumpAt.size() && o.dumpAt[nextDumpAt] == i + 1) {
             if (!writeDump(engine, dumpsAt[nextDumpAt])) {
                 std::cerr << "hushfall: error: could not write the dump file "
@@ -558,6 +598,9 @@ int runHeadless(const Options& o) {
         std::error_code ignored;
         std::filesystem::remove(dumpAtFiles[i], ignored);
     }
+    // Entries that never fired because they never could, and looks the player never took.
+    for (const std::string& line : neverFiring) Log::Content(line);
+    for (const std::string& line : timeline->SwallowedLooks()) Log::Content(line);
 
     engine.store().Flush();
     if (dump.is_open() && !writeDump(engine, dump)) {
@@ -590,6 +633,7 @@ int runWindow(const Options& o) {
     if (o.size) std::tie(run.width, run.height) = *o.size;
     run.traceFile = o.traceFile;
     run.traceEvents = o.traceEvents;
+    run.recordFile = o.recordFile;
     return RunWindow(run);
 }
 

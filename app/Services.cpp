@@ -3,6 +3,7 @@
 
 #include <spawn.h>
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <variant>

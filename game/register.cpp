@@ -72,6 +72,10 @@ void RegisterAll(hf::Registry& r) {
     if (done) return;
     done = true;
     hf::RegisterEngineTypes(r);
+    // The game's own store keys (docs/progress-and-menu.md); saved-state flags take the names
+    // of their objects, which must differ from these.
+    r.AddFixedStoreKeys({"AudioListener", "CanResume", "Coins", "Health", "Mod", "Posision",
+                         "Power", "Quality", "SavedScene"});
 
     // ---- Component types, by folder ----
     r.Add<CustomEnums>();

@@ -3,7 +3,9 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Services.h"
+#include "app/TraceVocabulary.h"
 #include "app/draw/Renderer.h"
 #include "app/sound/OpenALOutput.h"
 #include "app/touch/TouchInput.h"
@@ -22,7 +25,10 @@
 #include "app/window/Screenshot.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Store.h"
+#include "engine/input/InputReplay.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/LayerFile.h"
 
@@ -33,6 +39,8 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadRun = 2;
+// How often the playing scene's file is looked at, in frames (a quarter second at 60 a second).
+constexpr std::uint64_t kWatchEvery = 15;
 
 int fail(std::string message) {
     for (char& c : message)
@@ -55,6 +63,49 @@ struct Drawing {
     }
 };
 
+// Watches the playing scene's file: saved while it plays, the scene is built again in place
+// (Engine::ReloadSceneNow); a file that does not load leaves the old scene playing and its error
+// on the screen until a save loads.
+class SceneFileWatch {
+public:
+    explicit SceneFileWatch(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+
+    void Poll(AppEngine& engine) {
+        if (!engine.scene()) return;
+        const std::string& name = engine.scene()->name();
+        std::error_code ec;
+        const auto stamp = std::filesystem::last_write_time(
+            std::filesystem::path(contentDir_) / "scenes" / (name + ".json"), ec);
+        if (ec) return;
+        // A scene the game moved to starts a new watch; only a save after that reloads.
+        if (name != name_) {
+            name_ = name;
+            stamp_ = stamp;
+            return;
+        }
+        if (stamp == stamp_) return;
+        stamp_ = stamp;
+        std::string error;
+        if (engine.ReloadSceneNow(&error)) {
+            error_.clear();
+            name_ = engine.scene()->name();
+            std::cerr << "hushfall: scene " << name_ << " reloaded from its saved file\n";
+            return;
+        }
+        error_ = error;
+        std::cerr << "hushfall: the saved scene does not load; the old one plays on: " << error
+                  << '\n';
+    }
+    // The last save's error, shown over the game until a save loads.
+    const std::string& error() const { return error_; }
+
+private:
+    std::string contentDir_;
+    std::string name_;
+    std::filesystem::file_time_type stamp_{};
+    std::string error_;
+};
+
 // Plays the loaded scene until the game quits, the window closes, the system ends the app or
 // the frame count is reached.
 int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawing& drawing,
@@ -71,6 +122,7 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     std::uint64_t frame = 0;
+    SceneFileWatch watch(run.contentDir);
     int status = kExitOk;
     bool open = true;
     while (open && !engine.quitRequested() && (!run.frames || frame < *run.frames)) {
@@ -101,6 +153,8 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
         last = now;
         // The first frame has no previous one to measure from. The engine caps a long frame.
         const float dt = static_cast<float>(run.fixedDt || frame == 0 ? run.dt : elapsed);
+        // Between frames, so a reload never lands in the middle of one.
+        if (frame % kWatchEvery == 0) watch.Poll(engine);
         engine.Frame(dt);
 
         // Render (window mode): the window's own step after the engine's frame.
@@ -109,12 +163,16 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
         drawing.widgets.BeginFrame(width, height, dt);
         drawing.widgets.DrawWidgets(engine);
         if (touch) touch->DrawControls(drawing.widgets.Overlay());
+        if (!watch.error().empty())
+            drawing.widgets.Overlay()->AddText(ImVec2(16, 16), IM_COL32(255, 96, 80, 255),
+                                               watch.error().c_str());
         drawing.widgets.EndFrame();
         ++frame;
         if (run.screenshotEvery && frame % run.screenshotEvery == 0) {
-            const std::string path = (std::filesystem::path(run.screenshotsDir) /
-                                      (run.scene + "-" + std::to_string(frame) + ".png"))
-                                         .string();
+            const std::string path =
+                (std::filesystem::path(run.screenshotsDir) /
+                 (run.scene + "-" + ScreenshotFrame(frame, run.frames) + ".png"))
+                    .string();
             if (WriteFramebufferPng(path, width, height, error)) {
                 std::cout << path << '\n';
             } else {
@@ -129,6 +187,14 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
 }
 
 }  // namespace
+
+std::string ScreenshotFrame(std::uint64_t frame, std::optional<std::uint64_t> lastFrame) {
+    const std::size_t width =
+        std::max<std::size_t>(6, std::to_string(lastFrame.value_or(0)).size());
+    std::string digits = std::to_string(frame);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
 
 bool PumpEvents(ImGuiLayer* widgets, TouchInput* touch) {
     bool open = true;
@@ -186,6 +252,8 @@ int RunWindow(const WindowRun& run) {
         engine.trace().KeepOnly(run.traceEvents);
 
         TouchInput* touch = nullptr;
+        // Kept to ask, once the run is over, what the walkthrough could not do.
+        const ScriptedInput* timeline = scripted.get();
         if (scripted) {
             engine.setInput(std::move(scripted));
         } else {
@@ -196,6 +264,12 @@ int RunWindow(const WindowRun& run) {
             engine.setInput(std::move(made));
         }
         const float dpScale = WindowDpScale(engine.store(), window.DisplayIndex());
+        // Installed after the input, so each frame it sees what the input latched.
+        if (run.recordFile &&
+            !engine.Service<InputRecorder>().Open(*run.recordFile, run.scene, run.seed, error)) {
+            InstallAudioOutput(nullptr);
+            return fail(error);
+        }
 
         Drawing drawing;
         if (!drawing.Init(run.contentDir, dpScale, error)) {
@@ -204,10 +278,21 @@ int RunWindow(const WindowRun& run) {
             status = fail(error);
         } else {
             status = playFrames(run, engine, window, drawing, touch, dpScale);
+            if (timeline) {
+                for (const std::string& line :
+                     timeline->NeverFiring(app::GameTraceVocabulary(Registry::Get())))
+                    Log::Content(line);
+                for (const std::string& line : timeline->SwallowedLooks()) Log::Content(line);
+            }
         }
         drawing.Shutdown();
         if (!engine.store().Flush())
             std::cerr << "hushfall: error: the settings store could not be committed\n";
+        if (run.recordFile && !engine.Service<InputRecorder>().Close()) {
+            std::cerr << "hushfall: error: could not write the replay file \"" << *run.recordFile
+                      << "\"\n";
+            status = status ? status : kExitWriteFailed;
+        }
         if (run.traceFile && !engine.trace().Close()) {
             std::cerr << "hushfall: error: could not write the trace file \"" << *run.traceFile
                       << "\"\n";

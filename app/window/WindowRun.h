@@ -25,19 +25,27 @@ struct WindowRun {
     // Frames count `dt` seconds each, as headless runs do, instead of the time that passed.
     bool fixedDt = false;
     double dt = 1.0 / 60.0;
-    // Every `screenshotEvery` frames the window is saved as <screenshotsDir>/<scene>-<frame>.png.
+    // Every `screenshotEvery` frames the window is saved as <screenshotsDir>/<scene>-<frame>.png,
+    // the frame number zero-padded (ScreenshotFrame) so that a folder lists them in order.
     std::uint64_t screenshotEvery = 0;
     std::string screenshotsDir;
     int width = 1280;
     int height = 720;
     std::optional<std::string> traceFile;
     std::set<std::string> traceEvents;
+    // Records what the input latched each frame and the frame times (InputRecorder), for a
+    // headless --replay.
+    std::optional<std::string> recordFile;
 };
 
 // Plays the run; returns the process's exit status: 0 after the run, 2 when there is no
 // display or the layer, scene or input file does not load, 1 when a screenshot or the trace
 // could not be written. Errors are one line on stderr.
 int RunWindow(const WindowRun& run);
+
+// A frame number as screenshot names carry it: at least six digits, and as many as the run's
+// last frame has, so every name of one run has the same width and they sort by frame.
+std::string ScreenshotFrame(std::uint64_t frame, std::optional<std::uint64_t> lastFrame);
 
 // Hands every queued event, in order, to `widgets` and `touch` (either may be null). False
 // once the queue held a quit request.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -265,16 +266,53 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
         .Doc("progress through the current state, 1 per round")
         .HF_OP(Play)
         .Doc("plays the named state; one that plays already continues")
+        .ArgCheck(stateNamed)
         .HF_OP(PlayFromStart)
         .Doc("plays the named state from its beginning")
+        .ArgCheck(stateNamed)
         .HF_OP(SetTrigger)
         .Doc("raises the named trigger")
+        .ArgCheck(parameterNamed)
         .HF_OP(ResetTrigger)
         .Doc("lowers the named trigger")
+        .ArgCheck(parameterNamed)
         .HF_OP(SetBoolOn)
         .Doc("sets the named bool parameter true")
+        .ArgCheck(parameterNamed)
         .HF_OP(SetBoolOff)
-        .Doc("sets the named bool parameter false");
+        .Doc("sets the named bool parameter false")
+        .ArgCheck(parameterNamed);
+}
+
+std::string Animator::stateNamed(const Animator& a, const HookArg& arg) {
+    const std::string* name = std::get_if<std::string>(&arg);
+    if (!name || a.FindState(*name)) return "";
+    return "the Animator has no state \"" + *name + "\"";
+}
+
+// A parameter set by a hook matters only when it was declared or a transition reads it: one
+// that is neither (a misspelt name) is made on the spot and changes nothing.
+std::string Animator::parameterNamed(const Animator& a, const HookArg& arg) {
+    const std::string* name = std::get_if<std::string>(&arg);
+    if (!name || a.findParam(*name)) return "";
+    for (const AnimatorTransition& t : a.transitions)
+        for (const AnimatorCondition& c : t.when)
+            if (c.parameter == *name) return "";
+    return "the Animator has no parameter \"" + *name + "\" and no transition reads one";
+}
+
+void Animator::Check(CheckReport& report) const {
+    if (!defaultState.empty() && !FindState(defaultState))
+        report.Add(*this, "defaultState",
+                   "no state \"" + defaultState + "\": the animator starts in none");
+    for (const AnimatorTransition& t : transitions) {
+        if (!FindState(t.to))
+            report.Add(*this, "transitions",
+                       "a transition leads to the unknown state \"" + t.to + "\"");
+        if (t.from != "any" && !FindState(t.from))
+            report.Add(*this, "transitions",
+                       "a transition leaves the unknown state \"" + t.from + "\": it never runs");
+    }
 }
 
 void Animator::reportOnce(const std::string& key, const std::string& message) {
@@ -325,8 +363,7 @@ void Animator::enter(const AnimatorState& state) {
     updateNormalized();
     applyTracks();
     Trace& trace = engine().trace();
-    if (trace.enabled())
-        trace.Emit("anim_play", {{"object", gameObject().path()}, {"state", current_}});
+    if (trace.enabled()) trace.Emit("anim_play", TracedObject(gameObject(), {{"state", current_}}));
 }
 
 void Animator::applyTracks() {
@@ -388,10 +425,10 @@ void Animator::setParam(const std::string& name, AnimatorParamType type, double 
     if (!changed && !(type == AnimatorParamType::Trigger && value != 0)) return;
     Trace& trace = engine().trace();
     if (trace.enabled())
-        trace.Emit("anim_param", {{"object", gameObject().path()},
-                                  {"name", name},
-                                  {"type", typeName(type)},
-                                  {"value", paramValueJson(type, value)}});
+        trace.Emit("anim_param",
+                   TracedObject(gameObject(), {{"name", name},
+                                               {"type", typeName(type)},
+                                               {"value", paramValueJson(type, value)}}));
 }
 
 void Animator::SetBool(const std::string& name, bool value) {

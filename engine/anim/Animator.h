@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/Hook.h"
 
 namespace hf {
 
@@ -101,8 +102,14 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+    // An unknown default state, and transitions from or to unknown states.
+    void Check(CheckReport& report) const override;
 
 private:
+    // What a hook's Play or parameter call must name (Registry ArgCheck).
+    static std::string stateNamed(const Animator& a, const HookArg& arg);
+    static std::string parameterNamed(const Animator& a, const HookArg& arg);
+
     const AnimatorParameter* findParam(const std::string& name) const;
     void setParam(const std::string& name, AnimatorParamType type, double value);
     void enter(const AnimatorState& state);

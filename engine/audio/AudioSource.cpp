@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -40,23 +41,46 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .Doc("plays the main clip from its start")
         .HF_OP(PlayOneShot)
         .Doc("plays the named clip once on top of the main clip")
+        .ArgCheck(clipNamed)
         .HF_OP(Stop)
         .Doc("stops the main clip and every one-shot")
         .HF_OP(SetClip)
         .Doc("changes the main clip; one that was playing stops")
+        .ArgCheck(clipNamed)
         .HF_OP(SetVolume)
         .Doc("sets the loudness, 0 to 1");
 }
 
+namespace {
+bool declared(const Scene& scene, const std::string& name) {
+    const AudioSystem* clips = scene.FindSystem<AudioSystem>();
+    return clips && clips->FindClip(name);
+}
+}  // namespace
+
+std::string AudioSource::clipNamed(const AudioSource& source, const HookArg& arg) {
+    const std::string* name = std::get_if<std::string>(&arg);
+    if (!name || name->empty() || declared(source.scene(), *name)) return "";
+    return "no clip named \"" + *name + "\" is declared (an AudioClips component in the scene)";
+}
+
+void AudioSource::Check(CheckReport& report) const {
+    if (!clip.empty() && !declared(scene(), clip))
+        report.Add(*this, "clip",
+                   "no clip named \"" + clip +
+                       "\" is declared (an AudioClips component in the scene): it stays silent");
+}
+
 void AudioSource::emit(const char* event, const std::string& clipName) {
     Trace& trace = engine().trace();
-    if (trace.enabled()) trace.Emit(event, {{"object", gameObject().path()}, {"clip", clipName}});
+    if (trace.enabled()) trace.Emit(event, TracedObject(gameObject(), {{"clip", clipName}}));
 }
 
 const AudioClip* AudioSource::resolve(const std::string& name) {
     if (name.empty() || !system_) return nullptr;
     if (const AudioClip* c = system_->FindClip(name)) return c;
-    if (reported_.insert(name).second)
+    // The main clip was named at the load already, when no AudioClips declared it.
+    if (reported_.insert(name).second && !(name == clip && ReportedAtLoad("clip")))
         Log::Content("AudioSource on \"" + gameObject().path() + "\": no clip named \"" + name +
                      "\" (clips are declared by an AudioClips component in the scene)");
     return nullptr;

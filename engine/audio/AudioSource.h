@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 
 namespace hf {
 
@@ -47,7 +48,11 @@ public:
     float time() const { return time_; }
     int oneShotsPlaying() const { return oneShotCount_; }
 
+    // What a hook's PlayOneShot or SetClip must name (Registry ArgCheck).
+    static std::string clipNamed(const AudioSource& source, const HookArg& arg);
     void OnCreate() override;
+    // A main clip no AudioClips of the scene declares.
+    void Check(CheckReport& report) const override;
     void EngineAttach() override;
     void EngineDetach() override;
     void EngineActiveChanged() override;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hf {
@@ -20,9 +21,14 @@ public:
     void Add(const Component& component, std::string_view field, std::string_view message);
     const std::vector<std::string>& lines() const { return lines_; }
     bool empty() const { return lines_.empty(); }
+    // Which component and field each line is about, in the order of the lines.
+    const std::vector<std::pair<const Component*, std::string>>& subjects() const {
+        return subjects_;
+    }
 
 private:
     std::vector<std::string> lines_;
+    std::vector<std::pair<const Component*, std::string>> subjects_;
 };
 
 // Runs Check on every component of the scene, inactive objects and templates included, in the

@@ -8,6 +8,10 @@ namespace hf {
 
 Engine& Component::engine() const { return owner_->scene().engine(); }
 
+bool Component::ReportedAtLoad(std::string_view field) const {
+    return engine().ReportedAtLoad(*this, field);
+}
+
 void Component::StartSequence(std::string name, Sequence seq) {
     engine().sequences().Start(*this, std::move(name), std::move(seq));
 }

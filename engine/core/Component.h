@@ -60,6 +60,13 @@ public:
     // cannot find (a tag nothing carries, an animator state that does not exist, a reference
     // left empty). Runs after the scene has loaded and entered; it must change nothing.
     virtual void Check(CheckReport& /*report*/) const {}
+    // True when the scene's load already reported `field` of this component (Check, or a field
+    // its type Needs): a component meeting that gap in play then says nothing more.
+    bool ReportedAtLoad(std::string_view field) const;
+    // The scene file was saved while it played and this component's object, on the player, is
+    // built again (Engine::ReloadSceneNow): take over from `old`, of the same type, what the
+    // player should not lose (the angle it looks at). Runs before the new scene enters.
+    virtual void KeepOnReload(const Component& /*old*/) {}
 
     // Which of OnFrame and OnPhysicsStep the component's type defines (kFrameCallback,
     // kPhysicsStepCallback): the scene calls only those. HF_COMPONENT fills it in; a type

@@ -95,9 +95,59 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
         return false;
     }
     replaceScene(std::move(next));
-    // A loaded scene warns about every piece of content its components rely on and lack.
+    // A loaded scene warns about every piece of content its components rely on and lack; a
+    // component that meets the same gap in play does not say it again.
     const CheckReport report = CheckScene(*scene_);
     for (const std::string& line : report.lines()) Log::Content(line);
+    for (const auto& [component, field] : report.subjects())
+        reportedAtLoad_.emplace(component, field);
+    return true;
+}
+
+namespace {
+// The player of `from` as it stands, carried into `to` before `to` enters.
+void keepPlayer(const Scene& from, Scene& to) {
+    std::vector<GameObject*> players;
+    from.ForEachObject([&](GameObject& o) {
+        if (o.tag == "Player") players.push_back(&o);
+    });
+    std::function<void(const GameObject&)> keep = [&](const GameObject& old) {
+        GameObject* now = to.FindByPath(old.path());
+        if (now) {
+            now->transform().localPosition = old.transform().localPosition;
+            now->transform().localRotation = old.transform().localRotation;
+            const auto& was = old.components();
+            const auto& is = now->components();
+            for (std::size_t i = 0; i < std::min(was.size(), is.size()); ++i)
+                if (&was[i]->typeInfo() == &is[i]->typeInfo()) is[i]->KeepOnReload(*was[i]);
+        }
+        for (const GameObject* child : old.children()) keep(*child);
+    };
+    for (const GameObject* p : players) keep(*p);
+}
+}  // namespace
+
+bool Engine::ReloadSceneNow(std::string* error) {
+    if (!scene_) {
+        if (error) *error = "no scene is playing";
+        return false;
+    }
+    std::string err;
+    std::unique_ptr<Scene> next;
+    if (sceneBuilder_)
+        next = sceneBuilder_(*this, scene_->name(), err);
+    else
+        err = "cannot load scene \"" + scene_->name() + "\": no scene loader was installed";
+    if (!next) {
+        if (error) *error = err;
+        return false;
+    }
+    keepPlayer(*scene_, *next);
+    replaceScene(std::move(next));
+    const CheckReport report = CheckScene(*scene_);
+    for (const std::string& line : report.lines()) Log::Content(line);
+    for (const auto& [component, field] : report.subjects())
+        reportedAtLoad_.emplace(component, field);
     return true;
 }
 
@@ -121,6 +171,7 @@ Scene& Engine::NewScene(const std::string& name) {
 void Engine::replaceScene(std::unique_ptr<Scene> next) {
     for (ServiceSlot& s : services_) s.service->SceneChanging();
     sequences_.Clear();
+    reportedAtLoad_.clear();
     scene_.reset();
     scene_ = std::move(next);
     if (trace_.enabled()) trace_.Emit("scene_loaded", {{"scene", scene_->name()}});

@@ -8,8 +8,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -93,6 +95,12 @@ public:
     // Loads content/scenes/<name>.json now, replacing the current scene. On failure the current
     // scene stays and `error` says why (file, object, component, field).
     bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
+    // Builds the current scene again from its file (saved while it plays) and puts it in place
+    // of the old one; the player (the objects tagged "Player" and everything below them) keeps
+    // its place, its view and what its components keep (Component::KeepOnReload) wherever the
+    // same path is in the new file. A file that does not load leaves the old scene playing and
+    // `error` says why.
+    bool ReloadSceneNow(std::string* error = nullptr);
     // What the game calls: the load happens at the end of this frame.
     void LoadScene(const std::string& name);
     // A scene built in code (tests) becomes the current one.
@@ -108,6 +116,11 @@ public:
     using SceneLookup =
         std::function<bool(const Engine&, const std::string& name, std::string& error)>;
     void setSceneLookup(SceneLookup lookup) { sceneLookup_ = std::move(lookup); }
+    // Whether the current scene's load already reported this component's `field` (the scene
+    // check, docs/scene-format.md): then what the component meets in play goes unsaid.
+    bool ReportedAtLoad(const Component& component, std::string_view field) const {
+        return reportedAtLoad_.contains({&component, std::string(field)});
+    }
 
     // ---- Time, sound, leaving ----
     // The game's time scale. While time is held it only takes effect once the hold ends.
@@ -176,6 +189,7 @@ private:
     std::optional<std::string> pendingLoad_;
     SceneBuilder sceneBuilder_;
     SceneLookup sceneLookup_;
+    std::set<std::pair<const Component*, std::string>> reportedAtLoad_;
     bool quit_ = false;
     FrameStats frameStats_;
     std::vector<FiringHook> firingHooks_;

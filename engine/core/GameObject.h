@@ -90,6 +90,9 @@ public:
     // "Root/Child/Grandchild"; templates start with "@".
     std::string path() const;
     bool isTemplate() const { return template_; }
+    // Made by copying a template (or another object) while the game runs, as a spawned
+    // wanderer and everything below it are: copies share their paths.
+    bool isCopy() const { return copy_; }
     bool removed() const { return removed_; }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -130,6 +133,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool template_ = false;
+    bool copy_ = false;
     bool entered_ = false;
     bool removed_ = false;
     std::uint64_t id_ = 0;

@@ -62,17 +62,15 @@ void HookAction::Invoke() const {
         Component* c = component.get();
         if (!c) return;
         if (trace.enabled())
-            trace.Emit("call", {{"object", o->path()},
-                                {"component", c->typeInfo().name},
-                                {"call", op->name},
-                                {"arg", argToJson(arg)}});
+            trace.Emit("call", TracedObject(*o, {{"component", c->typeInfo().name},
+                                                 {"call", op->name},
+                                                 {"arg", argToJson(arg)}}));
         op->invoke(*c, arg);
     } else if (objectOp) {
         if (trace.enabled())
-            trace.Emit("call", {{"object", o->path()},
-                                {"component", nullptr},
-                                {"call", objectOp->name},
-                                {"arg", argToJson(arg)}});
+            trace.Emit("call", TracedObject(*o, {{"component", nullptr},
+                                                 {"call", objectOp->name},
+                                                 {"arg", argToJson(arg)}}));
         objectOp->invoke(*o, arg);
     }
 }
@@ -90,10 +88,9 @@ void HookAction::setField(GameObject& o) const {
     if (!c || !value) return;
     Trace& trace = o.scene().engine().trace();
     if (trace.enabled())
-        trace.Emit("call", {{"object", o.path()},
-                            {"component", c->typeInfo().name},
-                            {"call", "set"},
-                            {"arg", {{field->name, field->get(*value)}}}});
+        trace.Emit("call", TracedObject(o, {{"component", c->typeInfo().name},
+                                            {"call", "set"},
+                                            {"arg", {{field->name, field->get(*value)}}}}));
     // Switching a component goes through SetEnabled, so colliders, agents and sources follow.
     if (field->name == "enabled") {
         c->SetEnabled(value->enabled);
@@ -124,9 +121,9 @@ void EventHook::Invoke() const {
     if (owner) {
         Trace& trace = engine->trace();
         if (trace.enabled())
-            trace.Emit("hook", {{"object", owner->gameObject().path()},
-                                {"component", owner->typeInfo().name},
-                                {"hook", name_}});
+            trace.Emit("hook",
+                       TracedObject(owner->gameObject(),
+                                    {{"component", owner->typeInfo().name}, {"hook", name_}}));
     }
     // Kept on the engine's list of firing hooks while its actions run, however they return.
     struct Firing {

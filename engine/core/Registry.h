@@ -10,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -76,6 +77,12 @@ struct FieldInfo {
     FieldLimits limits;                    // the range a designer's number must keep to
     std::string item;                      // a list's item kind ("" for other kinds)
     std::vector<std::string> choices;      // an enum's names, in their declared order
+    // What the component cannot do when the scene leaves this field empty (a reference not
+    // set, an empty name or list): the scene check reports an empty one with it. Empty: the
+    // field may stay empty.
+    std::string needed;
+    // A hook field's actions, for the scene check to look at what they name.
+    std::function<const EventHook*(const Component&)> hook;
 };
 
 enum class ArgKind { None, Bool, Int, Float, String, Object, Component };
@@ -88,6 +95,9 @@ struct OpInfo {
     std::function<void(Component&, const HookArg&)> invoke;
     std::string doc;     // one line of what the operation does, for the manual
     FieldLimits limits;  // the range a number argument must keep to (checked at load)
+    // What an argument must name on the target for the call to do anything (an animator's
+    // state): returns what is wrong, or "" when the target has it. Empty: any argument will do.
+    std::function<std::string(const Component& target, const HookArg& arg)> checkArg;
 };
 
 // A class-wide (static) value of the game, shown in the dump under its owner's name.
@@ -105,6 +115,9 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     std::vector<StaticValue> statics;  // the class-wide values this type owns
     std::string source;                // the .cpp that describes it, from its module folder on
+    // The component keeps a flag in the settings store under its object's name, so two such
+    // objects of one name, or one named like a fixed store key, share a key (scene check).
+    bool savesUnderObjectName = false;
 
     const FieldInfo* FindField(std::string_view field) const;
     const OpInfo* FindOp(std::string_view op) const;
@@ -453,6 +466,9 @@ public:
         };
         if constexpr (std::is_same_v<M, EventHook>) {
             f.bind = [member, name](Component& c) { (static_cast<C&>(c).*member).bind(&c, name); };
+            f.hook = [member](const Component& c) -> const EventHook* {
+                return &(static_cast<const C&>(c).*member);
+            };
         }
         f.limits = limits;
         if constexpr (IsList<M>::value) f.item = Codec<typename M::value_type>::kind;
@@ -532,6 +548,30 @@ public:
         return *this;
     }
 
+    // The component stores a flag under its object's name (TypeInfo::savesUnderObjectName).
+    TypeBuilder& SavesUnderObjectName() {
+        info_.savesUnderObjectName = true;
+        return *this;
+    }
+
+    // The field added just before is one the component relies on: left empty in a scene, it is
+    // reported by the scene check (and so by --check and every load) with `consequence`:
+    // `t.HF_FIELD(CoinText).Needs("the balance is kept but not shown")`.
+    TypeBuilder& Needs(const char* consequence) {
+        if (last_ == Last::Field) info_.fields.back().needed = consequence;
+        return *this;
+    }
+
+    // What the argument of the operation added just before must name on its target, for the
+    // scene check: `check` returns what is wrong, or "".
+    TypeBuilder& ArgCheck(std::function<std::string(const T& target, const HookArg& arg)> check) {
+        if (last_ == Last::Op)
+            info_.ops.back().checkArg = [check](const Component& c, const HookArg& a) {
+                return check(static_cast<const T&>(c), a);
+            };
+        return *this;
+    }
+
 private:
     enum class Last { None, Field, Op };
     TypeInfo& info_;
@@ -589,9 +629,17 @@ public:
     // Every class-wide value of the added types, in the order the types were added.
     const std::vector<StaticValue>& statics() const { return statics_; }
 
+    // The store keys the game uses under fixed names ("Coins", "Posision"): a saved-state
+    // flag must not be named like one.
+    void AddFixedStoreKeys(std::initializer_list<const char*> keys) {
+        for (const char* k : keys) fixedStoreKeys_.insert(k);
+    }
+    const std::set<std::string, std::less<>>& fixedStoreKeys() const { return fixedStoreKeys_; }
+
 private:
     std::map<std::string, const TypeInfo*, std::less<>> types_;
     std::vector<StaticValue> statics_;
+    std::set<std::string, std::less<>> fixedStoreKeys_;
 };
 
 // The base of every description: the enabled flag that all components share.

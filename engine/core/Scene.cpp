@@ -207,6 +207,7 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent, c
         [&](const GameObject& from, GameObject* parent) {
             GameObject* to = CreateObject(from.name, parent);
             to->template_ = inTemplate;
+            to->copy_ = !inTemplate;
             to->tag = from.tag;
             to->layer = from.layer;
             to->activeSelf_ = from.activeSelf_;

@@ -3,7 +3,15 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+
 namespace hf {
+
+nlohmann::json TracedObject(const GameObject& object, nlohmann::json fields) {
+    fields["object"] = object.path();
+    if (object.isCopy()) fields["id"] = object.id();
+    return fields;
+}
 
 bool Trace::OpenFile(const std::string& path) {
     file_.open(path, std::ios::out | std::ios::trunc);

@@ -16,6 +16,14 @@
 
 namespace hf {
 
+class GameObject;
+
+// The fields that name an object in a trace line, added to `fields`: its path and, for a copy
+// (docs/trace-format.md), its id as well, so that two wanderers copied from one template can be
+// told apart.
+nlohmann::json TracedObject(const GameObject& object,
+                            nlohmann::json fields = nlohmann::json::object());
+
 class Trace {
 public:
     using json = nlohmann::json;

@@ -395,8 +395,14 @@ struct ScriptedInput::Impl {
         bool steered = false;  // the last frame sent a look change whose effect can be measured
         float yaw = 0, pitch = 0;
         float sentX = 0, sentY = 0;
+        bool asked = false;   // some frame sent a look change
+        bool turned = false;  // some frame's change moved the view
     };
     std::optional<Look> look;
+    // A look whose last frame has run: the next frame tells whether that frame turned the view.
+    std::optional<Look> ending;
+    // Looks that asked for a turn and never moved the view, by entry: the player was frozen.
+    std::vector<std::pair<std::size_t, std::string>> swallowed;
     // How many degrees the view turns per unit of "Mouse X" and "Mouse Y": the controller's look
     // speed, which the input cannot read. Measured from each frame a look turned the view; a
     // positive "Mouse Y" looks up.
@@ -465,6 +471,7 @@ struct ScriptedInput::Impl {
 
     void StopLook(std::uint64_t frame) {
         if (!look) return;
+        ending = std::move(look);
         look.reset();
         // The last change holds through its frame and returns to 0 in the next.
         for (const char* axis : {"Mouse X", "Mouse Y"}) axisReset[axis] = frame + 1;
@@ -500,6 +507,7 @@ struct ScriptedInput::Impl {
         if (l.steered) {
             measure(gainX, wrap180(yaw - l.yaw), l.sentX);
             measure(gainY, pitch - l.pitch, l.sentY);
+            l.turned = l.turned || viewTurned(l, yaw, pitch);
         }
         const float k = static_cast<float>(l.framesLeft);
         const float x =
@@ -508,6 +516,7 @@ struct ScriptedInput::Impl {
             std::clamp((wantPitch - pitch) / k / gainY, -kMaxLookChange, kMaxLookChange);
         nextAxes["Mouse X"] = x;
         nextAxes["Mouse Y"] = y;
+        l.asked = l.asked || std::abs(x) >= kNoTurn || std::abs(y) >= kNoTurn;
         axisReset.erase("Mouse X");
         axisReset.erase("Mouse Y");
         l.yaw = yaw;
@@ -516,6 +525,27 @@ struct ScriptedInput::Impl {
         l.sentY = y;
         l.steered = true;
         if (--l.framesLeft == 0) StopLook(frame);
+    }
+
+    static constexpr float kNoTurn = 1e-3f;  // degrees, or a look change, too small to tell
+
+    static bool viewTurned(const Look& l, float yaw, float pitch) {
+        return std::abs(wrap180(yaw - l.yaw)) >= kNoTurn || std::abs(pitch - l.pitch) >= kNoTurn;
+    }
+
+    // Settles a look that has ended: whether its last frame turned the view is seen now, one
+    // frame later. A view that is gone by then tells nothing, and the look is not reported.
+    void SettleEndedLook(const Engine& engine) {
+        if (!ending) return;
+        Look l = std::move(*ending);
+        ending.reset();
+        if (!l.asked || l.turned) return;
+        const Scene* scene = engine.scene();
+        const GameObject* view = scene ? findView(*scene) : nullptr;
+        if (!view) return;
+        float yaw, pitch;
+        yawPitch(view->transform().forward(), yaw, pitch);
+        if (!viewTurned(l, yaw, pitch)) swallowed.emplace_back(l.entry, l.target);
     }
 
     // A frame that sent `sent` and turned the view by `turned` tells the look speed, unless the
@@ -571,6 +601,10 @@ struct ScriptedInput::Impl {
                     axisReset.erase(e.name);
                 break;
             case Entry::Kind::LookAt:
+                // A look cut short by the next one is judged on the frames it had.
+                if (look && look->asked && !look->turned && look->steered &&
+                    look->framesLeft + 1 < entries[look->entry].frames)
+                    swallowed.emplace_back(look->entry, look->target);
                 look = Look{static_cast<std::size_t>(&e - entries.data()), e.name, e.frames};
                 break;
             case Entry::Kind::Button:
@@ -675,6 +709,7 @@ std::unique_ptr<ScriptedInput> ScriptedInput::FromJson(const json& doc,
 void ScriptedInput::BeginFrame(Engine& engine) {
     Impl& m = *impl_;
     const std::uint64_t frame = engine.time().frame;
+    m.SettleEndedLook(engine);
     m.releaseDue(frame);
     m.Watch(engine);
 
@@ -748,6 +783,92 @@ void ScriptedInput::SetKey(KeyCode key, bool held) {
     if (!i) return;
     impl_->setKey(i, held, false);
     impl_->keyRelease[i] = 0;
+}
+
+std::vector<std::string> ScriptedInput::NeverFiring(const TraceVocabulary& vocabulary) const {
+    const std::vector<Entry>& entries = impl_->entries;
+    const std::string& source = impl_->source;
+    std::vector<std::string> lines;
+    auto say = [&](std::size_t i, const std::string& message) {
+        lines.push_back(source + ": entry " + std::to_string(i) + ", field \"after\": " + message);
+    };
+    // The entry whose "input" line an entry waits on, when it names one.
+    auto waitsOnEntry = [&](const Entry& e) -> std::optional<double> {
+        if (e.trigger != Entry::Trigger::After || e.after.value("event", "") != "input")
+            return std::nullopt;
+        auto it = e.after.find("entry");
+        if (it == e.after.end() || !it->is_number()) return std::nullopt;
+        return it->get<double>();
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (e.trigger != Entry::Trigger::After) continue;
+        const std::string event = e.after.value("event", "");
+        if (!vocabulary.events.empty() && !vocabulary.events.contains(event)) {
+            say(i, "waits for a \"" + event +
+                       "\" line, and the trace has no such event (docs/trace-format.md): it "
+                       "never fires");
+            continue;
+        }
+        if (auto fields = vocabulary.values.find(event); fields != vocabulary.values.end()) {
+            bool impossible = false;
+            for (const auto& [field, values] : fields->second) {
+                auto have = e.after.find(field);
+                if (have == e.after.end()) continue;
+                if (have->is_string() && values.contains(have->get<std::string>())) continue;
+                std::string listed;
+                for (const std::string& v : values)
+                    listed += (listed.empty() ? "\"" : ", \"") + v + "\"";
+                say(i, "waits for a \"" + event + "\" line with " + field + " " + have->dump() +
+                           ", which never comes (it is one of " + listed + "): it never fires");
+                impossible = true;
+                break;
+            }
+            if (impossible) continue;
+        }
+        // Follow the chain of "input" waits: one that comes back to this entry, or that ends on
+        // an entry that does not exist, never starts.
+        std::optional<double> next = waitsOnEntry(e);
+        std::set<std::size_t> seen{i};
+        std::vector<std::size_t> chain{i};
+        while (next) {
+            const double n = *next;
+            if (n < 0 || n != std::floor(n) || n >= static_cast<double>(entries.size())) {
+                // Reported at the entry that names it; those waiting on that one wait in vain
+                // too, but for the reason given there.
+                if (chain.size() == 1)
+                    say(i, "waits for the \"input\" line of entry " + e.after["entry"].dump() +
+                               ", and the file has entries 0 to " +
+                               std::to_string(entries.size() - 1) + ": it never fires");
+                break;
+            }
+            const auto j = static_cast<std::size_t>(n);
+            if (j == i) {
+                std::string loop;
+                for (std::size_t k = 1; k < chain.size(); ++k)
+                    loop += (k == 1 ? " (through entry " : ", ") + std::to_string(chain[k]);
+                if (!loop.empty()) loop += ")";
+                say(i, "waits for its own \"input\" line" + loop +
+                           ", which it writes only when it fires: it never fires");
+                break;
+            }
+            // A loop that does not pass through this entry is reported at an entry on it.
+            if (!seen.insert(j).second) break;
+            chain.push_back(j);
+            next = waitsOnEntry(entries[j]);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> ScriptedInput::SwallowedLooks() const {
+    std::vector<std::string> lines;
+    for (const auto& [entry, target] : impl_->swallowed)
+        lines.push_back(impl_->source + ": entry " + std::to_string(entry) +
+                        ", field \"lookAt\": the look at \"" + target +
+                        "\" never turned the view: the player was frozen (a menu, a cutscene, "
+                        "the tape menu) for all its frames");
+    return lines;
 }
 
 }  // namespace hf

@@ -41,7 +41,7 @@ void ParticleEffect::Play() {
     time_ = 0;
     startFrame_ = engine().time().frame;
     Trace& trace = engine().trace();
-    if (trace.enabled()) trace.Emit("particles_play", {{"object", gameObject().path()}});
+    if (trace.enabled()) trace.Emit("particles_play", TracedObject(gameObject()));
 }
 
 void ParticleEffect::Stop() {
@@ -53,7 +53,7 @@ void ParticleEffect::end(bool traced) {
     playing_ = false;
     time_ = 0;
     Trace& trace = engine().trace();
-    if (traced && trace.enabled()) trace.Emit("particles_stop", {{"object", gameObject().path()}});
+    if (traced && trace.enabled()) trace.Emit("particles_stop", TracedObject(gameObject()));
 }
 
 void ParticleEffect::OnFrame() {

@@ -100,7 +100,7 @@ void TimelinePlayer::Play() {
                      [this](std::size_t a, std::size_t b) { return cues[a].time < cues[b].time; });
     nextCue_ = 0;
     Trace& trace = engine().trace();
-    if (trace.enabled()) trace.Emit("timeline_play", {{"object", gameObject().path()}});
+    if (trace.enabled()) trace.Emit("timeline_play", TracedObject(gameObject()));
     fireDue(0);
 }
 
@@ -131,8 +131,7 @@ void TimelinePlayer::finish() {
     time_ = 0;
     ++run_;
     Trace& trace = engine().trace();
-    if (trace.enabled())
-        trace.Emit("timeline_stopped", {{"object", gameObject().path()}, {"at", at}});
+    if (trace.enabled()) trace.Emit("timeline_stopped", TracedObject(gameObject(), {{"at", at}}));
     Ref<Component> self(this);
     OnStopped.Invoke();
     if (self) stopped_.Notify(*this);

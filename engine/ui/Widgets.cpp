@@ -12,10 +12,9 @@ namespace hf {
 void TraceWidget(const Component& widget, const char* field, const json& value) {
     Trace& trace = widget.engine().trace();
     if (!trace.enabled()) return;
-    trace.Emit("widget", {{"object", widget.gameObject().path()},
-                          {"type", widget.typeInfo().name},
-                          {"field", field},
-                          {"value", value}});
+    trace.Emit("widget", TracedObject(widget.gameObject(), {{"type", widget.typeInfo().name},
+                                                            {"field", field},
+                                                            {"value", value}}));
 }
 
 namespace {
@@ -24,10 +23,12 @@ namespace {
 void TraceGlidingWidget(const Component& widget, const char* field, const json& value) {
     Trace& trace = widget.engine().trace();
     if (!trace.enabled()) return;
-    const std::string object = widget.gameObject().path();
+    const GameObject& object = widget.gameObject();
+    // Keyed by id as well: two copies' bars share a path and glide apart.
     trace.EmitGliding(
-        object + "\n" + field, "widget",
-        {{"object", object}, {"type", widget.typeInfo().name}, {"field", field}, {"value", value}});
+        object.path() + "\n" + std::to_string(object.id()) + "\n" + field, "widget",
+        TracedObject(object,
+                     {{"type", widget.typeInfo().name}, {"field", field}, {"value", value}}));
 }
 // The rectangle every widget has, and the text size of those that show text.
 template <class T>

@@ -2,6 +2,7 @@
 #include "Scripts/DEBUGMANAGER.h"
 
 #include "Scripts/PlayerController/PlayerController.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -25,7 +26,7 @@ void DEBUGMANAGER::OnStart() {
     const auto& children = gameObject().children();
     t = children.size() > 0 ? children[0]->GetComponent<Text>() : nullptr;
     t2 = children.size() > 1 ? children[1]->GetComponent<Text>() : nullptr;
-    if (!t || !t2)
+    if ((!t && !ReportedAtLoad("t")) || (!t2 && !ReportedAtLoad("t2")))
         Log::Content("DEBUGMANAGER on \"" + gameObject().path() +
                      "\" misses a Text on its first or second child; that display stays empty");
 }
@@ -39,4 +40,13 @@ void DEBUGMANAGER::OnFrame() {
 
 void DEBUGMANAGER::DebugMessage(std::string message) {
     Log::Info(message);
+}
+
+void DEBUGMANAGER::Check(CheckReport& report) const {
+    const auto& children = gameObject().children();
+    for (std::size_t i = 0; i < 2; ++i)
+        if (children.size() <= i || !children[i]->GetComponent<Text>())
+            report.Add(*this, i == 0 ? "t" : "t2",
+                       std::string("no Text on the ") + (i == 0 ? "first" : "second") +
+                           " child: that display stays empty");
 }

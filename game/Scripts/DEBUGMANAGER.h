@@ -23,6 +23,8 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // The two texts it writes, on its first and second child.
+    void Check(hf::CheckReport& report) const override;
 
     // Writes `message` to the game's own log, as it is.
     void DebugMessage(std::string message);

@@ -227,6 +227,10 @@ TEST(Runner, BadCommandLinesExitWithOneLineNamingTheProblem) {
          "--trace-events is given twice"},
         {{"--scene", "Small", "--navmesh-obj", "no-such-folder/m.obj"},
          "cannot write the OBJ file \"no-such-folder/m.obj\""},
+        {{"--replay", "walk.replay", "--scene", "Small"},
+         "--replay plays its file's scene, seed, input and frame times headless"},
+        {{"--replay", "missing.replay"}, "missing.replay: cannot open the replay file"},
+        {{"--scene", "Small", "--record", "walk.replay"}, "--record records a run in the window"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -657,6 +661,179 @@ TEST(Runner, CheckPrintsEachMistakeOnItsOwnLineAndFails) {
     }
 }
 
+// What a run would report when its components start and act is seen by the check too, one
+// located line for each mistake, and a normal load reports the same lines.
+TEST(Runner, CheckSeesWhatARunWouldReport) {
+    const std::string player = R"({"name": "Player", "tag": "Player"})";
+    const std::string area =
+        R"({"type": "BoxCollider", "isTrigger": true}, {"type": "InvokerTrigger")";
+    std::string voices;
+    for (int n = 1; n <= 10; ++n) voices += ", \"Voice" + std::to_string(n) + "\": \"line\"";
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::vector<std::string> lines;  // after "<content>/scenes/Walls.json: object "
+    };
+    const std::vector<Case> cases = {
+        {"the eleven-line scene: coins, a tape deck, a radio and a timer left bare",
+         R"({"objects": [
+             {"name": "Coins", "components": [{"type": "CoinManager"}]},
+             {"name": "Deck", "components": [{"type": "CassetPlayer"}]},
+             {"name": "Radio", "components": [{"type": "RadioVoiceLine"}]},
+             {"name": "Safe", "components": [{"type": "InvokerTimer", "MaxTime": -3}]}]})",
+         {"\"Coins\", component CoinManager, field \"CoinText\": left empty: the balance is kept "
+          "but not shown",
+          "\"Deck\", component CassetPlayer, field \"Speaker\": left empty: tapes are not played",
+          "\"Deck\", component CassetPlayer, field \"MenuCanvas\": left empty: the tape menu "
+          "cannot be shown",
+          "\"Radio\", component RadioVoiceLine, field \"audioSource\": left empty: the radio stays "
+          "silent",
+          "\"Radio\", component RadioVoiceLine, field \"Voice1\": no Voice1 to Voice10 holds a "
+          "clip: the radio never speaks",
+          "\"Safe\", component InvokerTimer, field \"TikTokAudio\": left empty: the countdown is "
+          "silent",
+          "\"Safe\", component InvokerTimer, field \"RingAudio\": left empty: the countdown ends "
+          "silently",
+          "\"Safe\", component InvokerTimer, field \"MaxTime\": 0 or less: the countdown ends on "
+          "the next frame and \"speed\" is left alone",
+          "\"Safe\", component InvokerTimer, field \"anim\": no Animator on this object: \"speed\" "
+          "and \"IsOn\" are not shown"}},
+        {"a radio without a speaker",
+         R"({"objects": [{"name": "Radio", "components": [{"type": "RadioVoiceLine")" + voices +
+             "}]}]}",
+         {"\"Radio\", component RadioVoiceLine, field \"audioSource\": left empty: the radio stays "
+          "silent"}},
+        {"a timer of -3 seconds",
+         R"({"objects": [{"name": "Safe", "components": [
+             {"type": "Animator", "states": [{"name": "Idle"}]}, {"type": "AudioSource"},
+             {"type": "InvokerTimer", "MaxTime": -3, "TikTokAudio": "Safe", "RingAudio": "Safe"}]}]})",
+         {"\"Safe\", component InvokerTimer, field \"MaxTime\": 0 or less: the countdown ends on "
+          "the next frame and \"speed\" is left alone"}},
+        {"a hook plays a misspelt state",
+         R"({"objects": [)" + player + R"(,
+             {"name": "Door", "components": [{"type": "Animator", "states": [{"name": "Opening"}]}]},
+             {"name": "Area", "components": [)" +
+             area + R"(, "OnEnterTriggerArea": [
+               {"target": "Door", "component": "Animator", "call": "Play", "arg": "Openning"}]}]}]})",
+         {"\"Area\", component InvokerTrigger, field \"OnEnterTriggerArea\": Play on \"Door\": the "
+          "Animator has no state \"Openning\""}},
+        {"a hook sets a misspelt bool",
+         R"({"objects": [)" + player + R"(,
+             {"name": "Lamp", "components": [{"type": "Animator",
+               "states": [{"name": "Off"}, {"name": "On"}],
+               "parameters": [{"name": "isOn", "type": "bool"}],
+               "transitions": [{"to": "On", "when": [{"parameter": "isOn"}]}]}]},
+             {"name": "Area", "components": [)" +
+             area + R"(, "OnEnterTriggerArea": [
+               {"target": "Lamp", "component": "Animator", "call": "SetBoolOn", "arg": "isOnn"}]}]}]})",
+         {"\"Area\", component InvokerTrigger, field \"OnEnterTriggerArea\": SetBoolOn on "
+          "\"Lamp\": "
+          "the Animator has no parameter \"isOnn\" and no transition reads one"}},
+        {"a clip no AudioClips declares",
+         R"({"objects": [
+             {"name": "Sounds", "components": [{"type": "AudioClips",
+               "clips": [{"name": "click", "tone": 660, "length": 0.2}]}]},
+             {"name": "Door", "components": [{"type": "AudioSource", "clip": "clik"}]}]})",
+         {"\"Door\", component AudioSource, field \"clip\": no clip named \"clik\" is declared (an "
+          "AudioClips component in the scene): it stays silent"}},
+        {"a default state that does not exist",
+         R"({"objects": [{"name": "Door", "components": [
+             {"type": "Animator", "states": [{"name": "Closed"}], "defaultState": "Close"}]}]})",
+         {"\"Door\", component Animator, field \"defaultState\": no state \"Close\": the animator "
+          "starts in none"}},
+        {"a transition to a state that does not exist",
+         R"({"objects": [{"name": "Door", "components": [{"type": "Animator",
+             "states": [{"name": "Closed"}],
+             "transitions": [{"from": "Closed", "to": "Open", "atEnd": true}]}]}]})",
+         {"\"Door\", component Animator, field \"transitions\": a transition leads to the unknown "
+          "state \"Open\""}},
+        {"a menu whose new game loads a misspelt scene",
+         R"({"objects": [{"name": "Menu", "components": [
+             {"type": "Animator", "parameters": [{"name": "Mod", "type": "int"}]}, {"type": "Slider"},
+             {"type": "Menu_Player", "GameScene": "Cabn", "PlayerM": "Menu", "PlayerO": "Menu",
+              "Volume": "Menu", "Fade": "Menu"}]}]})",
+         {"\"Menu\", component Menu_Player, field \"GameScene\": no scene \"Cabn\" to load: a new "
+          "game goes nowhere"}},
+        {"credits that end in a misspelt scene",
+         R"({"objects": [{"name": "Roll", "components": [{"type": "Credits", "SceneName": "Menuu"}]}]})",
+         {"\"Roll\", component Credits, field \"SceneName\": no scene \"Menuu\" to load: the "
+          "credits end where they are"}},
+        {"a chase track that does not loop",
+         R"({"objects": [{"name": "Music", "components": [{"type": "AmbientMusicManager",
+             "audioSources": ["Music/Hall"], "Action_Tv": "Music/Chase"}],
+             "children": [{"name": "Hall", "components": [{"type": "AudioSource", "loop": true}]},
+                          {"name": "Chase", "components": [{"type": "AudioSource"}]}]}]})",
+         {"\"Music\", component AmbientMusicManager, field \"Action_Tv\": \"Music/Chase\" does not "
+          "loop: a chase that outlasts it restarts it, and one that ends after it leaves the level "
+          "silent"}},
+        {"a look trigger whose collider is on a child",
+         R"({"objects": [{"name": "Eye", "components": [{"type": "RayCaster"}]},
+             {"name": "Face", "components": [{"type": "InvokerPlayerLook"}],
+              "children": [{"name": "Head", "components": [{"type": "BoxCollider"}]}]}]})",
+         {"\"Face\", component InvokerPlayerLook: no solid Collider on this object but one on "
+          "\"Face/Head\": the look ray names that child, never this object"}},
+        {"a look trigger on the Look Through layer",
+         R"({"objects": [{"name": "Eye", "components": [{"type": "RayCaster"}]},
+             {"name": "Face", "layer": "Look Through",
+              "components": [{"type": "BoxCollider"}, {"type": "InvokerPlayerLook"}]}]})",
+         {"\"Face\", component InvokerPlayerLook, field \"layer\": the object is on layer 6, which "
+          "the look ray passes through: it can never be looked at"}},
+        {"a look ray that starts inactive",
+         R"({"objects": [{"name": "Eye", "active": false, "components": [{"type": "RayCaster"}]}]})",
+         {"\"Eye\", component RayCaster: the object starts inactive: until it is switched on "
+          "nothing can be pressed, thrown or looked at"}},
+        {"two saved-state objects of one name",
+         R"({"objects": [)" + player + R"(,
+             {"name": "Hall", "children": [{"name": "Gate", "components": [)" +
+             area + R"(}]}]},
+             {"name": "Yard", "children": [{"name": "Gate", "components": [)" +
+             area + R"(}]}]}]})",
+         {"\"Yard/Gate\", component InvokerTrigger, field \"name\": \"Hall/Gate\" keeps its saved "
+          "state under the same name \"Gate\": once one fires, both count as fired after a "
+          "resume"}},
+        {"a saved-state object named like a fixed store key",
+         R"({"objects": [)" + player + R"(, {"name": "Coins", "components": [)" + area + R"(}]}]})",
+         {"\"Coins\", component InvokerTrigger, field \"name\": the object's name is its store "
+          "key, and \"Coins\" is the game's own key: the flag and the game's value overwrite each "
+          "other"}},
+        {"a spawner template without the Enemy tag",
+         R"({"objects": [)" + player + R"(, {"name": "Spawner", "components": [
+             {"type": "SpawnEnemy", "player": "Player", "enemyTemplates": ["@Wanderer"]}]}],
+             "templates": [{"name": "Wanderer"}]})",
+         {"\"Spawner\", component SpawnEnemy, field \"enemyTemplates\": \"@Wanderer\" is tagged "
+          "\"Untagged\", not \"Enemy\": its copies are never counted and one is made every frame"}},
+        {"a spawner that copies an object of the level",
+         R"({"objects": [)" + player + R"(, {"name": "Walker", "tag": "Enemy"},
+             {"name": "Spawner", "components": [
+               {"type": "SpawnEnemy", "player": "Player", "enemyTemplates": ["Walker"]}]}]})",
+         {"\"Spawner\", component SpawnEnemy, field \"enemyTemplates\": \"Walker\" is an object of "
+          "the level, not a template: copies take its state of the moment, and it wanders "
+          "itself"}},
+    };
+    const std::string layers = ReadFile(kData + "/layers.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteContent(dir, &layers, c.scene);
+        const RunResult r =
+            RunHushfall(dir, {"--check", "--scene", "Walls", "--content", dir.File("content")});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        std::string expected;
+        for (const std::string& line : c.lines)
+            expected += dir.File("content") + "/scenes/Walls.json: object " + line + "\n";
+        EXPECT_EQ(r.out, expected);
+        const RunResult run =
+            RunHushfall(dir, {"--headless", "--scene", "Walls", "--content", dir.File("content"),
+                              "--store", "", "--frames", "1"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(run.err.find("hushfall: content: " + dir.File("content") +
+                                   "/scenes/Walls.json: object " + line + "\n"),
+                      std::string::npos)
+                << run.err;
+    }
+}
+
 TEST(Runner, CheckOfASoundSceneSaysNothingAndOfAMissingOneFails) {
     TempDir dir;
     const RunResult clean = RunHushfall(dir, {"--check", "--scene", "Small", "--content", kData});
@@ -672,16 +849,53 @@ TEST(Runner, CheckOfASoundSceneSaysNothingAndOfAMissingOneFails) {
         << missing.err;
 
     // Only what a run uses is refused; the check leaves the player's own store alone.
-    for (const char* flag : {"--frames", "--input", "--dump"}) {
+    for (const char* flag : {"--frames", "--dump"}) {
         const RunResult r =
             RunHushfall(dir, {"--check", "--scene", "Small", "--content", kData, flag, "1"});
         EXPECT_EQ(r.exitCode, 2) << flag;
         EXPECT_EQ(r.err,
-                  "hushfall: error: --check runs no frames: --frames, --seconds, --input and "
-                  "--dump do not apply\n")
+                  "hushfall: error: --check runs no frames: --frames, --seconds and --dump do not "
+                  "apply\n")
             << flag;
     }
     EXPECT_FALSE(fs::exists(dir.File("data")));
+}
+
+// A timeline entry that can never fire is named by the check, and at the end of a run that
+// played it; one that waits for something that can come is not.
+TEST(Runner, CheckAndRunNameTimelineEntriesThatCanNeverFire) {
+    TempDir dir;
+    const std::string input = dir.File("walk.json");
+    std::ofstream(input) << R"({"events": [
+        {"frame": 1, "key": "E", "tap": true},
+        {"after": {"event": "input", "entry": 1}, "key": "E", "tap": true},
+        {"after": {"event": "ai_state", "state": "Chasing"}, "key": "E", "tap": true},
+        {"after": {"event": "ai_state", "state": "ChasingPlayer"}, "key": "E", "tap": true},
+        {"after": {"event": "input", "entry": 0}, "key": "E", "tap": true}]})";
+    const std::vector<std::string> lines = {
+        input +
+            ": entry 1, field \"after\": waits for its own \"input\" line, which it writes "
+            "only when it fires: it never fires",
+        input +
+            ": entry 2, field \"after\": waits for a \"ai_state\" line with state "
+            "\"Chasing\", which never comes (it is one of \"Attacking\", \"ChasingPlayer\", "
+            "\"Dead\", \"DoingSomething\", \"LookingLastPlayerPosition\", \"Nothing\", "
+            "\"Patroling\", \"Seen\"): it never fires"};
+    const RunResult check =
+        RunHushfall(dir, {"--check", "--scene", "Small", "--content", kData, "--input", input});
+    EXPECT_EQ(check.exitCode, 1) << check.err;
+    EXPECT_EQ(check.out, lines[0] + "\n" + lines[1] + "\n");
+
+    const RunResult run =
+        RunHushfall(dir, SmallScene(dir) + std::vector<std::string>{"--input", input, "--frames",
+                                                                    "5", "--trace", "t.jsonl"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "hushfall: content: " + lines[0] + "\nhushfall: content: " + lines[1] + "\n");
+    std::vector<std::string> traced;
+    for (const auto& line : TraceLines(dir.File("t.jsonl")))
+        if (line["event"] == "content") traced.push_back(line["message"]);
+    EXPECT_EQ(traced, lines);
 }
 
 TEST(Runner, EveryShippedSceneChecksClean) {

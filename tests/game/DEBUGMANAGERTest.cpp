@@ -54,20 +54,24 @@ TEST(DEBUGMANAGER, TheHandlesAreTheTextsOfTheFirstTwoChildren) {
         json children;
         const char* first;   // the object whose Text t holds, nullptr: none
         const char* second;  // the same for t2
-        bool reported;
+        std::vector<std::string> reported;  // the handles said to be missing, at the load
     };
     const Case cases[] = {
         {"two text lines",
          {TextLine("A"), TextLine("B"), TextLine("C")},
          "Debug/A",
          "Debug/B",
-         false},
+         {}},
         {"the second child has no text",
          {TextLine("A"), {{"name", "B"}}},
          "Debug/A",
          nullptr,
-         true},
-        {"no children", json::array(), nullptr, nullptr, true},
+         {"field \"t2\": no Text on the second child"}},
+        {"no children",
+         json::array(),
+         nullptr,
+         nullptr,
+         {"field \"t\": no Text on the first child", "field \"t2\": no Text on the second child"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,13 +81,16 @@ TEST(DEBUGMANAGER, TheHandlesAreTheTextsOfTheFirstTwoChildren) {
         l.Frames(1);
         EXPECT_EQ(DEBUGMANAGER::t.get(), c.first ? l.Get<Text>(c.first) : nullptr);
         EXPECT_EQ(DEBUGMANAGER::t2.get(), c.second ? l.Get<Text>(c.second) : nullptr);
-        const auto lines = l.Lines("content");
-        ASSERT_EQ(lines.size(), c.reported ? 1u : 0u);
-        if (c.reported) {
-            EXPECT_EQ(lines[0]["message"],
-                      "DEBUGMANAGER on \"Debug\" misses a Text on its first or second child; that "
-                      "display stays empty");
+        // Said once each when the overlay loads, and not again when it starts.
+        std::vector<std::string> said;
+        for (const auto& line : l.Lines("content")) {
+            const std::string m = line["message"];
+            const std::string where = "object \"Debug\", component DEBUGMANAGER, ";
+            ASSERT_NE(m.find(where), std::string::npos) << m;
+            said.push_back(m.substr(m.find(where) + where.size(),
+                                    m.find(": that display") - m.find(where) - where.size()));
         }
+        EXPECT_EQ(said, c.reported);
     }
 }
 

@@ -193,7 +193,7 @@ void AIController::setState(AIStates next) {
     Trace& trace = engine().trace();
     if (trace.enabled())
         trace.Emit("ai_state",
-                   {{"object", gameObject().path()}, {"state", Codec<AIStates>::write(next)}});
+                   TracedObject(gameObject(), {{"state", Codec<AIStates>::write(next)}}));
 }
 
 void AIController::Patrol() {

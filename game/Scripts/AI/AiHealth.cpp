@@ -42,9 +42,8 @@ void AiHealth::Hit() {
     meter->GetDamage(damage);
     Trace& trace = engine().trace();
     if (trace.enabled())
-        trace.Emit("enemy_hit", {{"object", gameObject().path()},
-                                 {"damage", damage},
-                                 {"health", meter->currentHealth}});
+        trace.Emit("enemy_hit", TracedObject(gameObject(), {{"damage", damage},
+                                                            {"health", meter->currentHealth}}));
     if (meter->currentHealth == 0 && CanDie) {
         StartSequence("Dead", Dead());
         CanDie = false;
@@ -55,9 +54,8 @@ Sequence AiHealth::Dead() {
     AfterDie.Invoke();
     CoinManager::AddCoins(PlayerRewardCoin);
     if (Trace& trace = engine().trace(); trace.enabled())
-        trace.Emit("reward", {{"object", gameObject().path()},
-                              {"coins", PlayerRewardCoin},
-                              {"balance", CoinManager::Coinbalance}});
+        trace.Emit("reward", TracedObject(gameObject(), {{"coins", PlayerRewardCoin},
+                                                         {"balance", CoinManager::Coinbalance}}));
     if (CanRagdoll) {
         releaseBodies(gameObject());
     } else if (Animator* a = AiAnimator.get()) {

@@ -35,7 +35,7 @@ void FieldOfView::OnFrame() {
     CheckFieldOfView();
     if (Seen == was) return;
     Trace& trace = engine().trace();
-    if (trace.enabled()) trace.Emit("sight", {{"object", gameObject().path()}, {"seen", Seen}});
+    if (trace.enabled()) trace.Emit("sight", TracedObject(gameObject(), {{"seen", Seen}}));
 }
 
 void FieldOfView::CheckFieldOfView() {

@@ -25,8 +25,10 @@ void SpawnEnemy::Describe(TypeBuilder<SpawnEnemy>& t) {
         .Doc("spawns while fewer active objects carry the Enemy tag")
         .HF_FIELD(enemyTemplates)
         .Doc("the templates copied, drawn at random")
+        .Needs("nothing is spawned")
         .HF_FIELD(player)
         .Doc("the player whom spawns surround")
+        .Needs("nothing is spawned")
         .HF_FIELD(spawnDistance, {0, kMaxSpawnDistance})
         .Doc("how far from the player copies appear, metres")
         .HF_FIELD(DespawnDistance)
@@ -55,7 +57,7 @@ void SpawnEnemy::SpawnEnemys() {
     const GameObject* target = player.get();
     // A spawner without templates or without a player spawns nothing.
     if (enemyTemplates.empty() || !target) {
-        if (!reportedMissing_)
+        if (!reportedMissing_ && !ReportedAtLoad(target ? "enemyTemplates" : "player"))
             Log::Content("SpawnEnemy on \"" + gameObject().path() + "\" has " +
                          (target ? "no enemyTemplates" : "no player") + ": nothing is spawned");
         reportedMissing_ = true;
@@ -92,4 +94,26 @@ Vec3 SpawnEnemy::FindRandomPointOnNavMesh(Vec3 center, float radius) {
         if (Navigation::SamplePosition(scene(), candidate, radius, found)) return found;
     }
     return Vec3(0);
+}
+
+void SpawnEnemy::Check(CheckReport& report) const {
+    for (const Ref<GameObject>& slot : enemyTemplates) {
+        const GameObject* t = slot.get();
+        if (!t) {
+            report.Add(*this, "enemyTemplates", "an empty slot: its draws spawn nothing");
+            continue;
+        }
+        if (!t->isTemplate())
+            report.Add(*this, "enemyTemplates",
+                       "\"" + t->path() +
+                           "\" is an object of the level, not a template: copies take its state "
+                           "of the moment, and it wanders itself");
+        // Only objects tagged "Enemy" count: copies of anything else never fill the level up,
+        // and the spawner copies once every frame for good.
+        if (t->tag != "Enemy")
+            report.Add(*this, "enemyTemplates",
+                       "\"" + t->path() + "\" is tagged \"" + t->tag +
+                           "\", not \"Enemy\": its copies are never counted and one is made "
+                           "every frame");
+    }
 }

@@ -25,6 +25,7 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // Its templates: each a template, each tagged "Enemy" so that copies fill the level up.
     void Check(hf::CheckReport& report) const override;
 
 protected:

@@ -4,6 +4,7 @@
 #include "Scripts/AI/AIController.h"
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
@@ -49,8 +50,9 @@ void AmbientMusicManager::OnStart() {
     if (AudioSource* first = currentAudioSource.get()) {
         first->Play();
     } else {
-        Log::Content("AmbientMusicManager on \"" + gameObject().path() +
-                     "\": the first of audioSources is empty; the scene stays silent");
+        if (!ReportedAtLoad("audioSources"))
+            Log::Content("AmbientMusicManager on \"" + gameObject().path() +
+                         "\": the first of audioSources is empty; the scene stays silent");
     }
 }
 
@@ -111,8 +113,10 @@ void AmbientMusicManager::startChaseFor(const Ref<AIController>& enemy,
     // switching the colliders off with nothing to mark the chase would leave them off for good.
     if (!reported) {
         reported = true;
-        Log::Content("AmbientMusicManager on \"" + gameObject().path() + "\" has no " + trackField +
-                     " for " + ai->gameObject().path() + ": its chase keeps the ambient music");
+        if (!ReportedAtLoad(trackField))
+            Log::Content("AmbientMusicManager on \"" + gameObject().path() + "\" has no " +
+                         trackField + " for " + ai->gameObject().path() +
+                         ": its chase keeps the ambient music");
     }
 }
 
@@ -139,4 +143,31 @@ void AmbientMusicManager::setAmbientColliders(bool on) {
     for (const Ref<AudioSource>& entry : audioSources)
         if (AudioSource* source = entry.get())
             if (Collider* c = source->gameObject().GetComponent<Collider>()) c->SetEnabled(on);
+}
+
+void AmbientMusicManager::Check(CheckReport& report) const {
+    if (!audioSources.empty() && !audioSources.front())
+        report.Add(*this, "audioSources", "the first is empty: the scene stays silent");
+    const struct {
+        const Ref<AIController>& enemy;
+        const Ref<AudioSource>& track;
+        const char* enemyField;
+        const char* trackField;
+    } watched[] = {{Ai_Tv, Action_Tv, "Ai_Tv", "Action_Tv"},
+                   {Ai_Radio, Action_Radio, "Ai_Radio", "Action_Radio"},
+                   {Ai_Stalker, Action_Stalker, "Ai_Stalker", "Action_Stalker"}};
+    for (const auto& w : watched) {
+        const AudioSource* track = w.track.get();
+        if (w.enemy && !track)
+            report.Add(*this, w.trackField,
+                       std::string("left empty while ") + w.enemyField +
+                           " is watched: its chase keeps the ambient music");
+        // A chase track that ends by itself while the chase is over is never stopped: the
+        // ambient track never comes back and the ambient colliders stay off.
+        if (track && !track->loop)
+            report.Add(*this, w.trackField,
+                       "\"" + track->gameObject().path() +
+                           "\" does not loop: a chase that outlasts it restarts it, and one that "
+                           "ends after it leaves the level silent");
+    }
 }

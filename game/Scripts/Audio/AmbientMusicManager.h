@@ -44,6 +44,8 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // The first ambient track, and a looping chase track for each watched enemy.
+    void Check(hf::CheckReport& report) const override;
 
 private:
     hf::Sequence EndActionTimer();

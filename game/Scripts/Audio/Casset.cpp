@@ -13,14 +13,16 @@ HF_DEFINE_COMPONENT(Casset, Component)
 void Casset::Describe(TypeBuilder<Casset>& t) {
     t.HF_FIELD(MusicName)
         .Doc("the tape's store key, shared with its slot in the tape menu")
+        .Needs("the tape stays in the level every time")
         .HF_OP(SAVEINT)
         .Doc("marks the tape under this key as collected");
 }
 
 void Casset::OnStart() {
     if (MusicName.empty()) {
-        Log::Content("Casset on \"" + gameObject().path() +
-                     "\" has no MusicName: the tape stays in the level every time");
+        if (!ReportedAtLoad("MusicName"))
+            Log::Content("Casset on \"" + gameObject().path() +
+                         "\" has no MusicName: the tape stays in the level every time");
         return;
     }
     if (engine().store().GetInt(MusicName) != 1) return;

@@ -15,8 +15,10 @@ HF_DEFINE_COMPONENT(CassetPlayer, Component)
 void CassetPlayer::Describe(TypeBuilder<CassetPlayer>& t) {
     t.HF_FIELD(Speaker)
         .Doc("the source the tapes play on")
+        .Needs("tapes are not played")
         .HF_FIELD(MenuCanvas)
         .Doc("the tape menu with its slots")
+        .Needs("the tape menu cannot be shown")
         .HF_OP(Play)
         .Doc("plays the named tape from its start")
         .HF_OP(PauseAndShowMouse)
@@ -30,8 +32,9 @@ void CassetPlayer::Play(std::string Music) {
     if (!speaker) {
         if (!reportedSpeaker_) {
             reportedSpeaker_ = true;
-            Log::Content("CassetPlayer on \"" + gameObject().path() +
-                         "\" has no Speaker: tapes are not played");
+            if (!ReportedAtLoad("Speaker"))
+                Log::Content("CassetPlayer on \"" + gameObject().path() +
+                             "\" has no Speaker: tapes are not played");
         }
         return;
     }
@@ -61,7 +64,8 @@ void CassetPlayer::showMenu(bool show) {
         menu->SetActive(show);
     } else if (!reportedMenu_) {
         reportedMenu_ = true;
-        Log::Content("CassetPlayer on \"" + gameObject().path() +
-                     "\" has no MenuCanvas: the tape menu cannot be shown");
+        if (!ReportedAtLoad("MenuCanvas"))
+            Log::Content("CassetPlayer on \"" + gameObject().path() +
+                         "\" has no MenuCanvas: the tape menu cannot be shown");
     }
 }

@@ -1,6 +1,7 @@
 // One slot of the tape menu.
 #include "Scripts/Audio/CheckMusicAvailable.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -33,12 +34,21 @@ void CheckMusicAvailable::Available() {
         button->SetInteractable(true);
     } else if (!reportedButton_) {
         reportedButton_ = true;
-        Log::Content(where + " has no Button on its object: the slot cannot be pressed");
+        if (!ReportedAtLoad(""))
+            Log::Content(where + " has no Button on its object: the slot cannot be pressed");
     }
     if (Image* image = gameObject().GetComponent<Image>()) {
         image->SetSprite(MusicImage);
     } else if (!reportedImage_) {
         reportedImage_ = true;
-        Log::Content(where + " has no Image on its object: the slot keeps its look");
+        if (!ReportedAtLoad(""))
+            Log::Content(where + " has no Image on its object: the slot keeps its look");
     }
+}
+
+void CheckMusicAvailable::Check(CheckReport& report) const {
+    if (!gameObject().GetComponent<Button>())
+        report.Add(*this, "", "no Button on this object: the slot cannot be pressed");
+    if (!gameObject().GetComponent<Image>())
+        report.Add(*this, "", "no Image on this object: the slot keeps its look");
 }

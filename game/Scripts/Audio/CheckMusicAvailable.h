@@ -19,6 +19,8 @@ public:
     void Available();
 
     void OnStart() override;
+    // The button and image on its own object.
+    void Check(hf::CheckReport& report) const override;
 
 private:
     bool reportedButton_ = false;

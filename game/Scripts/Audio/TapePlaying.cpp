@@ -13,8 +13,10 @@ HF_DEFINE_COMPONENT(TapePlaying, Component)
 void TapePlaying::Describe(TypeBuilder<TapePlaying>& t) {
     t.HF_FIELD(TapeAnimator)
         .Doc("the tape player's animator, playing while the tape sounds")
+        .Needs("the deck does not animate")
         .HF_FIELD(TapeSound)
-        .Doc("the source whose playing turns the tape");
+        .Doc("the source whose playing turns the tape")
+        .Needs("the deck does not animate");
 }
 
 void TapePlaying::OnFrame() {
@@ -24,8 +26,9 @@ void TapePlaying::OnFrame() {
         // The deck holds whatever it showed last.
         if (!reported_) {
             reported_ = true;
-            Log::Content("TapePlaying on \"" + gameObject().path() + "\" has no " +
-                         (deck ? "TapeSound" : "TapeAnimator") + ": the deck does not animate");
+            if (!ReportedAtLoad(deck ? "TapeSound" : "TapeAnimator"))
+                Log::Content("TapePlaying on \"" + gameObject().path() + "\" has no " +
+                             (deck ? "TapeSound" : "TapeAnimator") + ": the deck does not animate");
         }
         return;
     }

@@ -13,6 +13,7 @@ HF_DEFINE_COMPONENT(TvWoman, Component)
 void TvWoman::Describe(TypeBuilder<TvWoman>& t) {
     t.HF_FIELD(audioSource)
         .Doc("the vendor's voice")
+        .Needs("the vendor's lines are not heard")
         .HF_FIELD(SuccesClips)
         .Doc("lines for a sale, drawn at random")
         .HF_FIELD(FailedClips)
@@ -38,8 +39,9 @@ void TvWoman::say(const std::vector<std::string>& lines) {
     if (!source) {
         if (!reportedSource_) {
             reportedSource_ = true;
-            Log::Content("TvWoman on \"" + gameObject().path() +
-                         "\" has no audioSource: the vendor's lines are not heard");
+            if (!ReportedAtLoad("audioSource"))
+                Log::Content("TvWoman on \"" + gameObject().path() +
+                             "\" has no audioSource: the vendor's lines are not heard");
         }
         return;
     }

@@ -18,7 +18,9 @@ HF_DEFINE_COMPONENT(CoinManager, Component)
 void CoinManager::Describe(TypeBuilder<CoinManager>& t) {
     // Class-wide values, in declared order.
     t.HF_STATIC(Coinbalance);
-    t.HF_FIELD(CoinText).Doc("the text that shows the balance");
+    t.HF_FIELD(CoinText)
+        .Doc("the text that shows the balance")
+        .Needs("the balance is kept but not shown");
 }
 
 void CoinManager::AddCoins(int coins) {
@@ -39,8 +41,9 @@ void CoinManager::OnFrame() {
         text->SetText(std::to_string(Coinbalance));
     } else if (!reportedText_) {
         reportedText_ = true;
-        Log::Content("CoinManager on \"" + gameObject().path() +
-                     "\" has no CoinText: the balance is kept but not shown");
+        if (!ReportedAtLoad("CoinText"))
+            Log::Content("CoinManager on \"" + gameObject().path() +
+                         "\" has no CoinText: the balance is kept but not shown");
     }
     // Every frame, so coins earned after the last checkpoint survive a death or a crash. The
     // store's set is an in-memory update that writes nothing when the value is unchanged.

@@ -16,14 +16,17 @@ using namespace hf;
 HF_DEFINE_COMPONENT(ItemReciver, Component)
 
 void ItemReciver::Describe(TypeBuilder<ItemReciver>& t) {
-    t.HF_FIELD(CoinTv)
+    t.SavesUnderObjectName()
+        .HF_FIELD(CoinTv)
         .Doc("the vendor's screen, with a NotEnoughCoins state")
+        .Needs("a refused sale shows nothing")
         .HF_FIELD(IfSucces)
         .Doc("fired by a sale the balance covers")
         .HF_FIELD(SaveLoaded)
         .Doc("fired on a later load when a sale was made before")
         .HF_FIELD(TvWomanComponent)
         .Doc("the vendor's voice")
+        .Needs("a refused sale says nothing")
         .HF_OP(CoinLess, {0})
         .Doc("sells for this many coins when the balance covers it");
 }
@@ -51,15 +54,17 @@ void ItemReciver::CoinLess(int CoinNum) {
             screen->Play("NotEnoughCoins");
         } else if (!reportedScreen_) {
             reportedScreen_ = true;
-            Log::Content("ItemReciver on \"" + gameObject().path() +
-                         "\" has no CoinTv: a refused sale shows nothing");
+            if (!ReportedAtLoad("CoinTv"))
+                Log::Content("ItemReciver on \"" + gameObject().path() +
+                             "\" has no CoinTv: a refused sale shows nothing");
         }
         if (TvWoman* voice = TvWomanComponent.get()) {
             voice->FailBuy();
         } else if (!reportedVoice_) {
             reportedVoice_ = true;
-            Log::Content("ItemReciver on \"" + gameObject().path() +
-                         "\" has no TvWomanComponent: a refused sale says nothing");
+            if (!ReportedAtLoad("TvWomanComponent"))
+                Log::Content("ItemReciver on \"" + gameObject().path() +
+                             "\" has no TvWomanComponent: a refused sale says nothing");
         }
         return;
     }

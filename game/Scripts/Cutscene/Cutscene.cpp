@@ -23,12 +23,15 @@ HF_DEFINE_COMPONENT(Cutscene, Component)
 void Cutscene::Describe(TypeBuilder<Cutscene>& t) {
     t.HF_FIELD(TouchUI)
         .Doc("the touch controls, hidden while the cutscene plays")
+        .Needs("only the input layer's touch controls are hidden")
         .HF_FIELD(AfterCutscene)
         .Doc("fired once the cutscene has stopped")
         .HF_FIELD(playableDirector)
         .Doc("the timeline that plays the cutscene")
+        .Needs("the cutscene does not run")
         .HF_FIELD(CutsceneFade)
         .Doc("the fade whose bool Fade is true during the cutscene")
+        .Needs("the cutscene plays without a fade")
         .HF_OP(Run)
         .Doc("starts the cutscene");
 }
@@ -202,8 +205,9 @@ void Cutscene::Run() {
     TimelinePlayer* timeline = playableDirector.get();
     if (!timeline) {
         if (!reportedTimeline_)
-            Log::Content("Cutscene on \"" + gameObject().path() +
-                         "\" has no playableDirector (a TimelinePlayer): it does not run");
+            if (!ReportedAtLoad("playableDirector"))
+                Log::Content("Cutscene on \"" + gameObject().path() +
+                             "\" has no playableDirector (a TimelinePlayer): it does not run");
         reportedTimeline_ = true;
         return;
     }
@@ -225,8 +229,9 @@ void Cutscene::Run() {
 void Cutscene::hideTouch() {
     GameObject* touchUI = TouchUI.get();
     if (!touchUI && !reportedTouchUI_) {
-        Log::Content("Cutscene on \"" + gameObject().path() +
-                     "\" has no TouchUI: only the input layer's touch controls are hidden");
+        if (!ReportedAtLoad("TouchUI"))
+            Log::Content("Cutscene on \"" + gameObject().path() +
+                         "\" has no TouchUI: only the input layer's touch controls are hidden");
         reportedTouchUI_ = true;
     }
     PauseGame::ShowTouchControls(engine(), touchUI, false);
@@ -238,7 +243,8 @@ void Cutscene::fade(bool on) {
         return;
     }
     if (!reportedFade_)
-        Log::Content("Cutscene on \"" + gameObject().path() +
-                     "\" has no CutsceneFade (an Animator): the cutscene plays without a fade");
+        if (!ReportedAtLoad("CutsceneFade"))
+            Log::Content("Cutscene on \"" + gameObject().path() +
+                         "\" has no CutsceneFade (an Animator): the cutscene plays without a fade");
     reportedFade_ = true;
 }

@@ -1,6 +1,7 @@
 // The credits.
 #include "Scripts/Menu/Credits.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Registry.h"
@@ -31,4 +32,10 @@ void Credits::EndCredit() {
     CanSkip = false;
     // The engine's loader takes plain scene names only, as for the saved scene.
     engine().LoadScene(SceneName);
+}
+
+void Credits::Check(CheckReport& report) const {
+    if (!engine().HasScene(SceneName))
+        report.Add(*this, "SceneName",
+                   "no scene \"" + SceneName + "\" to load: the credits end where they are");
 }

@@ -16,6 +16,8 @@ public:
     bool CanSkip = true;             // false once the credits have ended
 
     void OnFrame() override;
+    // The scene it loads at the end.
+    void Check(hf::CheckReport& report) const override;
 
     // Ends the credits: normal speed, no more skipping, and the scene named SceneName loads
     // at the end of the frame.

@@ -3,6 +3,7 @@
 
 #include "Scripts/Menu/PlayerSettings.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -32,16 +33,22 @@ const char* const Menu_Player::DiscordAddress = HUSHFALL_DISCORD_URL;
 void Menu_Player::Describe(TypeBuilder<Menu_Player>& t) {
     t.HF_FIELD(GameScene)
         .Doc("the first scene of a new game")
+        .Needs("a new game goes nowhere")
         .HF_FIELD(PlayerM)
         .Doc("the main panel")
+        .Needs("the menu steps that need it are skipped")
         .HF_FIELD(PlayerO)
         .Doc("the options panel")
+        .Needs("the menu steps that need it are skipped")
         .HF_FIELD(Volume)
         .Doc("the master volume slider, 0 to 1")
+        .Needs("the menu steps that need it are skipped")
         .HF_FIELD(Fade)
         .Doc("the screen fade, whose int Mod is 1 when faded to black")
+        .Needs("the menu steps that need it are skipped")
         .HF_FIELD(LoadMessage)
         .Doc("the text that says a scene could not be loaded")
+        .Needs("a load that fails is not explained on screen")
         .HF_FIELD(QualityKeeper)
         .Doc("the quality setting kept across a new game's erase")
         .HF_OP(startGame)
@@ -77,12 +84,12 @@ void Menu_Player::Describe(TypeBuilder<Menu_Player>& t) {
 void Menu_Player::OnStart() {
     // Said once here; the steps that need a missing piece skip it quietly later.
     std::string missing;
-    if (GameScene.empty()) missing += " GameScene";
-    if (!PlayerM) missing += " PlayerM";
-    if (!PlayerO) missing += " PlayerO";
-    if (!Volume) missing += " Volume";
-    if (!Fade) missing += " Fade";
-    if (!LoadMessage) missing += " LoadMessage";
+    if (GameScene.empty() && !ReportedAtLoad("GameScene")) missing += " GameScene";
+    if (!PlayerM && !ReportedAtLoad("PlayerM")) missing += " PlayerM";
+    if (!PlayerO && !ReportedAtLoad("PlayerO")) missing += " PlayerO";
+    if (!Volume && !ReportedAtLoad("Volume")) missing += " Volume";
+    if (!Fade && !ReportedAtLoad("Fade")) missing += " Fade";
+    if (!LoadMessage && !ReportedAtLoad("LoadMessage")) missing += " LoadMessage";
     if (!missing.empty())
         Log::Content("Menu_Player on \"" + gameObject().path() + "\" misses" + missing +
                      ": the steps that need them are skipped");
@@ -249,4 +256,10 @@ Sequence Menu_Player::LoadCredits() {
     engine().LoadScene("Credits");
     co_await NextFrame();
     loadFailed(CreditsFailed);
+}
+
+void Menu_Player::Check(CheckReport& report) const {
+    if (!GameScene.empty() && !engine().HasScene(GameScene))
+        report.Add(*this, "GameScene",
+                   "no scene \"" + GameScene + "\" to load: a new game goes nowhere");
 }

@@ -39,6 +39,8 @@ public:
     int QualityKeeper = 0;            // "Quality" held across a new game's erase
 
     void OnStart() override;
+    // The first game scene it loads.
+    void Check(hf::CheckReport& report) const override;
 
     void startGame();
     void ResumeGame();

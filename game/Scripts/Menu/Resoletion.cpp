@@ -19,6 +19,7 @@ HF_DEFINE_COMPONENT(Resoletion, Component)
 void Resoletion::Describe(TypeBuilder<Resoletion>& t) {
     t.HF_FIELD(resolutionDropdown)
         .Doc("the list of screen resolutions")
+        .Needs("the resolution cannot be chosen")
         .HF_OP(OnResolutionChanged)
         .Doc("applies the resolution at this index of the list");
 }
@@ -26,8 +27,9 @@ void Resoletion::Describe(TypeBuilder<Resoletion>& t) {
 void Resoletion::OnStart() {
     Dropdown* list = resolutionDropdown.get();
     if (!list) {
-        Log::Content("Resoletion on \"" + gameObject().path() +
-                     "\" has no resolutionDropdown: the resolution cannot be chosen");
+        if (!ReportedAtLoad("resolutionDropdown"))
+            Log::Content("Resoletion on \"" + gameObject().path() +
+                         "\" has no resolutionDropdown: the resolution cannot be chosen");
         return;
     }
     list->ClearOptions();

@@ -13,15 +13,18 @@ using namespace hf;
 HF_DEFINE_COMPONENT(SceneKeeper, Component)
 
 void SceneKeeper::Describe(TypeBuilder<SceneKeeper>& t) {
-    t.HF_FIELD(Ambient).Doc("the scene's music, whose chase track is ended");
+    t.HF_FIELD(Ambient)
+        .Doc("the scene's music, whose chase track is ended")
+        .Needs("no chase music is ended when the scene starts");
 }
 
 void SceneKeeper::OnStart() {
     if (AmbientMusicManager* music = Ambient.get()) {
         music->ActionStop();
     } else {
-        Log::Content("SceneKeeper on \"" + gameObject().path() +
-                     "\" has no Ambient music manager: no chase music is ended");
+        if (!ReportedAtLoad("Ambient"))
+            Log::Content("SceneKeeper on \"" + gameObject().path() +
+                         "\" has no Ambient music manager: no chase music is ended");
     }
     Store& store = engine().store();
     // Written together, so the menu never offers a resume without a scene to load.

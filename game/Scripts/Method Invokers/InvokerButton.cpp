@@ -18,7 +18,8 @@ using namespace hf;
 HF_DEFINE_COMPONENT(InvokerButton, Component)
 
 void InvokerButton::Describe(TypeBuilder<InvokerButton>& t) {
-    t.HF_FIELD(OnSaveLoaded)
+    t.SavesUnderObjectName()
+        .HF_FIELD(OnSaveLoaded)
         .Doc("fired on a later load when the button was pressed before")
         .HF_FIELD(DisableInvoker)
         .Doc("presses are ignored")
@@ -49,7 +50,8 @@ void InvokerButton::OnStart() {
     anim = gameObject().GetComponent<Animator>();
     audio_ = gameObject().GetComponent<AudioSource>();
     const std::string who = "InvokerButton on \"" + gameObject().path() + "\"";
-    if (!ray) Log::Content(who + " finds no RayCaster in the scene: it can never be pressed");
+    if (!ray && !ReportedAtLoad("ray"))
+        Log::Content(who + " finds no RayCaster in the scene: it can never be pressed");
     // Without a sound source a press is silent, and no sound holds the next press back.
     if (!audio_) Log::Content(who + " has no AudioSource on its object: presses are silent");
 }

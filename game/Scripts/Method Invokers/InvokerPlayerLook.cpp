@@ -2,6 +2,7 @@
 #include "Scripts/Method Invokers/InvokerPlayerLook.h"
 
 #include "Scripts/PlayerController/RayCaster.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -12,7 +13,8 @@ using namespace hf;
 HF_DEFINE_COMPONENT(InvokerPlayerLook, Component)
 
 void InvokerPlayerLook::Describe(TypeBuilder<InvokerPlayerLook>& t) {
-    t.HF_FIELD(OnSaveLoaded)
+    t.SavesUnderObjectName()
+        .HF_FIELD(OnSaveLoaded)
         .Doc("fired on a later load when the object was looked at before")
         .HF_FIELD(OnPlayerLookEnter)
         .Doc("fired when the player starts looking at the object")
@@ -34,8 +36,9 @@ void InvokerPlayerLook::OnStart() {
     }
     ray = scene().FindComponent<RayCaster>();
     if (!ray)
-        Log::Content("InvokerPlayerLook on \"" + gameObject().path() +
-                     "\" finds no RayCaster in the scene: it never sees the player look at it");
+        if (!ReportedAtLoad("ray"))
+            Log::Content("InvokerPlayerLook on \"" + gameObject().path() +
+                         "\" finds no RayCaster in the scene: it never sees the player look at it");
 }
 
 void InvokerPlayerLook::OnFrame() {
@@ -51,4 +54,8 @@ void InvokerPlayerLook::OnFrame() {
         OnPlayerLookExit.Invoke();
         enter = false;
     }
+}
+
+void InvokerPlayerLook::Check(CheckReport& report) const {
+    RayCaster::CheckLookTarget(*this, report);
 }

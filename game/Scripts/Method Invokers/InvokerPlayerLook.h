@@ -23,6 +23,8 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // What the look ray needs to name its object.
+    void Check(hf::CheckReport& report) const override;
 
 private:
     hf::Ref<RayCaster> ray;

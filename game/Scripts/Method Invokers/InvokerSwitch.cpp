@@ -45,7 +45,7 @@ void InvokerSwitch::Describe(TypeBuilder<InvokerSwitch>& t) {
 
 void InvokerSwitch::OnStart() {
     ray = scene().FindComponent<RayCaster>();
-    if (!ray)
+    if (!ray && !ReportedAtLoad("ray"))
         Log::Content("InvokerSwitch on \"" + gameObject().path() +
                      "\" finds no RayCaster in the scene: the player can never throw it");
     takeParts();

@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
@@ -24,8 +25,10 @@ void InvokerTimer::Describe(TypeBuilder<InvokerTimer>& t) {
         .Doc("the timer's animator, with a bool IsOn during a countdown")
         .HF_FIELD(TikTokAudio)
         .Doc("the ticking sound")
+        .Needs("the countdown is silent")
         .HF_FIELD(RingAudio)
         .Doc("the ring at the end")
+        .Needs("the countdown ends silently")
         .HF_OP(StartTimer)
         .Doc("starts a countdown");
 }
@@ -40,8 +43,9 @@ void InvokerTimer::takeAnimator() {
     animTaken_ = true;
     anim = gameObject().GetComponent<Animator>();
     if (!anim)
-        Log::Content("InvokerTimer on \"" + gameObject().path() +
-                     "\" has no Animator on its object: \"speed\" and \"IsOn\" are not shown");
+        if (!ReportedAtLoad("anim"))
+            Log::Content("InvokerTimer on \"" + gameObject().path() +
+                         "\" has no Animator on its object: \"speed\" and \"IsOn\" are not shown");
 }
 
 void InvokerTimer::StartTimer() {
@@ -70,7 +74,8 @@ void InvokerTimer::startCountdowns(const std::vector<float>& seconds) {
         tick->Play();
     } else if (!reportedTick_) {
         reportedTick_ = true;
-        Log::Content(who + " has no TikTokAudio: the countdown is silent");
+        if (!ReportedAtLoad("TikTokAudio"))
+            Log::Content(who + " has no TikTokAudio: the countdown is silent");
     }
     Animator* a = anim.get();
     // 1 / MaxTime lets a one-second animation last the whole countdown; a length of 0 or less
@@ -79,7 +84,8 @@ void InvokerTimer::startCountdowns(const std::vector<float>& seconds) {
         if (a) a->SetFloat("speed", 1 / MaxTime);
     } else if (!reportedTime_) {
         reportedTime_ = true;
-        Log::Content(who + " has a MaxTime of 0 or less: \"speed\" is left alone");
+        if (!ReportedAtLoad("MaxTime"))
+            Log::Content(who + " has a MaxTime of 0 or less: \"speed\" is left alone");
     }
     if (a) a->SetBool("IsOn", true);
     for (const float s : seconds) StartSequence("Countdown", Countdown(s));
@@ -110,9 +116,19 @@ Sequence InvokerTimer::Countdown(float seconds) {
         ring->Play();
     } else if (!reportedRing_) {
         reportedRing_ = true;
-        Log::Content("InvokerTimer on \"" + gameObject().path() +
-                     "\" has no RingAudio: the countdown ends silently");
+        if (!ReportedAtLoad("RingAudio"))
+            Log::Content("InvokerTimer on \"" + gameObject().path() +
+                         "\" has no RingAudio: the countdown ends silently");
     }
     if (Animator* a = anim.get()) a->SetBool("IsOn", false);
     OnTimerFinish.Invoke();
+}
+
+void InvokerTimer::Check(CheckReport& report) const {
+    if (MaxTime <= 0)
+        report.Add(*this, "MaxTime",
+                   "0 or less: the countdown ends on the next frame and \"speed\" is left alone");
+    if (!gameObject().GetComponent<Animator>())
+        report.Add(*this, "anim",
+                   "no Animator on this object: \"speed\" and \"IsOn\" are not shown");
 }

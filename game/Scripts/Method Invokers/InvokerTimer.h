@@ -29,6 +29,8 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    // Its countdown's length and the animator on its own object.
+    void Check(hf::CheckReport& report) const override;
 
     void StartTimer();
 

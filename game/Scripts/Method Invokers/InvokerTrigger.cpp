@@ -13,7 +13,8 @@ using namespace hf;
 HF_DEFINE_COMPONENT(InvokerTrigger, Component)
 
 void InvokerTrigger::Describe(TypeBuilder<InvokerTrigger>& t) {
-    t.HF_FIELD(OnSaveLoaded)
+    t.SavesUnderObjectName()
+        .HF_FIELD(OnSaveLoaded)
         .Doc("fired on a later load when the area was entered before")
         .HF_FIELD(Tag)
         .Doc("the tag whose objects the area notices")

@@ -18,8 +18,10 @@ void PauseGame::Describe(TypeBuilder<PauseGame>& t) {
     t.HF_STATIC(Cutscene);
     t.HF_FIELD(TouchUI)
         .Doc("the touch controls, hidden while the menu is open")
+        .Needs("only the input layer's touch controls are hidden")
         .HF_FIELD(Canvas)
         .Doc("the pause menu")
+        .Needs("the pause key does nothing")
         .HF_OP(ResumeGame)
         .Doc("closes the pause menu");
 }
@@ -43,8 +45,9 @@ void PauseGame::OnFrame() {
     // from a frozen game: the key does nothing.
     if (!menu) {
         if (!reportedCanvas_)
-            Log::Content("PauseGame on \"" + gameObject().path() +
-                         "\" has no Canvas (the pause menu): the pause key does nothing");
+            if (!ReportedAtLoad("Canvas"))
+                Log::Content("PauseGame on \"" + gameObject().path() +
+                             "\" has no Canvas (the pause menu): the pause key does nothing");
         reportedCanvas_ = true;
         return;
     }
@@ -81,8 +84,9 @@ void PauseGame::closed() {
 void PauseGame::showTouch(bool shown) {
     GameObject* touch = TouchUI.get();
     if (!touch && !reportedTouchUI_) {
-        Log::Content("PauseGame on \"" + gameObject().path() +
-                     "\" has no TouchUI: only the input layer's touch controls are hidden");
+        if (!ReportedAtLoad("TouchUI"))
+            Log::Content("PauseGame on \"" + gameObject().path() +
+                         "\" has no TouchUI: only the input layer's touch controls are hidden");
         reportedTouchUI_ = true;
     }
     // Hiding an object that holds the menu itself would stop the pause key from closing it.

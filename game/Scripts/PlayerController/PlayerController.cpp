@@ -113,6 +113,10 @@ void PlayerController::UnPause() {
     if (HeadBob* bob = sceneHeadBob()) bob->Enabled = true;
 }
 
+void PlayerController::KeepOnReload(const Component& old) {
+    rotationX = static_cast<const PlayerController&>(old).rotationX;
+}
+
 void PlayerController::OnCreate() {
     CharacterCapsule* capsule = gameObject().GetComponent<CharacterCapsule>();
     characterController = capsule;

@@ -69,6 +69,8 @@ public:
     bool once = false;
 
     void OnCreate() override;
+    // The view's pitch, so a scene file saved while it plays keeps where the player looks.
+    void KeepOnReload(const hf::Component& old) override;
     void OnFrame() override;
 
 private:

@@ -14,6 +14,7 @@ HF_DEFINE_COMPONENT(PlayerRunManager, Component)
 void PlayerRunManager::Describe(TypeBuilder<PlayerRunManager>& t) {
     t.HF_FIELD(slider)
         .Doc("the stamina bar; its value is the stamina")
+        .Needs("running is not limited")
         .HF_FIELD(CanDecrease)
         .Doc("the stamina may drain; false during the cooldown");
 }
@@ -23,8 +24,9 @@ void PlayerRunManager::OnFrame() {
     // Without a bar there is no stamina to count: running is left unlimited.
     if (!bar) {
         if (!reportedNoSlider_)
-            Log::Content("PlayerRunManager on \"" + gameObject().path() +
-                         "\" has no stamina bar (slider): running is not limited");
+            if (!ReportedAtLoad("slider"))
+                Log::Content("PlayerRunManager on \"" + gameObject().path() +
+                             "\" has no stamina bar (slider): running is not limited");
         reportedNoSlider_ = true;
         return;
     }

@@ -18,6 +18,7 @@ void PositionSaver::Describe(TypeBuilder<PositionSaver>& t) {
         .Doc("this checkpoint's number")
         .HF_FIELD(Player)
         .Doc("the player moved here when the level resumes at this checkpoint")
+        .Needs("it never places the player")
         .HF_OP(SavePosition)
         .Doc("marks this checkpoint as the one to return to");
 }
@@ -25,8 +26,9 @@ void PositionSaver::Describe(TypeBuilder<PositionSaver>& t) {
 void PositionSaver::OnStart() {
     LoadNum = engine().store().GetInt("Posision");
     if (!Player) {
-        Log::Content("PositionSaver on \"" + gameObject().path() +
-                     "\" has no Player: it never places the player");
+        if (!ReportedAtLoad("Player"))
+            Log::Content("PositionSaver on \"" + gameObject().path() +
+                         "\" has no Player: it never places the player");
         return;
     }
     if (LoadNum == SaveState) StartSequence("LoadPosition", LoadPosition());
@@ -38,9 +40,8 @@ Sequence PositionSaver::LoadPosition() {
     if (GameObject* player = Player.get()) {
         player->transform().setPosition(transform().position());
         if (Trace& trace = engine().trace(); trace.enabled())
-            trace.Emit("checkpoint", {{"object", gameObject().path()},
-                                      {"number", SaveState},
-                                      {"player", player->path()}});
+            trace.Emit("checkpoint", TracedObject(gameObject(), {{"number", SaveState},
+                                                                 {"player", player->path()}}));
     }
     co_await Seconds(0.2f);
     PlayerController::UnPause();

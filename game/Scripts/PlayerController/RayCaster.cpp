@@ -31,8 +31,8 @@ void traceTarget(const RayCaster& ray, const GameObject* before) {
     if (!trace.enabled()) return;
     const bool nothing = !now || now == ray.TempCollider.get();
     trace.Emit("look",
-               {{"object", ray.gameObject().path()},
-                {"target", nothing ? nlohmann::json(nullptr) : nlohmann::json(now->path())}});
+               TracedObject(ray.gameObject(), {{"target", nothing ? nlohmann::json(nullptr)
+                                                                  : nlohmann::json(now->path())}}));
 }
 }  // namespace
 
@@ -65,6 +65,22 @@ void RayCaster::CheckLookTarget(const Component& target, CheckReport& report) {
         if (c->typeInfo().IsA(Collider::StaticType()))
             solid = solid || !static_cast<const Collider&>(*c).isTrigger ||
                     PhysicsSettings::queriesHitTriggers;
-    if (!solid)
+    if (solid) return;
+    // The ray names the object its collider sits on: one on a child names the child.
+    const Component* below = nullptr;
+    for (const GameObject* child : object.children())
+        if (!below) below = child->GetComponentInChildren(Collider::StaticType());
+    if (below)
+        report.Add(target, "",
+                   "no solid Collider on this object but one on \"" + below->gameObject().path() +
+                       "\": the look ray names that child, never this object");
+    else
         report.Add(target, "", "no solid Collider on this object: the look ray never names it");
+}
+
+void RayCaster::Check(CheckReport& report) const {
+    if (!gameObject().isTemplate() && !gameObject().activeInHierarchy())
+        report.Add(*this, "",
+                   "the object starts inactive: until it is switched on nothing can be pressed, "
+                   "thrown or looked at");
 }

@@ -16,6 +16,8 @@ public:
 
     void OnStart() override;
     void OnPhysicsStep() override;
+    // A look ray that starts switched off.
+    void Check(hf::CheckReport& report) const override;
 
     // What a thing the player uses by looking at it relies on: a look ray in the scene, and a
     // solid collider on its own object, off layer 6 (which the ray passes through).

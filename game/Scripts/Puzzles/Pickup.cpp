@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -25,6 +26,7 @@ void Pickup::Describe(TypeBuilder<Pickup>& t) {
         .Doc("the player's hands")
         .HF_FIELD(Hand)
         .Doc("the hold point; a carried item becomes its child")
+        .Needs("a picked item stays where it lies")
         .HF_FIELD(PickOutTransform)
         .Doc("the point a put-down item is tossed toward")
         .HF_FIELD(PickOutTpTransform)
@@ -43,9 +45,10 @@ RigidBody* Pickup::body() {
     RigidBody* b = gameObject().GetComponent<RigidBody>();
     if (!b && !reportedBody_) {
         reportedBody_ = true;
-        Log::Content("Pickup on \"" + gameObject().path() +
-                     "\" has no RigidBody on its object: it is carried and put down without "
-                     "physics and never tossed");
+        if (!ReportedAtLoad(""))
+            Log::Content("Pickup on \"" + gameObject().path() +
+                         "\" has no RigidBody on its object: it is carried and put down without "
+                         "physics and never tossed");
     }
     return b;
 }
@@ -54,8 +57,9 @@ Collider* Pickup::collider() {
     Collider* c = gameObject().GetComponent<Collider>();
     if (!c && !reportedCollider_) {
         reportedCollider_ = true;
-        Log::Content("Pickup on \"" + gameObject().path() +
-                     "\" has no collider on its object: nothing is switched off while carried");
+        if (!ReportedAtLoad(""))
+            Log::Content("Pickup on \"" + gameObject().path() +
+                         "\" has no collider on its object: nothing is switched off while carried");
     }
     return c;
 }
@@ -76,8 +80,9 @@ void Pickup::Pick() {
         transform().setRotation(hand->transform().rotation());
     } else if (!reportedHand_) {
         reportedHand_ = true;
-        Log::Content("Pickup on \"" + gameObject().path() +
-                     "\" has no Hand: a picked item stays where it lies");
+        if (!ReportedAtLoad("Hand"))
+            Log::Content("Pickup on \"" + gameObject().path() +
+                         "\" has no Hand: a picked item stays where it lies");
     }
     if (Collider* c = collider()) c->SetEnabled(false);
 }
@@ -110,4 +115,13 @@ void Pickup::PickOut() {
 
 void Pickup::DestroyKey() {
     scene().Remove(gameObject());
+}
+
+void Pickup::Check(CheckReport& report) const {
+    if (!gameObject().GetComponent<RigidBody>())
+        report.Add(*this, "",
+                   "no RigidBody on this object: it is carried and put down without physics and "
+                   "never tossed");
+    if (!gameObject().GetComponent<Collider>())
+        report.Add(*this, "", "no collider on this object: nothing is switched off while carried");
 }

@@ -35,6 +35,8 @@ public:
     hf::Ref<hf::GameObject> PickOutTpTransform;
 
     void OnFrame() override;
+    // The body and collider on its own object.
+    void Check(hf::CheckReport& report) const override;
 
     void Pick();
     void PickOut();

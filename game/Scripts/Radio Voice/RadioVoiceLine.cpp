@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -17,6 +18,7 @@ void RadioVoiceLine::Describe(TypeBuilder<RadioVoiceLine>& t) {
         .Doc("seconds between lines")
         .HF_FIELD(audioSource)
         .Doc("the radio's speaker")
+        .Needs("the radio stays silent")
         .HF_FIELD(Voice1)
         .Doc("clip name of the first line")
         .HF_FIELD(Voice2)
@@ -68,7 +70,8 @@ void RadioVoiceLine::play(int number) {
     if (!source) {
         if (!reportedSource_) {
             reportedSource_ = true;
-            Log::Content(where + " has no audioSource: the radio stays silent");
+            if (!ReportedAtLoad("audioSource"))
+                Log::Content(where + " has no audioSource: the radio stays silent");
         }
         return;
     }
@@ -79,10 +82,25 @@ void RadioVoiceLine::play(int number) {
         // An empty slot is a silent turn; the cycle goes on.
         if (!reportedLine_[number - 1]) {
             reportedLine_[number - 1] = true;
-            Log::Content(where + " has no clip in Voice" + std::to_string(number) +
-                         ": that turn is silent");
+            // A radio with no line at all was reported at load on its first slot.
+            if (!ReportedAtLoad("Voice" + std::to_string(number)) && !ReportedAtLoad("Voice1"))
+                Log::Content(where + " has no clip in Voice" + std::to_string(number) +
+                             ": that turn is silent");
         }
         return;
     }
     source->PlayOneShot(clip);
+}
+
+void RadioVoiceLine::Check(CheckReport& report) const {
+    std::vector<int> empty;
+    for (int n = 1; n <= kLines; ++n)
+        if (line(n).empty()) empty.push_back(n);
+    if (static_cast<int>(empty.size()) == kLines) {
+        report.Add(*this, "Voice1", "no Voice1 to Voice10 holds a clip: the radio never speaks");
+        return;
+    }
+    for (int n : empty)
+        report.Add(*this, "Voice" + std::to_string(n),
+                   "left empty: one turn in ten, drawn at random, is silent");
 }

@@ -24,6 +24,8 @@ public:
     int random = 0;  // the number of the line that plays next, 1 to 10
 
     void OnStart() override;
+    // Its lines: an empty slot is a silent turn.
+    void Check(hf::CheckReport& report) const override;
 
 private:
     hf::Sequence TimeReset();

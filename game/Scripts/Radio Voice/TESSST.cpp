@@ -15,6 +15,7 @@ HF_DEFINE_COMPONENT(TESSST, Component)
 void TESSST::Describe(TypeBuilder<TESSST>& t) {
     t.HF_FIELD(audioSource)
         .Doc("the speaker the drawn track plays on")
+        .Needs("the drawn track is not played")
         .HF_FIELD(musicClips)
         .Doc("the tracks to draw from, numbered from 1");
 }
@@ -31,8 +32,9 @@ void TESSST::OnStart() {
     }
     AudioSource* source = audioSource.get();
     if (!source) {
-        Log::Content("TESSST on \"" + gameObject().path() +
-                     "\" has no audioSource: the drawn track is not played");
+        if (!ReportedAtLoad("audioSource"))
+            Log::Content("TESSST on \"" + gameObject().path() +
+                         "\" has no audioSource: the drawn track is not played");
         return;
     }
     if (musicClips[n - 1].empty()) {

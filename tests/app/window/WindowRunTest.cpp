@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/WindowRun.h"
 #include "helpers/RunHushfall.h"
 #include "helpers/Xvfb.h"
 
@@ -55,18 +56,18 @@ TEST(WindowRun, PlaysAScriptedRunAndSavesItsScreenshots) {
         {"the shipped walk, every 30 frames of 60",
          {"--scene", "TestLevel", "--input", kContent + "/input/TestLevel-walk.json", "--frames",
           "60", "--screenshot-every", "30"},
-         {"TestLevel-30.png", "TestLevel-60.png"},
+         {"TestLevel-000030.png", "TestLevel-000060.png"},
          {1280, 720}},
         {"a smaller window",
          {"--scene", "TestLevel", "--size", "640x360", "--fixed-dt", "--frames", "3",
           "--screenshot-every", "3"},
-         {"TestLevel-3.png"},
+         {"TestLevel-000003.png"},
          {640, 360}},
         // The game quits in its frame 10, before the 120 frames asked for.
         {"the game quits",
          {"--scene", "Small", "--content", kData, "--input", kData + "/input/QuitEarly.json",
           "--frames", "120", "--screenshot-every", "5"},
-         {"Small-5.png", "Small-10.png"},
+         {"Small-000005.png", "Small-000010.png"},
          {1280, 720}},
     };
     for (const Case& c : cases) {
@@ -94,6 +95,14 @@ TEST(WindowRun, PlaysAScriptedRunAndSavesItsScreenshots) {
             EXPECT_EQ(size.height, c.size.height) << shot;
         }
     }
+}
+
+// Screenshot names sort by frame: frame 5 before frame 10, in a long run as in a short one.
+TEST(WindowRun, ScreenshotFramesHaveOneWidthPerRun) {
+    EXPECT_EQ(ScreenshotFrame(5, 120), "000005");
+    EXPECT_EQ(ScreenshotFrame(10, std::nullopt), "000010");
+    EXPECT_EQ(ScreenshotFrame(60, 2'000'000), "0000060");
+    EXPECT_EQ(ScreenshotFrame(2'000'000, 2'000'000), "2000000");
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The trace stays readable: a value eased along frame after frame is written when it starts and
-// when it settles, and a run can keep only the events it asks for.
+// when it settles, a run can keep only the events it asks for, and copies of one template are
+// told apart by their ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/Services.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 
 namespace hf {
@@ -109,6 +113,39 @@ TEST(Trace, KeepOnlyDropsEveryOtherEvent) {
     std::vector<std::string> events;
     for (const nlohmann::json& l : engine.trace().lines()) events.push_back(l["event"]);
     EXPECT_EQ(events, (std::vector<std::string>{"keep", "bar"}));
+}
+
+// Two wanderers copied from one template share their paths; the lines about them carry each
+// copy's id (the one its object_created line gave), and the lines about level objects do not.
+TEST(Trace, LinesAboutCopiesCarryTheCopysId) {
+    AppEngine engine({});
+    engine.trace().KeepInMemory(true);
+    Scene& scene = engine.NewScene("Level");
+    auto animated = [](GameObject& o) {
+        o.AddComponent<Animator>()->states = {AnimatorState{"Idle", 1, true, {}}};
+    };
+    GameObject* wanderer = scene.CreateTemplate("Wanderer");
+    animated(*wanderer);
+    animated(*scene.CreateObject("Body", wanderer));
+    GameObject* door = scene.CreateObject("Door");
+    animated(*door);
+    scene.Enter(*door);
+    GameObject* first = scene.Instantiate(*wanderer);
+    GameObject* second = scene.Instantiate(*wanderer);
+    engine.Frame(1.0f / 60);
+
+    std::vector<std::string> played;
+    for (const nlohmann::json& l : engine.trace().lines())
+        if (l["event"] == "anim_play")
+            played.push_back(l["object"].get<std::string>() +
+                             (l.contains("id") ? "#" + l["id"].dump() : ""));
+    std::sort(played.begin(), played.end());
+    const auto id = [](const GameObject* o) { return "#" + std::to_string(o->id()); };
+    std::vector<std::string> expected = {"Door", "Wanderer" + id(first), "Wanderer" + id(second),
+                                         "Wanderer/Body" + id(first->children()[0]),
+                                         "Wanderer/Body" + id(second->children()[0])};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(played, expected);
 }
 
 }  // namespace

@@ -509,5 +509,99 @@ TEST_F(ScriptedInputScene, LookAtAMissingObjectLogsAndTurnsNothing) {
                                                "no object at path \"Ghost\""});
 }
 
+// Entries the file alone shows can never fire: each is named with the reason, and entries that
+// merely wait (on another entry, on a value that can come) are not.
+TEST(ScriptedInput, EntriesThatCanNeverFireAreNamed) {
+    TraceVocabulary vocabulary;
+    vocabulary.events = {"input", "ai_state", "object_activated"};
+    vocabulary.values["ai_state"]["state"] = {"Seen", "ChasingPlayer"};
+    auto tap = [](json after) { return json{{"after", after}, {"key", "E"}, {"tap", true}}; };
+    auto onEntry = [&](int entry) { return tap({{"event", "input"}, {"entry", entry}}); };
+    const json first = {{"frame", 1}, {"key", "E"}, {"tap", true}};
+    struct NeverCase {
+        const char* name;
+        json events;
+        std::vector<std::string> lines;  // after "timeline.json: entry "
+    };
+    const NeverCase cases[] = {
+        {"a wait on its own line",
+         {first, onEntry(1)},
+         {"1, field \"after\": waits for its own \"input\" line, which it writes only when it "
+          "fires: it never fires"}},
+        {"two entries waiting on each other",
+         {first, onEntry(2), onEntry(1)},
+         {"1, field \"after\": waits for its own \"input\" line (through entry 2), which it "
+          "writes only when it fires: it never fires",
+          "2, field \"after\": waits for its own \"input\" line (through entry 1), which it "
+          "writes only when it fires: it never fires"}},
+        {"a wait on an entry the file does not have",
+         {first, onEntry(5)},
+         {"1, field \"after\": waits for the \"input\" line of entry 5, and the file has entries "
+          "0 to 1: it never fires"}},
+        {"an event the trace never writes",
+         {tap({{"event", "ai_states"}, {"state", "Seen"}})},
+         {"0, field \"after\": waits for a \"ai_states\" line, and the trace has no such event "
+          "(docs/trace-format.md): it never fires"}},
+        {"a state no enemy has",
+         {tap({{"event", "ai_state"}, {"state", "Chasing"}})},
+         {"0, field \"after\": waits for a \"ai_state\" line with state \"Chasing\", which never "
+          "comes (it is one of \"ChasingPlayer\", \"Seen\"): it never fires"}},
+        {"waits that can end",
+         {first, onEntry(0), onEntry(1), tap({{"event", "ai_state"}, {"state", "Seen"}}),
+          tap({{"event", "object_activated"}, {"object", "Lamp"}})},
+         {}},
+    };
+    for (const NeverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto input = ScriptedInput::FromJson({{"events", c.events}}, "timeline.json", error);
+        ASSERT_TRUE(input) << error;
+        std::vector<std::string> expected;
+        for (const std::string& line : c.lines) expected.push_back("timeline.json: entry " + line);
+        EXPECT_EQ(input->NeverFiring(vocabulary), expected);
+    }
+}
+
+// A look while the player is frozen asks for a turn that the controller never makes; it is named
+// once the look is over, and a look the player takes is not.
+TEST(ScriptedInput, ALookThePlayerCouldNotTakeIsNamed) {
+    struct FrozenCase {
+        const char* name;
+        bool frozen;
+        int frames;
+        std::vector<std::string> lines;
+    };
+    const std::string swallowed =
+        "test: entry 0, field \"lookAt\": the look at \"Post\" never turned the view: the player "
+        "was frozen (a menu, a cutscene, the tape menu) for all its frames";
+    const FrozenCase cases[] = {
+        {"frozen through a long look", true, 6, {swallowed}},
+        {"frozen through a one-frame look", true, 1, {swallowed}},
+        {"free to look", false, 6, {}},
+    };
+    for (const FrozenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PlayerRig rig;
+        rig.AddPlayer();
+        rig.Settle();
+        rig.Box("Post", rig.cameraObject->transform().position() + Vec3{5, 0, 0},
+                {0.2f, 0.2f, 0.2f});
+        std::string error;
+        auto input = ScriptedInput::FromJson({{"events",
+                                               {{{"frame", rig.engine.time().frame + 1},
+                                                 {"lookAt", "Post"},
+                                                 {"frames", c.frames}}}}},
+                                             "test", error);
+        ScriptedInput& timeline = *input;
+        rig.engine.setInput(std::move(input));
+        if (c.frozen) PlayerController::Pause();
+        rig.Frames(c.frames);
+        EXPECT_TRUE(timeline.SwallowedLooks().empty()) << "the last frame is judged in the next";
+        rig.Frames(2);
+        EXPECT_EQ(timeline.SwallowedLooks(), c.lines);
+        PlayerController::UnPause();
+    }
+}
+
 }  // namespace
 }  // namespace hf

@@ -320,8 +320,9 @@ TEST(AmbientMusic, AWatchedEnemyWithoutItsTrackLeavesTheMusicAndCollidersAloneAn
     stage.Chase("Radio");
     stage.Frames(30);
     EXPECT_EQ(stage.Reported(),
-              std::vector<std::string>{"AmbientMusicManager on \"Music\" has no Action_Radio for "
-                                       "Radio: its chase keeps the ambient music"});
+              std::vector<std::string>{"Level.json: object \"Music\", component AmbientMusicManager, "
+                                       "field \"Action_Radio\": left empty while Ai_Radio is "
+                                       "watched: its chase keeps the ambient music"});
     // The other watched enemies still get their tracks.
     stage.Chase("Tv");
     stage.Frames(1);

@@ -246,15 +246,20 @@ TEST(CassetteTape, MissingPiecesAreReportedOnceAndLeaveTheRestWorking) {
     };
     const Case cases[] = {
         {"a player without its speaker", "Deck", 3, "Speaker",
-         "CassetPlayer on \"Deck\" has no Speaker: tapes are not played"},
+         "Room.json: object \"Deck\", component CassetPlayer, field \"Speaker\": left empty: "
+         "tapes are not played"},
         {"a player without its menu", "Deck", 3, "MenuCanvas",
-         "CassetPlayer on \"Deck\" has no MenuCanvas: the tape menu cannot be shown"},
+         "Room.json: object \"Deck\", component CassetPlayer, field \"MenuCanvas\": left empty: "
+         "the tape menu cannot be shown"},
         {"a deck without its sound", "Deck", 2, "TapeSound",
-         "TapePlaying on \"Deck\" has no TapeSound: the deck does not animate"},
+         "Room.json: object \"Deck\", component TapePlaying, field \"TapeSound\": left empty: the "
+         "deck does not animate"},
         {"a deck without its animator", "Deck", 2, "TapeAnimator",
-         "TapePlaying on \"Deck\" has no TapeAnimator: the deck does not animate"},
+         "Room.json: object \"Deck\", component TapePlaying, field \"TapeAnimator\": left empty: "
+         "the deck does not animate"},
         {"a tape without its key", "Tape1", 1, "MusicName",
-         "Casset on \"Tape1\" has no MusicName: the tape stays in the level every time"},
+         "Room.json: object \"Tape1\", component Casset, field \"MusicName\": left empty: the tape "
+         "stays in the level every time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,10 +294,10 @@ TEST(CassetteTape, ASlotWithoutItsButtonOrPictureUnlocksWhatItHas) {
     auto* check = stage.Get<CheckMusicAvailable>("Menu/Slot1");
     check->Available();
     EXPECT_EQ(stage.Reported(),
-              (Lines{"CheckMusicAvailable on \"Menu/Slot1\" has no Button on its object: the slot "
-                     "cannot be pressed",
-                     "CheckMusicAvailable on \"Menu/Slot1\" has no Image on its object: the slot "
-                     "keeps its look"}));
+              (Lines{"Room.json: object \"Menu/Slot1\", component CheckMusicAvailable: no Button "
+                     "on this object: the slot cannot be pressed",
+                     "Room.json: object \"Menu/Slot1\", component CheckMusicAvailable: no Image on "
+                     "this object: the slot keeps its look"}));
 }
 
 TEST(CassetteTape, SaveintWithoutAKeyStoresNothingAndIsReportedOnce) {

@@ -156,8 +156,8 @@ TEST(CoinManager, WithoutItsTextTheBalanceIsStillStoredAndTheGapReportedOnce) {
     CoinManager::Coinbalance = 40;
     stage.Frames(3);
     EXPECT_EQ(stage.store().GetInt("Coins"), 40);
-    EXPECT_EQ(stage.Reported(), Lines{"CoinManager on \"Bank\" has no CoinText: the balance is "
-                                      "kept but not shown"});
+    EXPECT_EQ(stage.Reported(), Lines{"Level.json: object \"Bank\", component CoinManager, field "
+                                      "\"CoinText\": left empty: the balance is kept but not shown"});
 }
 
 TEST(CoinCatcher, EachFindAddsTwoThousandAndTheBalanceNeverWraps) {
@@ -338,9 +338,11 @@ TEST(ItemReciver, AVendorWithoutItsScreenOrVoiceStillSellsAndReportsEachGapOnce)
     };
     const Case cases[] = {
         {"no screen", "CoinTv",
-         "ItemReciver on \"Vendor\" has no CoinTv: a refused sale shows nothing"},
+         "Level.json: object \"Vendor\", component ItemReciver, field \"CoinTv\": left empty: a "
+         "refused sale shows nothing"},
         {"no voice", "TvWomanComponent",
-         "ItemReciver on \"Vendor\" has no TvWomanComponent: a refused sale says nothing"},
+         "Level.json: object \"Vendor\", component ItemReciver, field \"TvWomanComponent\": left "
+         "empty: a refused sale says nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -253,8 +253,11 @@ TEST(Cutscene, WithoutATimelineRunChangesNothingAndSaysSoOnce) {
     EXPECT_FALSE(l.fade());
     const auto lines = l.Lines("content");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["message"],
-              "Cutscene on \"Intro\" has no playableDirector (a TimelinePlayer): it does not run");
+    // Said once, when the level loads, and not again when the cutscene is asked to run.
+    const std::string message = lines[0]["message"];
+    EXPECT_TRUE(message.ends_with("/scenes/Level.json: object \"Intro\", component Cutscene, field "
+                                  "\"playableDirector\": left empty: the cutscene does not run"))
+        << message;
 }
 
 TEST(Cutscene, WithoutAFadeOrTouchUIItStillPlaysAndSaysSoOncePerPiece) {
@@ -271,14 +274,18 @@ TEST(Cutscene, WithoutAFadeOrTouchUIItStillPlaysAndSaysSoOncePerPiece) {
     EXPECT_FALSE(PlayerController::isPause);
     EXPECT_TRUE(l.in().touchControlsVisible());
     EXPECT_EQ(l.witness().seen.size(), 1u);
+    // Said once each, when the level loads; the scene file's path comes first.
     std::vector<std::string> messages;
-    for (const json& line : l.Lines("content")) messages.push_back(line["message"]);
+    for (const json& line : l.Lines("content")) {
+        const std::string m = line["message"];
+        messages.push_back(m.substr(m.find("object ")));
+    }
     EXPECT_EQ(messages,
               (std::vector<std::string>{
-                  "Cutscene on \"Intro\" has no CutsceneFade (an Animator): the cutscene plays "
-                  "without a fade",
-                  "Cutscene on \"Intro\" has no TouchUI: only the input layer's touch controls "
-                  "are hidden"}));
+                  "object \"Intro\", component Cutscene, field \"TouchUI\": left empty: only the "
+                  "input layer's touch controls are hidden",
+                  "object \"Intro\", component Cutscene, field \"CutsceneFade\": left empty: the "
+                  "cutscene plays without a fade"}));
 }
 
 // The cutscene on its own object, apart from the timeline it plays on "Intro".

@@ -52,7 +52,7 @@ TEST(CanResume, WithoutItsButtonItSaysSoOnce) {
     w.store().SetInt("CanResume", 1);
     w.Load("Menu");
     w.Frames(10);
-    EXPECT_EQ(w.ContentAbout("CanResume on \"Canvas\" has no ResumeButton"), 1);
+    EXPECT_EQ(w.ContentAbout("\"Canvas\", component CanResume, field \"ResumeButton\": left empty"), 1);
     EXPECT_FALSE(w.Object("Canvas/Resume")->activeSelf());
 }
 

@@ -432,9 +432,11 @@ TEST(Menu_Player, TheCommunityButtonsOpenTheAddressesOfTheBuildAndExitQuits) {
 
 TEST(Menu_Player, WithoutItsReferencesEveryButtonStillWorksOrDoesNothing) {
     Menu m({}, MenuScene(true, false));
-    EXPECT_EQ(m.ContentAbout("Menu_Player on \"Menu\" misses GameScene PlayerM PlayerO Volume "
-                             "Fade LoadMessage"),
-              1);
+    for (const char* field : {"GameScene", "PlayerM", "PlayerO", "Volume", "Fade", "LoadMessage"})
+        EXPECT_EQ(m.ContentAbout(std::string("\"Menu\", component Menu_Player, field \"") + field +
+                                 "\": left empty"),
+                  1)
+            << field;
     EXPECT_EQ(m.quality(), 2);
     EXPECT_EQ(m.store().GetInt("First Time"), 1);
     Menu_Player& menu = *m.menu();
@@ -445,7 +447,7 @@ TEST(Menu_Player, WithoutItsReferencesEveryButtonStillWorksOrDoesNothing) {
     menu.startGame();
     m.Frames(200);
     EXPECT_EQ(m.scene().name(), "Menu") << "no game scene named: nothing to load";
-    EXPECT_EQ(m.ContentAbout("Menu_Player"), 1) << "said once, at the start";
+    EXPECT_EQ(m.ContentAbout("Menu_Player"), 5) << "said once each, at the load";
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(Resoletion, AListThatOutlivesItsComponentChangesNothingWhenChosen) {
 TEST(Resoletion, WithoutItsListItSaysSoOnce) {
     Options o(false);
     o.Frames(10);
-    EXPECT_EQ(o.ContentAbout("Resoletion on \"Options\" has no resolutionDropdown"), 1);
+    EXPECT_EQ(o.ContentAbout("\"Options\", component Resoletion, field \"resolutionDropdown\": left empty"), 1);
     EXPECT_EQ(o.Find<hf::Dropdown>("Options/List")->options.size(), 3u);
 }
 

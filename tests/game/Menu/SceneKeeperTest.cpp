@@ -99,7 +99,7 @@ TEST(SceneKeeper, WithoutAMusicManagerItStillRecordsAndSaysSoOnce) {
     w.Write("Cellar", scene);
     w.Load("Cellar");
     w.Frames(30);
-    EXPECT_EQ(w.ContentAbout("SceneKeeper on \"Keeper\" has no Ambient music manager"), 1);
+    EXPECT_EQ(w.ContentAbout("\"Keeper\", component SceneKeeper, field \"Ambient\": left empty"), 1);
     EXPECT_EQ(w.store().GetString("SavedScene"), "Cellar");
     EXPECT_EQ(w.store().GetInt("CanResume"), 1);
 }

@@ -139,9 +139,9 @@ TEST(InvokerTimer, MissingPartsAreReportedOnceAndTheCountdownStillEnds) {
         timer->StartTimer();
         level.Frames(60);
         EXPECT_EQ(level.Pings(), 2);
-        EXPECT_EQ(level.ContentLinesAbout("\"Timer1\" has no Animator"), 1);
-        EXPECT_EQ(level.ContentLinesAbout("\"Timer1\" has no TikTokAudio"), 1);
-        EXPECT_EQ(level.ContentLinesAbout("\"Timer1\" has no RingAudio"), 1);
+        EXPECT_EQ(level.ContentLinesAbout("\"Timer1\", component InvokerTimer, field \"anim\": no Animator"), 1);
+        EXPECT_EQ(level.ContentLinesAbout("\"Timer1\", component InvokerTimer, field \"TikTokAudio\": left empty"), 1);
+        EXPECT_EQ(level.ContentLinesAbout("\"Timer1\", component InvokerTimer, field \"RingAudio\": left empty"), 1);
     }
     {
         SCOPED_TRACE("a countdown of 0 seconds has no animator rate and ends on the next frame");
@@ -152,7 +152,7 @@ TEST(InvokerTimer, MissingPartsAreReportedOnceAndTheCountdownStillEnds) {
         EXPECT_EQ(level.Get<hf::Animator>("Timer1")->GetFloat("speed"), 0);
         level.Frames(1);
         EXPECT_EQ(level.Pings(), 1);
-        EXPECT_EQ(level.ContentLinesAbout("\"Timer1\" has a MaxTime of 0 or less"), 1);
+        EXPECT_EQ(level.ContentLinesAbout("\"Timer1\", component InvokerTimer, field \"MaxTime\": 0 or less"), 1);
     }
 }
 

@@ -381,8 +381,10 @@ TEST(PauseGame, WithoutItsMenuThePauseKeyDoesNothingAndSaysSoOnce) {
     EXPECT_TRUE(l.in().touchControlsVisible());
     const auto lines = l.Lines("content");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["message"],
-              "PauseGame on \"Pause\" has no Canvas (the pause menu): the pause key does nothing");
+    const std::string message = lines[0]["message"];
+    EXPECT_TRUE(message.ends_with("/scenes/Level.json: object \"Pause\", component PauseGame, field "
+                                  "\"Canvas\": left empty: the pause key does nothing"))
+        << message;
 }
 
 TEST(PauseGame, WithoutItsTouchUITheMenuStillHidesTheLayersControls) {
@@ -394,8 +396,8 @@ TEST(PauseGame, WithoutItsTouchUITheMenuStillHidesTheLayersControls) {
     };
     const Case cases[] = {
         {"no TouchUI", nullptr, "Pause",
-         "PauseGame on \"Pause\" has no TouchUI: only the input layer's touch controls are "
-         "hidden"},
+         "/scenes/Level.json: object \"Pause\", component PauseGame, field \"TouchUI\": left "
+         "empty: only the input layer's touch controls are hidden"},
         {"the TouchUI holds the menu", "TouchUI", "TouchUI/Stick",
          "PauseGame on \"TouchUI/Stick\": TouchUI \"TouchUI\" holds the pause menu itself; it is "
          "left showing so the pause key can close the menu"},
@@ -428,7 +430,8 @@ TEST(PauseGame, WithoutItsTouchUITheMenuStillHidesTheLayersControls) {
         EXPECT_TRUE(l.in().touchControlsVisible());
         const auto lines = l.Lines("content");
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0]["message"], c.message);
+        const std::string message = lines[0]["message"];
+        EXPECT_TRUE(message.ends_with(c.message)) << message;
     }
 }
 

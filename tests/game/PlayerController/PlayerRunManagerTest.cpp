@@ -162,7 +162,7 @@ TEST(PlayerRunManager, WithoutABarRunningIsNotLimitedAndItSaysSoOnce) {
         level.engine.Frame(kFrame);
     }
     EXPECT_TRUE(PlayerController::CanRun);
-    EXPECT_EQ(level.ContentLinesAbout("\"Stamina\" has no stamina bar"), 1);
+    EXPECT_EQ(level.ContentLinesAbout("\"Stamina\", component PlayerRunManager, field \"slider\": left empty"), 1);
 }
 
 TEST(PlayerRunManager, TheControllerWalksDuringTheCooldownAndRunsAgainAfterIt) {

@@ -128,7 +128,7 @@ TEST(PositionSaver, ACheckpointWithoutAPlayerDoesNothing) {
     EXPECT_FALSE(PlayerController::isPause);
     w.Frames(30);
     ExpectStandingAt(w, {0, 1, 0});
-    EXPECT_EQ(w.ContentAbout("PositionSaver on \"A\" has no Player"), 1);
+    EXPECT_EQ(w.ContentAbout("\"A\", component PositionSaver, field \"Player\": left empty"), 1);
     w.Find<PositionSaver>("A")->SavePosition();
     EXPECT_EQ(w.store().GetInt("Posision"), 0) << "it still marks itself reached";
 }

@@ -236,7 +236,7 @@ TEST(Pickup, AnItemMissingAPieceIsStillCarriedAndSaysSoOnce) {
         ExpectNear(rig.crate->transform().position(), kDrop);
         EXPECT_TRUE(rig.collider()->enabled);
         EXPECT_EQ(rig.level.Pings(), 1);
-        EXPECT_EQ(rig.level.ContentLinesAbout("Crate\" has no RigidBody"), 1);
+        EXPECT_EQ(rig.level.ContentLinesAbout("Crate\", component Pickup: no RigidBody on this object"), 1);
     }
     {
         SCOPED_TRACE("no collider: the body still switches and the toss still flies");
@@ -246,7 +246,7 @@ TEST(Pickup, AnItemMissingAPieceIsStillCarriedAndSaysSoOnce) {
         rig.level.Press();
         EXPECT_FALSE(rig.body()->isKinematic);
         ExpectNear(rig.body()->velocity(), glm::normalize(Vec3{0, 1, 2.5f}) * 2.0f);
-        EXPECT_EQ(rig.level.ContentLinesAbout("Crate\" has no collider"), 1);
+        EXPECT_EQ(rig.level.ContentLinesAbout("Crate\", component Pickup: no collider on this object"), 1);
     }
     {
         SCOPED_TRACE("no hand: it stays where it lies, out of physics, until put down");
@@ -259,7 +259,7 @@ TEST(Pickup, AnItemMissingAPieceIsStillCarriedAndSaysSoOnce) {
         EXPECT_EQ(rig.crate->parent(), nullptr);
         ExpectNear(rig.crate->transform().position(), lying);
         EXPECT_FALSE(rig.collider()->enabled);
-        EXPECT_EQ(rig.level.ContentLinesAbout("Crate\" has no Hand"), 1);
+        EXPECT_EQ(rig.level.ContentLinesAbout("Crate\", component Pickup, field \"Hand\": left empty"), 1);
         rig.level.Press();
         ExpectNear(rig.crate->transform().position(), kDrop);
     }

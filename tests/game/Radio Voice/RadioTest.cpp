@@ -113,14 +113,16 @@ TEST(RadioVoiceLine, AnEmptySlotIsASilentTurnReportedOnceAndTheCycleGoesOn) {
     ASSERT_GT(spoken, 0);
     ASSERT_FALSE(silent.empty());
     EXPECT_EQ(stage.lines().size(), static_cast<std::size_t>(spoken));
+    // Every empty slot is said once, when the level loads, whether or not it is drawn.
     const Lines reported = stage.Reported();
-    for (int n : silent)
+    for (int n = 6; n <= 10; ++n)
         EXPECT_EQ(std::count(reported.begin(), reported.end(),
-                             "RadioVoiceLine on \"Radio\" has no clip in Voice" +
-                                 std::to_string(n) + ": that turn is silent"),
+                             "Level.json: object \"Radio\", component RadioVoiceLine, field \"Voice" +
+                                 std::to_string(n) +
+                                 "\": left empty: one turn in ten, drawn at random, is silent"),
                   1)
             << "Voice" << n;
-    EXPECT_EQ(reported.size(), silent.size());
+    EXPECT_EQ(reported.size(), 5u);
 }
 
 TEST(RadioVoiceLine, TheCycleEndsWithTheRadiosObjectAndDoesNotStartAgain) {
@@ -146,7 +148,8 @@ TEST(RadioVoiceLine, WithoutASpeakerItStillDrawsAndReportsOnce) {
     }
     EXPECT_GT(draws.size(), 1u);
     EXPECT_EQ(stage.Reported(),
-              Lines{"RadioVoiceLine on \"Radio\" has no audioSource: the radio stays silent"});
+              Lines{"Level.json: object \"Radio\", component RadioVoiceLine, field \"audioSource\": "
+                    "left empty: the radio stays silent"});
 }
 
 // A speaker and the random-track component with `tracks` (names of 1-second clips).
@@ -209,8 +212,8 @@ TEST(TESSST, WithoutASpeakerTheDrawnNumberIsStillLoggedAndTheGapReported) {
     stage.Frames(1);
     const int n = hf::Random(1).Range(1, 3);
     EXPECT_EQ(stage.LogsAt("info"), Lines{"Random Number: " + std::to_string(n)});
-    EXPECT_EQ(stage.Reported(), Lines{"TESSST on \"Jukebox\" has no audioSource: the drawn track "
-                                      "is not played"});
+    EXPECT_EQ(stage.Reported(), Lines{"Level.json: object \"Jukebox\", component TESSST, field "
+                                      "\"audioSource\": left empty: the drawn track is not played"});
 }
 
 }  // namespace

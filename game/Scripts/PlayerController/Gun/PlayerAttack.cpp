@@ -50,7 +50,7 @@ void PlayerAttack::OnStart() {
         store.SetInt("Power", 45);
     }
     ray = scene().FindComponent<RayCaster>();
-    if (!ray)
+    if (!ray && !ReportedAtLoad("ray"))
         Log::Content("PlayerAttack on \"" + gameObject().path() +
                      "\" finds no RayCaster in the scene: the stick swings but never hits");
     previousPosition = transform().position();

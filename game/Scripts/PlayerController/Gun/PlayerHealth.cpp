@@ -19,12 +19,16 @@ HF_DEFINE_COMPONENT(PlayerHealth, Component)
 void PlayerHealth::Describe(TypeBuilder<PlayerHealth>& t) {
     t.HF_FIELD(HealthReference)
         .Doc("the player's health meter")
+        .Needs("the death skips the steps that need it")
         .HF_FIELD(AttackComponent)
         .Doc("the stick, put away at death")
+        .Needs("the death skips the steps that need it")
         .HF_FIELD(FadeAnimator)
         .Doc("the screen fade, whose bool Fade darkens it")
+        .Needs("the death skips the steps that need it")
         .HF_FIELD(DieCutscene)
         .Doc("the cutscene played as the death begins")
+        .Needs("the death skips the steps that need it")
         .HF_FIELD(dying)
         .Doc("the death has begun")
         .HF_OP(ForceDie)
@@ -38,10 +42,10 @@ void PlayerHealth::Describe(TypeBuilder<PlayerHealth>& t) {
 void PlayerHealth::OnStart() {
     // Said once here; the steps that need a missing piece skip it quietly later.
     std::string missing;
-    if (!HealthReference) missing += " HealthReference";
-    if (!AttackComponent) missing += " AttackComponent";
-    if (!FadeAnimator) missing += " FadeAnimator";
-    if (!DieCutscene) missing += " DieCutscene";
+    if (!HealthReference && !ReportedAtLoad("HealthReference")) missing += " HealthReference";
+    if (!AttackComponent && !ReportedAtLoad("AttackComponent")) missing += " AttackComponent";
+    if (!FadeAnimator && !ReportedAtLoad("FadeAnimator")) missing += " FadeAnimator";
+    if (!DieCutscene && !ReportedAtLoad("DieCutscene")) missing += " DieCutscene";
     if (!missing.empty())
         Log::Content("PlayerHealth on \"" + gameObject().path() + "\" misses" + missing +
                      ": the steps that need them are skipped");
@@ -62,8 +66,7 @@ void PlayerHealth::OnFrame() {
     if (!meter || meter->currentHealth > 0) return;
     dying = true;
     if (Trace& trace = engine().trace(); trace.enabled())
-        trace.Emit("player_death",
-                   {{"object", gameObject().path()}, {"health", meter->currentHealth}});
+        trace.Emit("player_death", TracedObject(gameObject(), {{"health", meter->currentHealth}}));
     StartSequence("Die", Die());
 }
 

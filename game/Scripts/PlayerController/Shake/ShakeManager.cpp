@@ -13,8 +13,10 @@ HF_DEFINE_COMPONENT(ShakeManager, Component)
 void ShakeManager::Describe(TypeBuilder<ShakeManager>& t) {
     t.HF_FIELD(ShakeTemplate)
         .Doc("the shake source each period copies")
+        .Needs("nothing is spawned")
         .HF_FIELD(ShakeSpawnPlace)
         .Doc("the parent of every copy")
+        .Needs("nothing is spawned")
         .HF_FIELD(timer)
         .Doc("seconds since the last copy")
         .HF_FIELD(second)
@@ -32,7 +34,7 @@ void ShakeManager::OnFrame() {
     GameObject* place = ShakeSpawnPlace.get();
     // Without a template or a parent the period still runs; only the copy is left out.
     if (!original || !place) {
-        if (!reported_)
+        if (!reported_ && !ReportedAtLoad(original ? "ShakeSpawnPlace" : "ShakeTemplate"))
             Log::Content("ShakeManager on \"" + gameObject().path() +
                          "\": ShakeTemplate or ShakeSpawnPlace is not set; nothing is spawned");
         reported_ = true;

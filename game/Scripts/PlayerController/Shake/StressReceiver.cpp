@@ -40,8 +40,7 @@ float smoothNoise(double x, std::uint32_t seed) {
 void traceTrauma(const StressReceiver& receiver) {
     Trace& trace = receiver.engine().trace();
     if (trace.enabled())
-        trace.Emit("shake",
-                   {{"object", receiver.gameObject().path()}, {"trauma", receiver.trauma()}});
+        trace.Emit("shake", TracedObject(receiver.gameObject(), {{"trauma", receiver.trauma()}}));
 }
 
 }  // namespace

@@ -329,7 +329,11 @@ TEST(PlayerHealth, ADeathThatStaysAtZeroRunsOneCutscene) {
 
 TEST(PlayerHealth, WithoutItsReferencesTheDeathStillReachesGameOver) {
     Level level({.references = false});
-    EXPECT_EQ(level.ContentAbout("\"Player\" misses AttackComponent FadeAnimator DieCutscene"), 1);
+    for (const char* field : {"AttackComponent", "FadeAnimator", "DieCutscene"})
+        EXPECT_EQ(level.ContentAbout(std::string("\"Player\", component PlayerHealth, field \"") +
+                                     field + "\": left empty"),
+                  1)
+            << field;
     level.meter()->GetDamage(50);
     level.Frames(1);
     EXPECT_TRUE(PlayerController::isPause) << "held without a cutscene too";
@@ -338,7 +342,8 @@ TEST(PlayerHealth, WithoutItsReferencesTheDeathStillReachesGameOver) {
     EXPECT_EQ(level.FramesUntilSceneLeaves("Level1"), gameOver);
     EXPECT_EQ(level.scene().name(), "GameOver");
     EXPECT_TRUE(PlayerController::isPause);
-    EXPECT_EQ(level.ContentAbout("PlayerHealth on"), 1) << "said once, at the start";
+    EXPECT_EQ(level.ContentAbout("component PlayerHealth"), 3) << "said once each, at the load";
+    EXPECT_EQ(level.ContentAbout("PlayerHealth on"), 0) << "and not again in play";
 }
 
 // The death cutscene is named by its object, or by object and component; anything that is not a
@@ -397,7 +402,8 @@ TEST(PlayerHealth, WithoutAMeterNothingIsWatchedAndNothingFails) {
     w.Frames(300);
     EXPECT_EQ(w.scene().name(), "Bare");
     EXPECT_EQ(w.store().GetInt("Health"), 70) << "the new maximum is still kept";
-    EXPECT_EQ(w.ContentAbout("\"Player\" misses HealthReference"), 1);
+    EXPECT_EQ(w.ContentAbout("\"Player\", component PlayerHealth, field \"HealthReference\": left empty"),
+              1);
 }
 
 }  // namespace
