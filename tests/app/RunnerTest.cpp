@@ -750,8 +750,9 @@ TEST(Runner, CheckSeesWhatARunWouldReport) {
         {"a menu whose new game loads a misspelt scene",
          R"({"objects": [{"name": "Menu", "components": [
              {"type": "Animator", "parameters": [{"name": "Mod", "type": "int"}]}, {"type": "Slider"},
+             {"type": "Text"},
              {"type": "Menu_Player", "GameScene": "Cabn", "PlayerM": "Menu", "PlayerO": "Menu",
-              "Volume": "Menu", "Fade": "Menu"}]}]})",
+              "Volume": "Menu", "Fade": "Menu", "LoadMessage": "Menu"}]}]})",
          {"\"Menu\", component Menu_Player, field \"GameScene\": no scene \"Cabn\" to load: a new "
           "game goes nowhere"}},
         {"credits that end in a misspelt scene",

@@ -325,7 +325,7 @@ TEST(SceneCheck, ATemplateThatCopiesItselfNamesTheComponentThatCopiesIt) {
       { "name": "Nest", "components": [
           { "type": "SpawnEnemy", "enemyTemplates": ["@Egg"], "player": "Player" },
           { "type": "ShakeManager", "ShakeTemplate": "@Egg", "ShakeSpawnPlace": "Shake" } ] },
-      { "name": "Egg" } ])");
+      { "name": "Egg", "tag": "Enemy" } ])");
     const std::vector<std::string> lines = {
         Where("@Wanderer/Brood", "SpawnEnemy", "enemyTemplates") +
             "copies \"@Wanderer\", which carries this spawner: every copy spawns copies of "

@@ -77,15 +77,6 @@ void SpawnEnemy::SpawnEnemys() {
     if (auto* agent = copy->GetComponent<NavAgent>()) agent->SetDestination(center);
 }
 
-void SpawnEnemy::Check(CheckReport& report) const {
-    for (const Ref<GameObject>& slot : enemyTemplates)
-        if (const GameObject* original = slot.get(); original && CopiesItself(*this, *original))
-            report.Add(*this, "enemyTemplates",
-                       "copies \"" + original->path() +
-                           "\", which carries this spawner: every copy spawns copies of itself "
-                           "until the scene refuses to copy more");
-}
-
 Vec3 SpawnEnemy::FindRandomPointOnNavMesh(Vec3 center, float radius) {
     Random& random = engine().random();
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -115,5 +106,10 @@ void SpawnEnemy::Check(CheckReport& report) const {
                        "\"" + t->path() + "\" is tagged \"" + t->tag +
                            "\", not \"Enemy\": its copies are never counted and one is made "
                            "every frame");
+        if (CopiesItself(*this, *t))
+            report.Add(*this, "enemyTemplates",
+                       "copies \"" + t->path() +
+                           "\", which carries this spawner: every copy spawns copies of itself "
+                           "until the scene refuses to copy more");
     }
 }

@@ -212,8 +212,9 @@ bool Menu_Player::sceneThere(const std::string& scene, const char* field, const 
         Log::Error(why);  // the store's saved scene, or the credits the game ships
         return false;
     }
-    // A scene named in the menu's own field is content; an empty one was named at the start.
-    if (!scene.empty())
+    // A scene named in the menu's own field is content; an empty one was named at the start,
+    // and a misspelt one was named by the load's check already.
+    if (!scene.empty() && !ReportedAtLoad(field))
         Log::Content(gameObject().scene().file + ": object \"" + gameObject().path() +
                      "\", component Menu_Player, field \"" + field + "\": " + why);
     return false;

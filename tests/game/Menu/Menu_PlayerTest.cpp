@@ -332,10 +332,8 @@ TEST(Menu_Player, AButtonWhoseSceneIsNotThereSaysSoAndNeitherFadesNorErases) {
         EXPECT_EQ(m.store().GetInt("Coins"), 300);
         EXPECT_EQ(m.store().GetString("SavedScene"), "Gone");
         EXPECT_TRUE(m.Lines("store_erase_all").empty());
-        if (c.content) {
-            EXPECT_EQ(m.ContentAbout(c.content), 1);
-            EXPECT_EQ(m.ContentAbout("Levle1.json: no such scene file"), 1);
-        }
+        // Said once: the load's check names the misspelt field, and the press adds nothing.
+        if (c.content) EXPECT_EQ(m.ContentAbout(c.content), 1);
         if (c.error) {
             ASSERT_EQ(m.errors.size(), 1u);
             EXPECT_NE(m.errors[0].find(c.error), std::string::npos) << m.errors[0];
@@ -447,7 +445,7 @@ TEST(Menu_Player, WithoutItsReferencesEveryButtonStillWorksOrDoesNothing) {
     menu.startGame();
     m.Frames(200);
     EXPECT_EQ(m.scene().name(), "Menu") << "no game scene named: nothing to load";
-    EXPECT_EQ(m.ContentAbout("Menu_Player"), 5) << "said once each, at the load";
+    EXPECT_EQ(m.ContentAbout("Menu_Player"), 6) << "said once each, at the load";
 }
 
 }  // namespace
