@@ -91,10 +91,16 @@ public:
     // ---- Scenes ----
     Scene* scene() const { return scene_.get(); }
     // Loads content/scenes/<name>.json now, replacing the current scene. On failure the current
-    // scene stays and `error` says why (file, object, component, field).
-    bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
-    // What the game calls: the load happens at the end of this frame.
-    void LoadScene(const std::string& name);
+    // scene stays and `error` says why (file, object, component, field). `onLoaded` runs once
+    // the new scene has been read and built, just before it replaces the current one: before
+    // any of its objects is created or started, and never when the load fails.
+    bool LoadSceneNow(const std::string& name, std::string* error = nullptr,
+                      const std::function<void()>& onLoaded = {});
+    // What the game calls: the load happens at the end of this frame. `onLoaded` travels with
+    // the request (see LoadSceneNow), for a step that must happen only once the scene is there
+    // and before it starts. A later request in the same frame takes this one's place, `onLoaded`
+    // and all.
+    void LoadScene(const std::string& name, std::function<void()> onLoaded = {});
     // A scene built in code (tests) becomes the current one.
     Scene& NewScene(const std::string& name);
     using SceneBuilder =
@@ -173,7 +179,11 @@ private:
     Platform* platform_ = nullptr;
     SequenceScheduler sequences_;
     std::unique_ptr<Scene> scene_;
-    std::optional<std::string> pendingLoad_;
+    struct PendingLoad {
+        std::string name;
+        std::function<void()> onLoaded;
+    };
+    std::optional<PendingLoad> pendingLoad_;
     SceneBuilder sceneBuilder_;
     SceneLookup sceneLookup_;
     bool quit_ = false;
