@@ -32,10 +32,12 @@ json TextLine(const char* name) {
 
 // The game level with a two-second Intro cutscene that is also the death cutscene, the
 // player's health meter, the debug overlay, a tape deck with its menu, and a button bound
-// to the player's UnPause.
+// to the player's UnPause. `cutsceneTouchUI` false: the cutscene hides only the input layer's
+// controls, and the pause menu alone hides the TouchUI object.
 struct Level : FlowLevel {
-    Level() {
+    explicit Level(bool cutsceneTouchUI = true) {
         json objects = hf::test::GameLevelJson();
+        if (!cutsceneTouchUI) Named(objects, "Intro")["components"][1].erase("TouchUI");
         Named(objects, "Intro")["components"][0]["duration"] = 2;
         Named(objects, "Player")["components"].push_back({{"type", "PlayerAttack"}});
         Named(objects, "Player")["components"].push_back(
@@ -99,6 +101,7 @@ TEST(PlayerHold, NoReleaseFreesAPlayerThatACutsceneOrTheDeathHolds) {
         int releaseAfter;
         std::function<void(Level&)> release;
         int endsAfter;  // frames after S: the player comes back (cutscene) or "GameOver" loads
+        bool cutsceneTouchUI = true;
     };
     const auto resume = [](Level& l) { l.Get<Button>("PauseMenu/Resume")->Click(); };
     const auto key = [](Level& l) { l.Tap(KeyCode::K); };  // runs the frame K is down in
@@ -106,6 +109,8 @@ TEST(PlayerHold, NoReleaseFreesAPlayerThatACutsceneOrTheDeathHolds) {
     const auto hook = [](Level& l) { l.Get<Button>("Release")->Click(); };
     const Case cases[] = {
         {"cutscene, the pause menu's resume button", Hold::Cutscene, true, false, 30, resume, 150},
+        {"cutscene without a TouchUI of its own, the pause menu's resume button", Hold::Cutscene,
+         true, false, 30, resume, 150, false},
         {"cutscene, the debug K key", Hold::Cutscene, false, false, 30, key, 120},
         {"cutscene, the tape menu closed", Hold::Cutscene, false, true, 30, tapes, 120},
         {"cutscene, UnPause bound to a hook", Hold::Cutscene, false, false, 30, hook, 120},
@@ -118,7 +123,7 @@ TEST(PlayerHold, NoReleaseFreesAPlayerThatACutsceneOrTheDeathHolds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Level l;
+        Level l(c.cutsceneTouchUI);
         if (c.tapesOpen) l.Get<CassetPlayer>("Deck")->PauseAndShowMouse();
         if (c.menuOpen) l.TapAndRelease(KeyCode::Escape);
         ASSERT_EQ(l.Get<Canvas>("PauseMenu")->enabled, c.menuOpen);
