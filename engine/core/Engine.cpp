@@ -83,7 +83,8 @@ void Engine::setPlatform(std::unique_ptr<Platform> platform) {
     putService(std::type_index(typeid(Platform)), std::move(platform));
 }
 
-bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
+bool Engine::LoadSceneNow(const std::string& name, std::string* error,
+                          const std::function<void()>& onLoaded) {
     std::string err;
     std::unique_ptr<Scene> next;
     if (sceneBuilder_)
@@ -94,6 +95,8 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
         if (error) *error = err;
         return false;
     }
+    // Nothing of the new scene has run yet, and the current one is still whole.
+    if (onLoaded) onLoaded();
     replaceScene(std::move(next));
     // A loaded scene warns about every piece of content its components rely on and lack; a
     // component that meets the same gap in play does not say it again.
@@ -159,8 +162,8 @@ bool Engine::HasScene(const std::string& name, std::string* error) const {
     return false;
 }
 
-void Engine::LoadScene(const std::string& name) {
-    pendingLoad_ = name;
+void Engine::LoadScene(const std::string& name, std::function<void()> onLoaded) {
+    pendingLoad_ = PendingLoad{name, std::move(onLoaded)};
 }
 
 Scene& Engine::NewScene(const std::string& name) {
@@ -288,10 +291,10 @@ void Engine::Frame(float dt) {
 
     if (scene_) scene_->EndOfFrame(time_.time);
     if (pendingLoad_) {
-        const std::string name = *pendingLoad_;
+        const PendingLoad load = std::move(*pendingLoad_);
         pendingLoad_.reset();
         std::string err;
-        if (!LoadSceneNow(name, &err)) Log::Error(err);
+        if (!LoadSceneNow(load.name, &err, load.onLoaded)) Log::Error(err);
     }
 }
 

@@ -93,16 +93,22 @@ public:
     // ---- Scenes ----
     Scene* scene() const { return scene_.get(); }
     // Loads content/scenes/<name>.json now, replacing the current scene. On failure the current
-    // scene stays and `error` says why (file, object, component, field).
-    bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
+    // scene stays and `error` says why (file, object, component, field). `onLoaded` runs once
+    // the new scene has been read and built, just before it replaces the current one: before
+    // any of its objects is created or started, and never when the load fails.
+    bool LoadSceneNow(const std::string& name, std::string* error = nullptr,
+                      const std::function<void()>& onLoaded = {});
     // Builds the current scene again from its file (saved while it plays) and puts it in place
     // of the old one; the player (the objects tagged "Player" and everything below them) keeps
     // its place, its view and what its components keep (Component::KeepOnReload) wherever the
     // same path is in the new file. A file that does not load leaves the old scene playing and
     // `error` says why.
     bool ReloadSceneNow(std::string* error = nullptr);
-    // What the game calls: the load happens at the end of this frame.
-    void LoadScene(const std::string& name);
+    // What the game calls: the load happens at the end of this frame. `onLoaded` travels with
+    // the request (see LoadSceneNow), for a step that must happen only once the scene is there
+    // and before it starts. A later request in the same frame takes this one's place, `onLoaded`
+    // and all.
+    void LoadScene(const std::string& name, std::function<void()> onLoaded = {});
     // A scene built in code (tests) becomes the current one.
     Scene& NewScene(const std::string& name);
     using SceneBuilder =
@@ -186,7 +192,11 @@ private:
     Platform* platform_ = nullptr;
     SequenceScheduler sequences_;
     std::unique_ptr<Scene> scene_;
-    std::optional<std::string> pendingLoad_;
+    struct PendingLoad {
+        std::string name;
+        std::function<void()> onLoaded;
+    };
+    std::optional<PendingLoad> pendingLoad_;
     SceneBuilder sceneBuilder_;
     SceneLookup sceneLookup_;
     std::set<std::pair<const Component*, std::string>> reportedAtLoad_;

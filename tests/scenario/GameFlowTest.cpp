@@ -45,6 +45,15 @@ struct Played {
                 out.push_back(l);
         return out;
     }
+    // Where the first such line is in the trace, or -1.
+    long Index(const std::string& event, const std::string& key = "",
+               const json& value = {}) const {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i]["event"] == event &&
+                (key.empty() || (lines[i].contains(key) && lines[i][key] == value)))
+                return static_cast<long>(i);
+        return -1;
+    }
     // The frame of the first such line, or -1.
     long First(const std::string& event, const std::string& key = "",
                const json& value = {}) const {
@@ -151,13 +160,15 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
     EXPECT_EQ(r.FirstOn("object_activated", "Canvas/Main/Resume", 0), menu2 + 1)
         << "the resume button first shows in the menu after the death";
 
-    // New game: the progress is erased, the settings kept as they are, and the Cabin follows
-    // the 2 s fade.
+    // New game: the Cabin follows the 2 s fade, and the progress is erased as it loads, before
+    // anything of it runs, the settings kept as they are.
     const long newGame = r.First("hook", "object", "Canvas/Main/NewGame");
     EXPECT_EQ(newGame, 60);
-    EXPECT_EQ(r.Frames("store_erase_all"), (std::vector<long>{newGame}));
-    EXPECT_TRUE(r.WritesIn(newGame).empty());
     EXPECT_EQ(cabin, newGame + 120);
+    EXPECT_EQ(r.Frames("store_erase_all"), (std::vector<long>{cabin}));
+    EXPECT_LT(r.Index("store_erase_all"), r.Index("scene_loaded", "scene", "Cabin"));
+    EXPECT_TRUE(r.WritesIn(newGame).empty());
+    EXPECT_TRUE(r.WritesIn(cabin).empty());
 
     // The Cabin records itself as it starts, and the start checkpoint places the player.
     EXPECT_EQ(r.WriteOf("SavedScene")["value"], "Cabin");
@@ -279,13 +290,16 @@ TEST(GameFlow, ANewGameKeepsThePlayersSettingsAndTheGamePlaysAtTheChosenVolume) 
     EXPECT_EQ(r.WriteOf("AudioListener")["value"], 0.4f);
 
     const long newGame = r.First("hook", "object", "Canvas/Main/NewGame");
-    EXPECT_EQ(r.Frames("store_erase_all"), (std::vector<long>{newGame}));
-    EXPECT_TRUE(r.WritesIn(newGame).empty());
-
-    // The Cabin starts from its beginning: the start checkpoint, the gate shut, no coins.
     ASSERT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Cabin"}));
     const long cabin = SceneFrames(r)[1];
     EXPECT_EQ(cabin, newGame + 120);
+    // The progress is there through the fade and erased as the Cabin loads.
+    EXPECT_EQ(r.Frames("store_erase_all"), (std::vector<long>{cabin}));
+    EXPECT_LT(r.Index("store_erase_all"), r.Index("scene_loaded", "scene", "Cabin"));
+    EXPECT_TRUE(r.WritesIn(newGame).empty());
+    EXPECT_TRUE(r.WritesIn(cabin).empty());
+
+    // The Cabin starts from its beginning: the start checkpoint, the gate shut, no coins.
     const auto placed = r.Lines("checkpoint");
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0]["number"], 0);

@@ -48,6 +48,7 @@ public:
 
     bool playing(const Cutscene& c) const { return find(&c) != entries_.end(); }
     bool any() const { return !entries_.empty(); }
+    bool deathHolds() const { return holding(); }
     void hold(Component& owner, std::string sequence) {
         holder_ = &owner;
         holdSequence_ = std::move(sequence);
@@ -57,7 +58,7 @@ public:
     // Starts keeping `c`, which plays `timeline`, with its stopped report subscribed. A
     // cutscene that plays already is kept once.
     void begin(Cutscene& c, TimelinePlayer& timeline) {
-        if (c.TouchUI) remember(c.TouchUI);
+        if (c.TouchUI) remember(c.TouchUI.get());
         if (playing(c)) return;
         Entry e{++lastId_,
                 &c,
@@ -93,6 +94,13 @@ public:
         }
     }
 
+    // `touch` is shown again with the player.
+    void remember(GameObject* touch) {
+        for (const Ref<GameObject>& t : hiddenTouch_)
+            if (t == touch) return;
+        hiddenTouch_.emplace_back(touch);
+    }
+
 private:
     struct Entry {
         std::uint64_t id;
@@ -107,12 +115,6 @@ private:
     std::vector<Entry>::const_iterator find(const Cutscene* c) const {
         return std::find_if(entries_.begin(), entries_.end(),
                             [c](const Entry& e) { return e.cutscene.get() == c; });
-    }
-
-    void remember(const Ref<GameObject>& touch) {
-        for (const Ref<GameObject>& t : hiddenTouch_)
-            if (t == touch.get()) return;
-        hiddenTouch_.push_back(touch);
     }
 
     // The death's sequence still runs. Once it has asked for "GameOver" it ends, but the load
@@ -188,6 +190,19 @@ private:
 bool Cutscene::AnyPlaying(const Scene& scene) {
     const PlayingCutscenes* playing = scene.FindSystem<PlayingCutscenes>();
     return playing && playing->any();
+}
+
+bool Cutscene::DeathHolds(const Scene& scene) {
+    const PlayingCutscenes* playing = scene.FindSystem<PlayingCutscenes>();
+    return playing && playing->deathHolds();
+}
+
+void Cutscene::ShowTouchControlsWhenFree(Scene& scene, GameObject* touchUI) {
+    if (PlayerController::HeldBy() == PlayerController::Hold::None) {
+        PauseGame::ShowTouchControls(scene.engine(), touchUI, true);
+        return;
+    }
+    if (touchUI) scene.System<PlayingCutscenes>().remember(touchUI);
 }
 
 bool Cutscene::isPlaying() const {

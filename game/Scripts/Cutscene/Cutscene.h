@@ -32,6 +32,12 @@ public:
     bool isPlaying() const;
     // Whether a cutscene of `scene` plays now.
     static bool AnyPlaying(const hf::Scene& scene);
+    // Whether the player's death in `scene` holds the player now (HoldPlayerDuring).
+    static bool DeathHolds(const hf::Scene& scene);
+    // Shows the touch controls (the input layer's, and `touchUI` when set) at once, or, while
+    // a cutscene or the death holds the player, once the hold gives the player back: a menu
+    // closed meanwhile must not bring them back early.
+    static void ShowTouchControlsWhenFree(hf::Scene& scene, hf::GameObject* touchUI);
     // The player's death: freezes the player and switches the pause key off while `owner`'s
     // timed sequence `sequence` runs. No cutscene that ends meanwhile gives the player, the
     // pause key or the touch controls back. A sequence that reaches its end loads the next

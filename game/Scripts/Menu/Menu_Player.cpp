@@ -114,15 +114,11 @@ void Menu_Player::OnStart() {
 }
 
 void Menu_Player::startGame() {
-    // Checked before anything is erased: a new game that cannot start must not cost the
-    // player's progress.
     if (!sceneThere(GameScene, "GameScene", NewGameFailed)) return;
-    // A new game forgets the progress and keeps the player's settings, in one commit.
-    Store& store = engine().store();
-    QualityKeeper = store.GetInt("Quality");
-    store.DeleteAllBut(PlayerSettings::IsSetting);
+    QualityKeeper = engine().store().GetInt("Quality");
     setMod(1);
-    StartSequence("LoadGameScene", LoadGameScene());
+    // Nothing is erased yet: the progress goes with the load, once the first scene is there.
+    StartSequence("LoadGameScene", LoadGameScene(true));
 }
 
 void Menu_Player::ResumeGame() {
@@ -140,7 +136,7 @@ void Menu_Player::Credit() {
 void Menu_Player::BackToMenu() {
     if (!sceneThere(GameScene, "GameScene", NewGameFailed)) return;
     setMod(1);
-    StartSequence("LoadGameScene", LoadGameScene());
+    StartSequence("LoadGameScene", LoadGameScene(false));
 }
 
 void Menu_Player::ExitGame() {
@@ -221,7 +217,7 @@ bool Menu_Player::sceneThere(const std::string& scene, const char* field, const 
 }
 
 void Menu_Player::loadFailed(const char* message) {
-    // The engine logged why; the player sees the menu again, and nothing more is erased.
+    // The engine logged why; the player sees the menu again, with the store as it was.
     setMod(0);
     showLoadMessage(message);
 }
@@ -237,9 +233,19 @@ void Menu_Player::switchPanels(GameObject* show, GameObject* hide) {
 
 // Each load happens at the end of the frame; one that works replaces the menu and ends the
 // sequence with it, so a sequence still running the next frame means the load failed.
-Sequence Menu_Player::LoadGameScene() {
+Sequence Menu_Player::LoadGameScene(bool newGame) {
     co_await Seconds(2);
-    engine().LoadScene(GameScene);
+    if (!newGame) {
+        engine().LoadScene(GameScene);
+    } else {
+        // A new game forgets the progress and keeps the player's settings, in one commit. The
+        // erase travels with the load: it runs once the first scene has been read, before any of
+        // its objects starts, so the level starts on a fresh store, and a scene that turns out
+        // not to load (a broken file) costs the player nothing.
+        engine().LoadScene(GameScene, [&engine = engine()] {
+            engine.store().DeleteAllBut(PlayerSettings::IsSetting);
+        });
+    }
     co_await NextFrame();
     loadFailed(NewGameFailed);
 }

@@ -1,7 +1,8 @@
 // The main menu: new game, resume, credits, quitting, the two panels, the quality and volume
 // settings and the studio's community pages. Every scene change goes through the same fade:
 // "Mod" is set to 1, and 2 seconds of game time later the target scene is loaded. A scene that
-// is not there is never faded to; a load that fails all the same fades the menu back in.
+// is not there is never faded to; a load that fails all the same fades the menu back in. A new
+// game erases the progress only once its first scene has loaded.
 #pragma once
 
 #include <string>
@@ -69,7 +70,8 @@ private:
     void loadFailed(const char* message);
     void showLoadMessage(const char* message);
     void switchPanels(hf::GameObject* show, hf::GameObject* hide);
-    hf::Sequence LoadGameScene();
+    // `newGame`: the progress is erased once the scene has loaded, and only then.
+    hf::Sequence LoadGameScene(bool newGame);
     hf::Sequence LoadSavedScene();
     hf::Sequence LoadCredits();
 };

@@ -35,7 +35,7 @@ void PauseGame::OnStart() {
     // A cutscene flag left behind by a scene that was left mid-cutscene (the player's death)
     // is cleared here. A cutscene of this scene that already plays (one that opens the scene)
     // keeps the pause key off, whichever of the two started first.
-    Cutscene = !::Cutscene::AnyPlaying(scene());
+    Cutscene = PlayerController::HeldBy() == PlayerController::Hold::None;
 }
 
 void PauseGame::OnFrame() {
@@ -69,19 +69,21 @@ void PauseGame::opened() {
     Input& input = engine().input();
     input.SetLockMode(CursorLockMode::None);
     input.SetCursorVisible(true);
-    showTouch(false);
+    ShowTouchControls(engine(), touchObject(), false);
 }
 
 void PauseGame::closed() {
+    // A cutscene or the death that began while the menu was open keeps the player, and the
+    // touch controls, until it gives them back; time and the pointer come back now.
     PlayerController::UnPause();
     engine().SetTimeScale(1);
     Input& input = engine().input();
     input.SetLockMode(CursorLockMode::Locked);
     input.SetCursorVisible(false);
-    showTouch(true);
+    ::Cutscene::ShowTouchControlsWhenFree(scene(), touchObject());
 }
 
-void PauseGame::showTouch(bool shown) {
+GameObject* PauseGame::touchObject() {
     GameObject* touch = TouchUI.get();
     if (!touch && !reportedTouchUI_) {
         if (!ReportedAtLoad("TouchUI"))
@@ -100,7 +102,7 @@ void PauseGame::showTouch(bool shown) {
                          "\" holds the pause menu itself; it is left showing so the pause key "
                          "can close the menu");
         reportedTouchUI_ = true;
-        touch = nullptr;
+        return nullptr;
     }
-    ShowTouchControls(engine(), touch, shown);
+    return touch;
 }

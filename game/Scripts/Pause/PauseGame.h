@@ -34,7 +34,8 @@ public:
 private:
     void opened();
     void closed();
-    void showTouch(bool shown);
+    // TouchUI, unless it holds the menu itself (said once).
+    hf::GameObject* touchObject();
     bool reportedCanvas_ = false;
     bool reportedTouchUI_ = false;
 };

@@ -1,6 +1,7 @@
 // The first-person controller, and the player's freeze and release.
 #include "Scripts/PlayerController/PlayerController.h"
 
+#include "Scripts/Cutscene/Cutscene.h"
 #include "Scripts/Menu/PlayerSettings.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
 #include "Scripts/PlayerController/HeadBob.h"
@@ -85,7 +86,9 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
         .Op("Pause", [](PlayerController&) { Pause(); })
         .Doc("freezes the player; does not nest")
         .Op("UnPause", [](PlayerController&) { UnPause(); })
-        .Doc("releases the player, however often it was frozen");
+        .Doc(
+            "releases the player, however often it was frozen, unless a cutscene or the death "
+            "holds them");
 }
 
 namespace {
@@ -104,7 +107,18 @@ void PlayerController::Pause() {
     if (HeadBob* bob = sceneHeadBob()) bob->Enabled = false;
 }
 
+PlayerController::Hold PlayerController::HeldBy() {
+    if (!Engine::HasCurrent() || !Engine::Current().scene()) return Hold::None;
+    const Scene& scene = *Engine::Current().scene();
+    if (Cutscene::DeathHolds(scene)) return Hold::Death;
+    if (Cutscene::AnyPlaying(scene)) return Hold::Cutscene;
+    return Hold::None;
+}
+
 void PlayerController::UnPause() {
+    // A cutscene or the death gives the player back itself once it is over; whatever else
+    // releases the player meanwhile (a menu, a checkpoint, a key, a hook) must not.
+    if (HeldBy() != Hold::None) return;
     PlayerAttack::CanAttack = true;
     if (CharacterCapsule* capsule = characterController.get()) capsule->SetEnabled(true);
     gravity = 20;  // a fixed value, not the one from before the pause

@@ -36,8 +36,16 @@ public:
 
     // Freezes the player (menus, cutscenes, teleports). Does not nest.
     static void Pause();
-    // Releases the player, whatever number of Pause calls came before.
+    // Releases the player, whatever number of Pause calls came before, unless something holds
+    // the player (HeldBy): then it does nothing, and the hold releases the player as it ends.
     static void UnPause();
+
+    // What holds the player frozen beyond a plain Pause, in the current scene: a cutscene that
+    // plays, or the player's death (which wins when both do, since it outlasts its cutscene).
+    // The one answer every release asks: the pause menu, checkpoints, the debug keys and every
+    // other caller of UnPause.
+    enum class Hold { None, Cutscene, Death };
+    static Hold HeldBy();
 
     // ---- Tuning (scene fields) ----
     hf::Ref<hf::GameObject> Camera;  // the camera holder the look input pitches

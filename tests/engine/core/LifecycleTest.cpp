@@ -193,6 +193,36 @@ TEST_F(Lifecycle, SceneLoadWaitsForTheEndOfTheFrameAndAFailedLoadKeepsTheScene) 
     EXPECT_EQ(Journal().back(), "FromNext:create");
 }
 
+// A step that travels with a load request (a new game's erase) runs once the next scene has
+// been built, while the current one is still there and before any object of the next one is
+// created; a load that fails drops it, and so does a later request of the same frame.
+TEST_F(Lifecycle, AStepThatTravelsWithALoadRunsOnlyOnceTheSceneIsThereAndBeforeItsObjects) {
+    engine.setSceneBuilder([](Engine& e, const std::string& name, std::string& error) {
+        if (name == "Missing") {
+            error = "no such scene";
+            return std::unique_ptr<Scene>();
+        }
+        auto s = std::make_unique<Scene>(e, name);
+        s->CreateObject("FromNext")->AddComponent<Probe>();
+        return s;
+    });
+    const auto step = [this](std::string what) {
+        return [this, what] { Journal().push_back(what + " in " + engine.scene()->name()); };
+    };
+    Log::SetSink([](std::string_view, std::string_view) {});
+    engine.LoadScene("Missing", step("missing"));
+    engine.Frame(kDt);
+    Log::SetSink({});
+    EXPECT_EQ(engine.scene()->name(), "T");
+    EXPECT_TRUE(Journal().empty());
+
+    engine.LoadScene("Next", step("replaced"));
+    engine.LoadScene("Next", step("kept"));
+    engine.Frame(kDt);
+    EXPECT_EQ(engine.scene()->name(), "Next");
+    EXPECT_EQ(Journal(), Lines({"kept in T", "FromNext:create"}));
+}
+
 TEST_F(Lifecycle, TemplateCopiesBringComponentsChildrenAndInnerReferences) {
     test::RegisterTestTypes();
     GameObject* tpl = scene.CreateTemplate("Enemy");

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
+#include "Scripts/Menu/CanResume.h"
 #include "Scripts/Menu/Menu_Player.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/RenderSettings.h"
@@ -213,8 +215,11 @@ TEST(Menu_Player, EveryFadeLoadsItsSceneTwoSecondsOfGameTimeAfterThePress) {
 }
 
 // Progress is every key but the player's settings: the quality, the volume with its first-run
-// mark, the chosen resolution and the input layer's own keys.
-TEST(Menu_Player, ANewGameErasesTheProgressAndKeepsThePlayersSettings) {
+// mark, the chosen resolution and the input layer's own keys. It stays whole through the 2 s
+// fade and is erased as the first scene loads, at the end of frame P + 120, before any of that
+// scene's objects is created or started: the level starts on a fresh store, as its own
+// CanResume shows.
+TEST(Menu_Player, ANewGameErasesTheProgressAsItsFirstSceneLoadsAndKeepsThePlayersSettings) {
     Menu m([](hf::Store& s) {
         s.SetInt("Quality", 1);
         s.SetFloat("AudioListener", 0.2f);
@@ -235,9 +240,23 @@ TEST(Menu_Player, ANewGameErasesTheProgressAndKeepsThePlayersSettings) {
         s.SetInt("Tape1", 1);
         s.SetInt("touchy", 1);  // a scene object's flag, not a key of the input layer
     });
+    m.Write("Level1",
+            {{"objects",
+              {{{"name", "Resume"}, {"active", false}},
+               {{"name", "Resumer"},
+                {"components", {{{"type", "CanResume"}, {"ResumeButton", "Resume"}}}}}}}});
     EXPECT_FLOAT_EQ(m.engine->masterVolume(), 0.2f);
+    const json stored = m.engine->Dump()["store"];
+    const std::uint64_t pressed = m.frame();
     m.menu()->startGame();
     EXPECT_EQ(m.menu()->QualityKeeper, 1);
+    m.Frames(119);
+    EXPECT_EQ(m.engine->Dump()["store"], stored) << "the fade erases nothing";
+    m.Frames(1);
+    ASSERT_EQ(m.scene().name(), "Level1");
+    const auto erased = m.Lines("store_erase_all");
+    ASSERT_EQ(erased.size(), 1u);
+    EXPECT_EQ(erased[0]["frame"], pressed + 120);
     for (const char* key :
          {"CanResume", "Posision", "Coins", "Power", "Health", "Button_Door1", "Tape1", "touchy"})
         EXPECT_EQ(m.store().GetInt(key), 0) << key;
@@ -254,11 +273,11 @@ TEST(Menu_Player, ANewGameErasesTheProgressAndKeepsThePlayersSettings) {
         EXPECT_FLOAT_EQ(m.store().GetFloat("window.dpScale"), 2);
     };
     kept();
-    EXPECT_EQ(m.Lines("store_erase_all").size(), 1u);
     EXPECT_TRUE(m.KeysWritten().empty()) << "nothing is written back after the erase";
+    m.Frames(1);
+    EXPECT_EQ(m.Find<CanResume>("Resumer")->Skibidi, 0) << "the level starts on the fresh store";
+    EXPECT_FALSE(m.Object("Resume")->activeSelf());
 
-    ASSERT_NE(m.FramesUntilSceneLeaves("Menu"), 0u);
-    EXPECT_EQ(m.scene().name(), "Level1");
     m.Load("Menu");
     m.Frames(1);
     EXPECT_EQ(m.quality(), 0) << "the quality chosen before survives";
@@ -342,13 +361,19 @@ TEST(Menu_Player, AButtonWhoseSceneIsNotThereSaysSoAndNeitherFadesNorErases) {
 }
 
 // A scene that is there but does not load (a broken file, or one gone during the fade): the
-// frame after the failed load the menu fades back in and says so, the store as it was.
+// frame after the failed load the menu fades back in and says so, with every stored key as it
+// was; a new game that failed erases nothing.
 TEST(Menu_Player, ALoadThatFailsAfterTheFadeFadesTheMenuBackInAndSaysSo) {
     struct Case {
         const char* what;
         const char* button;
         const char* message;
-        std::function<void(Menu&)> duringWait;
+        std::function<void(Menu&)> spoil;  // right after the press, before the load
+    };
+    const auto brokenFile = [](const char* scene, const char* text) {
+        return [=](Menu& m) {
+            std::ofstream(m.base / "scenes" / (std::string(scene) + ".json")) << text;
+        };
     };
     const Case cases[] = {
         {"a saved scene whose file is broken", "Main/Resume", kResumeFailed,
@@ -359,6 +384,10 @@ TEST(Menu_Player, ALoadThatFailsAfterTheFadeFadesTheMenuBackInAndSaysSo) {
          [](Menu& m) { m.store().SetString("SavedScene", "Gone"); }},
         {"credits removed during the fade", "Main/Credits", kCreditsFailed,
          [](Menu& m) { std::filesystem::remove(m.base / "scenes" / "Credits.json"); }},
+        {"a new game whose first scene is not JSON", "Main/NewGame", kNewGameFailed,
+         brokenFile("Level1", "{ \"objects\": [")},
+        {"a new game whose first scene does not load", "Main/NewGame", kNewGameFailed,
+         brokenFile("Level1", "{ \"objects\": 5 }")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,12 +395,15 @@ TEST(Menu_Player, ALoadThatFailsAfterTheFadeFadesTheMenuBackInAndSaysSo) {
             s.SetString("SavedScene", "Cellar");
             s.SetInt("CanResume", 1);
             s.SetInt("Coins", 300);
+            s.SetInt("Posision", 2);
+            s.SetInt("Button_Door1", 1);
         });
         m.Object("Canvas/Main/Resume")->SetActive(true);
         const std::uint64_t pressed = m.frame();
         m.Press(c.button);
         EXPECT_EQ(m.mod(), 1);
-        c.duringWait(m);
+        c.spoil(m);
+        const json stored = m.engine->Dump()["store"];
         m.Frames(120);  // the load is tried at the end of frame pressed + 120
         EXPECT_EQ(m.scene().name(), "Menu");
         EXPECT_EQ(m.mod(), 1);
@@ -381,13 +413,17 @@ TEST(Menu_Player, ALoadThatFailsAfterTheFadeFadesTheMenuBackInAndSaysSo) {
         EXPECT_EQ(m.frame(), pressed + 121);
         EXPECT_EQ(m.mod(), 0);
         EXPECT_EQ(m.message(), c.message);
-        EXPECT_EQ(m.store().GetInt("Coins"), 300);
+        EXPECT_EQ(m.engine->Dump()["store"], stored) << "every stored key as it was";
         EXPECT_TRUE(m.Lines("store_erase_all").empty());
-        // The menu works as before: a new game now goes ahead and clears the message.
+        // The menu works as before: a new game now goes ahead, clears the message and erases
+        // the progress as its scene loads.
+        m.Write("Level1", {{"objects", json::array()}});
         m.Press("Main/NewGame");
         EXPECT_EQ(m.message(), "");
         ASSERT_NE(m.FramesUntilSceneLeaves("Menu"), 0u);
         EXPECT_EQ(m.scene().name(), "Level1");
+        EXPECT_EQ(m.Lines("store_erase_all").size(), 1u);
+        EXPECT_EQ(m.store().GetInt("Coins"), 0);
     }
 }
 

@@ -100,6 +100,54 @@ TEST(PositionSaver, TheFreezeLastsTwelveFramesUnlessASceneKeeperListedAfterItRel
     }
 }
 
+// A resumed level that opens on a two-second cutscene (a timeline playing as the scene is
+// created, with a cue at 0 that runs it): the checkpoint places the player in the first frame,
+// and neither its release 0.2 s later nor the SceneKeeper's, in either order, frees the player
+// before the cutscene ends in frame 120.
+TEST(PositionSaver, ALevelThatOpensOnACutsceneKeepsThePlayerFrozenUntilTheCutsceneEnds) {
+    using json = nlohmann::json;
+    for (const bool keeperFirst : {true, false}) {
+        SCOPED_TRACE(keeperFirst ? "SceneKeeper listed first" : "SceneKeeper listed after");
+        ProgressWorld w;
+        json level = CheckpointLevel({{{"A", 1, {5, 1, 0}}}, true, keeperFirst});
+        json& objects = level["objects"];
+        objects.push_back({{"name", "TouchUI"}});
+        objects.push_back(
+            {{"name", "Fade"},
+             {"components",
+              {{{"type", "Animator"}, {"parameters", {{{"name", "Fade"}, {"type", "bool"}}}}}}}});
+        objects.push_back({{"name", "Intro"},
+                           {"components",
+                            {{{"type", "TimelinePlayer"}, {"duration", 2}},
+                             {{"type", "Cutscene"},
+                              {"TouchUI", "TouchUI"},
+                              {"playableDirector", "Intro"},
+                              {"CutsceneFade", "Fade"}}}}});
+        objects.push_back(
+            {{"name", "Opener"},
+             {"components",
+              {{{"type", "TimelinePlayer"},
+                {"duration", 0.1},
+                {"playOnAwake", true},
+                {"cues",
+                 {{{"time", 0},
+                   {"actions",
+                    {{{"target", "Intro"}, {"component", "Cutscene"}, {"call", "Run"}}}}}}}}}}});
+        w.Write("Level1", level);
+        w.store().SetInt("Posision", 1);
+        w.Load("Level1");
+        int lastFrozen = 0;
+        for (int f = 1; f <= 150; ++f) {
+            w.Frames(1);
+            if (PlayerController::isPause) lastFrozen = f;
+        }
+        EXPECT_EQ(lastFrozen, 119);
+        EXPECT_EQ(w.Lines("checkpoint").size(), 1u);
+        ExpectStandingAt(w, {5, 1, 0});
+        EXPECT_TRUE(w.Find<hf::CharacterCapsule>("Player")->enabled);
+    }
+}
+
 TEST(PositionSaver, AReachedCheckpointIsWhereTheNextStartOfAnyScenePlacesThePlayer) {
     ProgressWorld w;
     w.Write("Level1", CheckpointLevel({{{"A", 0, {5, 1, 0}}, {"B", 2, {0, 1, 8}}}}));
