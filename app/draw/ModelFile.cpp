@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <unordered_map>
 
 #include "app/draw/TinyGltf.h"
@@ -33,10 +34,13 @@ public:
         a = &model.accessors[static_cast<std::size_t>(index)];
         components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a->type));
         size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a->componentType));
-        if (components <= 0 || size <= 0) return;
+        const bool known = a->componentType >= TINYGLTF_COMPONENT_TYPE_BYTE &&
+                           a->componentType <= TINYGLTF_COMPONENT_TYPE_FLOAT &&
+                           a->componentType != TINYGLTF_COMPONENT_TYPE_INT;  // not in glTF
+        if (components <= 0 || size <= 0 || !known) return;
         // An accessor with no buffer view reads as zeros.
         if (a->bufferView < 0) {
-            valid = true;
+            valid = a->count <= kMaxZeros;
             return;
         }
         if (a->bufferView >= static_cast<int>(model.bufferViews.size())) return;
@@ -45,15 +49,17 @@ public:
         if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) return;
         const std::vector<unsigned char>& buffer =
             model.buffers[static_cast<std::size_t>(view.buffer)].data;
-        stride = static_cast<std::size_t>(a->ByteStride(view));
         if (a->ByteStride(view) <= 0) return;
-        const std::size_t begin = view.byteOffset + a->byteOffset;
+        stride = static_cast<std::size_t>(a->ByteStride(view));
+        // Every element must lie inside the view and the view inside the buffer; the sums are
+        // checked for wrapping, since the sizes come from the file.
         const std::size_t element = static_cast<std::size_t>(components * size);
-        const std::size_t viewEnd = view.byteOffset + view.byteLength;
-        if (a->count > 0 &&
-            (viewEnd > buffer.size() || begin + (a->count - 1) * stride + element > viewEnd))
+        if (view.byteLength > buffer.size() || view.byteOffset > buffer.size() - view.byteLength)
             return;
-        data = buffer.data() + begin;
+        if (a->byteOffset > view.byteLength) return;
+        const std::size_t room = view.byteLength - a->byteOffset;
+        if (a->count > 0 && (room < element || (a->count - 1) > (room - element) / stride)) return;
+        data = buffer.data() + view.byteOffset + a->byteOffset;
         valid = true;
     }
 
@@ -86,8 +92,11 @@ public:
                 std::memcpy(&v, p, 2);
                 return a->normalized ? std::max(v / 32767.0f, -1.0f) : v;
             }
-            default:
-                return static_cast<float>(index(i));
+            default: {  // unsigned int
+                std::uint32_t v;
+                std::memcpy(&v, p, 4);
+                return a->normalized ? static_cast<float>(v / 4294967295.0) : static_cast<float>(v);
+            }
         }
     }
 
@@ -107,12 +116,15 @@ public:
                 std::memcpy(&v, p, 4);
                 return v;
             }
-            default:
-                return static_cast<std::uint32_t>(component(i, 0));
+            default:  // indices are unsigned; anything else is not an index
+                return std::numeric_limits<std::uint32_t>::max();
         }
     }
 
 private:
+    // A view-less accessor reads as zeros; a file cannot ask for more of them than this.
+    static constexpr std::size_t kMaxZeros = std::size_t(1) << 24;
+
     const tinygltf::Accessor* a = nullptr;
     const unsigned char* data = nullptr;
     std::size_t stride = 0;
@@ -250,8 +262,10 @@ private:
                               std::vector<Vec3>& n) {
         struct PosHash {
             std::size_t operator()(const Vec3& v) const {
+                // + 0 turns -0 into 0, which compares equal and must hash the same.
+                const Vec3 u = v + Vec3(0);
                 std::uint32_t b[3];
-                std::memcpy(b, &v, sizeof b);
+                std::memcpy(b, &u, sizeof b);
                 return (b[0] * 73856093u) ^ (b[1] * 19349663u) ^ (b[2] * 83492791u);
             }
         };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/draw/MeshData.h"
 #include "app/draw/ModelFile.h"
@@ -110,8 +111,9 @@ TEST(ModelFile, ReadsGltfMirroredIntoTheGamesAxesWithItsFrontKept) {
 
 // Writes a binary glTF of one mesh (positions only: no normals, no indices, so every triangle
 // has corners of its own) with the given nodes; the first node is the scene's root.
+// `count` is what the accessor claims, the corners' number unless given.
 std::string WriteGlb(const std::string& name, const std::vector<Vec3>& corners,
-                     const nlohmann::json& nodes) {
+                     const nlohmann::json& nodes, std::optional<std::uint64_t> count = {}) {
     std::string bin(corners.size() * sizeof(Vec3), '\0');
     std::memcpy(bin.data(), corners.data(), bin.size());
     const nlohmann::json gltf = {
@@ -125,7 +127,7 @@ std::string WriteGlb(const std::string& name, const std::vector<Vec3>& corners,
         {"accessors",
          {{{"bufferView", 0},
            {"componentType", 5126},
-           {"count", corners.size()},
+           {"count", count.value_or(corners.size())},
            {"type", "VEC3"},
            {"min", {-10, -10, -10}},
            {"max", {10, 10, 10}}}}}};
@@ -228,6 +230,20 @@ TEST(ModelFile, NodesThatHoldEachOtherAreWalkedOnce) {
     std::string error;
     ASSERT_TRUE(LoadModelFile(WriteGlb("cycle.glb", triangle, nodes), m, error)) << error;
     EXPECT_EQ(m.indices.size(), 3u);
+}
+
+// An accessor that claims more corners than its buffer holds, by a little or by so many that the
+// byte count wraps around, is not read: the model has no triangles and says so.
+TEST(ModelFile, AnAccessorReachingPastItsBufferIsNotRead) {
+    const std::vector<Vec3> triangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const nlohmann::json nodes = {{{"mesh", 0}}};
+    for (const std::uint64_t count : {std::uint64_t(4), (std::uint64_t(1) << 62) + 1}) {
+        SCOPED_TRACE(count);
+        MeshData m;
+        std::string error;
+        EXPECT_FALSE(LoadModelFile(WriteGlb("long.glb", triangle, nodes, count), m, error));
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 }  // namespace
