@@ -2,7 +2,8 @@
 // (tests/web/decode.test.mjs): prints one JSON object of what each file read into, so the test
 // can hold it against what the desktop build reads.
 //
-//   node hf_decode_check.js TEST_DATA_DIR SCRATCH_DIR
+//   node hf_decode_check.js TEST_DATA_DIR SCRATCH_DIR [CLIP...]
+// Each further clip is read too, under "clips" in the order given.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -45,8 +46,8 @@ nlohmann::json model(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: hf_decode_check TEST_DATA_DIR SCRATCH_DIR\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: hf_decode_check TEST_DATA_DIR SCRATCH_DIR [CLIP...]\n");
         return 2;
     }
     const fs::path data = argv[1], scratch = argv[2];
@@ -57,7 +58,10 @@ int main(int argc, char** argv) {
                                                         static_cast<double>(i / 2) / 44100));
     const fs::path wav = scratch / "tone.wav";
     hf::test::WriteWav(wav, 44100, 2, hf::test::WavSamples::Pcm16, samples);
-    const nlohmann::json out = {{"wav", clip(wav)},
+    nlohmann::json clips = nlohmann::json::array();
+    for (int i = 3; i < argc; ++i) clips.push_back(clip(argv[i]));
+    const nlohmann::json out = {{"clips", clips},
+                                {"wav", clip(wav)},
                                 {"ogg", clip(data / "audio" / "tone-375hz.ogg")},
                                 {"gltf", model(data / "render" / "models" / "triangle.gltf")},
                                 {"glb", model(data / "render" / "models" / "triangle.glb")}};

@@ -56,8 +56,10 @@ bool decodeFile(const AudioClip& clip, ClipSamples& out, std::string& error) {
     ClipFormat format = ClipFormat::Unknown;
     if (!sniff(clip.path, format, error)) return false;
     ClipFileInfo info;
+    // A WAV file's length is bounded by its size, so room for its samples is made at once; an Ogg
+    // stream's length is what its last page says, which a broken file may overstate by hours.
     const ClipFrameSink sink = [&](const float* samples, std::size_t count) {
-        if (out.data.empty())
+        if (out.data.empty() && format == ClipFormat::Wav)
             out.data.reserve(static_cast<std::size_t>(info.frames * info.channels));
         for (std::size_t i = 0; i < count * static_cast<std::size_t>(info.channels); ++i)
             out.data.push_back(toPcm(samples[i]));
