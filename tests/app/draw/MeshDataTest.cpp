@@ -111,9 +111,15 @@ TEST(ModelFile, ReadsGltfMirroredIntoTheGamesAxesWithItsFrontKept) {
 
 // Writes a binary glTF of one mesh (positions only: no normals, no indices, so every triangle
 // has corners of its own) with the given nodes; the first node is the scene's root.
+// A file in the temporary folder, removed when the test is done with it.
+struct TempFile {
+    std::string path;
+    ~TempFile() { std::filesystem::remove(path); }
+};
+
 // `count` is what the accessor claims, the corners' number unless given.
-std::string WriteGlb(const std::string& name, const std::vector<Vec3>& corners,
-                     const nlohmann::json& nodes, std::optional<std::uint64_t> count = {}) {
+TempFile WriteGlb(const std::string& name, const std::vector<Vec3>& corners,
+                  const nlohmann::json& nodes, std::optional<std::uint64_t> count = {}) {
     std::string bin(corners.size() * sizeof(Vec3), '\0');
     std::memcpy(bin.data(), corners.data(), bin.size());
     const nlohmann::json gltf = {
@@ -147,7 +153,7 @@ std::string WriteGlb(const std::string& name, const std::vector<Vec3>& corners,
                               ("hf-model-" + std::to_string(::getpid()) + "-" + name))
                                  .string();
     std::ofstream(path, std::ios::binary) << glb;
-    return path;
+    return {path};
 }
 
 void ExpectNear(Vec3 got, Vec3 want) {
@@ -167,7 +173,7 @@ TEST(ModelFile, BakesTheNodeTransformsOfABinaryFile) {
         {{"rotation", {0, 0.70710678, 0, 0.70710678}}, {"scale", {2, 2, 2}}, {"mesh", 0}}};
     MeshData m;
     std::string error;
-    ASSERT_TRUE(LoadModelFile(WriteGlb("square.glb", square, nodes), m, error)) << error;
+    ASSERT_TRUE(LoadModelFile(WriteGlb("square.glb", square, nodes).path, m, error)) << error;
     ASSERT_EQ(m.vertices.size(), 4u);
     ASSERT_EQ(m.indices.size(), 6u);
     Vec3 low(1e9f), high(-1e9f);
@@ -197,7 +203,7 @@ TEST(ModelFile, SmoothsTheNormalsAFileLacks) {
         {{"matrix", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1}}, {"mesh", 0}}};
     MeshData m;
     std::string error;
-    ASSERT_TRUE(LoadModelFile(WriteGlb("roof.glb", roof, nodes), m, error)) << error;
+    ASSERT_TRUE(LoadModelFile(WriteGlb("roof.glb", roof, nodes).path, m, error)) << error;
     ASSERT_EQ(m.vertices.size(), 4u);
     ASSERT_EQ(m.indices.size(), 6u);
     const float r = std::sqrt(0.5f);
@@ -228,7 +234,7 @@ TEST(ModelFile, NodesThatHoldEachOtherAreWalkedOnce) {
     const nlohmann::json nodes = {{{"children", {1}}}, {{"children", {0}}, {"mesh", 0}}};
     MeshData m;
     std::string error;
-    ASSERT_TRUE(LoadModelFile(WriteGlb("cycle.glb", triangle, nodes), m, error)) << error;
+    ASSERT_TRUE(LoadModelFile(WriteGlb("cycle.glb", triangle, nodes).path, m, error)) << error;
     EXPECT_EQ(m.indices.size(), 3u);
 }
 
@@ -241,7 +247,7 @@ TEST(ModelFile, AnAccessorReachingPastItsBufferIsNotRead) {
         SCOPED_TRACE(count);
         MeshData m;
         std::string error;
-        EXPECT_FALSE(LoadModelFile(WriteGlb("long.glb", triangle, nodes, count), m, error));
+        EXPECT_FALSE(LoadModelFile(WriteGlb("long.glb", triangle, nodes, count).path, m, error));
         EXPECT_FALSE(error.empty());
     }
 }
