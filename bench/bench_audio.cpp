@@ -1,7 +1,7 @@
 // Clip costs: what declaring a file clip costs a headless run (its header only) against what
-// the window's output pays once per clip to decode it, for a ten-second clip in each format.
+// the window's output pays once per clip to decode it: ten seconds of stereo 16-bit WAV, and the
+// tests' Ogg Vorbis fixture (a quarter of a second, mono; tests/data/audio/README.md).
 #include <benchmark/benchmark.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <filesystem>
@@ -10,46 +10,42 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipSamples.h"
+#include "helpers/WavWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Ten seconds of a stereo 44.1 kHz tone in the given format, written once per format.
-std::string TenSeconds(int format, const char* name) {
-    const fs::path path = fs::temp_directory_path() / (std::string("hf-bench-") + name);
+// Ten seconds of a stereo 44.1 kHz tone, written once.
+std::string TenSecondsOfWav() {
+    const fs::path path = fs::temp_directory_path() / "hf-bench-tone.wav";
     if (fs::exists(path)) return path.string();
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = format;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!f) return path.string();
-    std::vector<float> frames(2 * 44100);
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        frames[i] = 0.5f * static_cast<float>(std::sin(0.0627 * static_cast<double>(i / 2)));
-    for (int s = 0; s < 10; ++s) sf_writef_float(f, frames.data(), 44100);
-    sf_close(f);
+    std::vector<float> samples(2 * 44100 * 10);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.5f * static_cast<float>(std::sin(0.0627 * static_cast<double>(i / 2)));
+    hf::test::WriteWav(path, 44100, 2, hf::test::WavSamples::Pcm16, samples);
     return path.string();
 }
 
 struct Format {
-    int format;
     const char* name;
+    std::string (*path)();
 };
-const Format kFormats[] = {{SF_FORMAT_WAV | SF_FORMAT_PCM_16, "tone.wav"},
-                           {SF_FORMAT_OGG | SF_FORMAT_VORBIS, "tone.ogg"},
-                           {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "tone.flac"}};
+const Format kFormats[] = {{"tone.wav (10 s stereo)", TenSecondsOfWav},
+                           {"tone-375hz.ogg (0.25 s mono)", [] {
+                                return std::string(HUSHFALL_TEST_DATA "/audio/tone-375hz.ogg");
+                            }}};
 
-hf::AudioClipRecipe Recipe(const Format& f) {
-    const std::string path = TenSeconds(f.format, f.name);
-    return {"c", hf::AudioClipKind::File, fs::path(path).filename().string(), 0, 0};
+hf::AudioClipRecipe Recipe(const Format& f, std::string& dir) {
+    const fs::path path = f.path();
+    dir = path.parent_path().string();
+    return {"c", hf::AudioClipKind::File, path.filename().string(), 0, 0};
 }
 
 void BM_DeclareFileClip(benchmark::State& state) {
     const Format& f = kFormats[state.range(0)];
-    const hf::AudioClipRecipe recipe = Recipe(f);
-    const std::string dir = fs::temp_directory_path().string();
+    std::string dir;
+    const hf::AudioClipRecipe recipe = Recipe(f, dir);
     for (auto _ : state) {
         hf::AudioClip clip;
         std::string error;
@@ -57,20 +53,21 @@ void BM_DeclareFileClip(benchmark::State& state) {
     }
     state.SetLabel(f.name);
 }
-BENCHMARK(BM_DeclareFileClip)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeclareFileClip)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeFileClip(benchmark::State& state) {
     const Format& f = kFormats[state.range(0)];
-    const hf::AudioClipRecipe recipe = Recipe(f);
+    std::string dir;
+    const hf::AudioClipRecipe recipe = Recipe(f, dir);
     hf::AudioClip clip;
     std::string error;
-    hf::MakeAudioClip(recipe, fs::temp_directory_path().string(), clip, error);
+    hf::MakeAudioClip(recipe, dir, clip, error);
     for (auto _ : state) {
         hf::ClipSamples samples;
         benchmark::DoNotOptimize(hf::DecodeClipSamples(clip, samples, error));
     }
     state.SetLabel(f.name);
 }
-BENCHMARK(BM_DecodeFileClip)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeFileClip)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

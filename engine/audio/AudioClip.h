@@ -18,7 +18,7 @@ struct EnumNames<AudioClipKind> {
 };
 
 // One entry of an AudioClips list:
-//   {"name": "step1", "file": "sounds/step1.wav"}  WAV, Ogg Vorbis or FLAC
+//   {"name": "step1", "file": "sounds/step1.wav"}  WAV or Ogg Vorbis, mono or stereo
 //   {"name": "beep", "tone": 440, "length": 0.2}   a sine of 440 Hz for 0.2 s
 //   {"name": "hit", "noise": 0.1}                  white noise for 0.1 s
 //   {"name": "gap", "silence": 1.5}                1.5 s of nothing

@@ -1,97 +1,76 @@
-// Sound files through libsndfile, and the synthesis of generated clips.
+// Sound files (WAV and Ogg Vorbis, told apart by their first bytes), and the synthesis of
+// generated clips.
 #include "engine/audio/ClipSamples.h"
-
-#if !HUSHFALL_NO_CLIP_FILES
-#include <sndfile.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <string_view>
+
+#include "engine/audio/ClipFormats.h"
 
 namespace hf {
 
 namespace {
 
-#if !HUSHFALL_NO_CLIP_FILES
-// Closes the file on every way out.
-struct SndFile {
-    SNDFILE* file = nullptr;
-    ~SndFile() {
-        if (file) sf_close(file);
-    }
-};
+enum class ClipFormat { Wav, Vorbis, Unknown };
 
-bool open(const std::string& path, SndFile& f, SF_INFO& info, std::string& error) {
-    info = {};
-    f.file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f.file) {
-        error = "\"" + path + "\": " + sf_strerror(nullptr);
+// The format a file's first bytes announce; false, with the reason, for one no clip is read
+// from.
+bool sniff(const std::string& path, ClipFormat& format, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "\"" + path + "\" cannot be opened";
         return false;
     }
-    if (info.channels < 1 || info.samplerate < 1) {
-        error = "\"" + path + "\" gives no channels or no sample rate";
+    char head[12] = {};
+    in.read(head, sizeof head);
+    const std::string_view h(head, static_cast<std::size_t>(in.gcount()));
+    if (h.empty()) {
+        error = "\"" + path + "\" is empty";
         return false;
     }
-    // A stream of unknown length (a pipe, a file cut mid-header) has no clock to run.
-    if (info.frames < 0 || info.frames == SF_COUNT_MAX) {
-        error = "\"" + path + "\" does not say how long it is";
+    if (h.size() == 12 && h.substr(0, 4) == "RIFF" && h.substr(8, 4) == "WAVE") {
+        format = ClipFormat::Wav;
+        return true;
+    }
+    if (h.substr(0, 4) == "OggS") {
+        format = ClipFormat::Vorbis;
+        return true;
+    }
+    if (h.substr(0, 4) == "fLaC") {
+        error = "\"" + path + "\" is a FLAC file; clips are read from WAV or Ogg Vorbis files";
         return false;
     }
-    return true;
+    error = "\"" + path + "\" is neither a WAV nor an Ogg Vorbis file";
+    return false;
 }
-
-#endif
 
 // Full scale is 32768 so that 16-bit files come back exactly; +1 itself clips to 32767.
 std::int16_t toPcm(float v) {
     return static_cast<std::int16_t>(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L));
 }
 
-#if HUSHFALL_NO_CLIP_FILES
-// A build without file decoding (the web build: every shipped clip is generated) treats a clip
-// file as one it cannot read, which the clip's owner reports as it does any unreadable file.
-constexpr const char* kNoClipFiles = "sound files are not read in this build";
-
-bool decodeFile(const AudioClip& clip, ClipSamples&, std::string& error) {
-    error = "\"" + clip.path + "\": " + kNoClipFiles;
-    return false;
-}
-#else
 bool decodeFile(const AudioClip& clip, ClipSamples& out, std::string& error) {
-    SndFile f;
-    SF_INFO info;
-    if (!open(clip.path, f, info, error)) return false;
-    // Read as floats (libsndfile scales every format to +-1), a block at a time so that only
-    // the 16-bit result is held whole.
-    const int channels = info.channels;
-    out.sampleRate = info.samplerate;
-    out.channels = channels <= 2 ? channels : 1;
-    out.data.reserve(static_cast<std::size_t>(info.frames) * out.channels);
-    constexpr sf_count_t kBlock = 4096;
-    std::vector<float> block(static_cast<std::size_t>(kBlock * channels));
-    for (;;) {
-        const sf_count_t got = sf_readf_float(f.file, block.data(), kBlock);
-        if (got <= 0) break;
-        for (sf_count_t i = 0; i < got; ++i) {
-            const float* frame = block.data() + i * channels;
-            if (channels <= 2) {
-                for (int c = 0; c < channels; ++c) out.data.push_back(toPcm(frame[c]));
-                continue;
-            }
-            // More than two channels play as one, their average.
-            float sum = 0;
-            for (int c = 0; c < channels; ++c) sum += frame[c];
-            out.data.push_back(toPcm(sum / channels));
-        }
-    }
-    if (sf_error(f.file) != SF_ERR_NO_ERROR) {
-        error = "\"" + clip.path + "\": " + sf_strerror(f.file);
-        return false;
-    }
+    ClipFormat format = ClipFormat::Unknown;
+    if (!sniff(clip.path, format, error)) return false;
+    ClipFileInfo info;
+    // A WAV file's length is bounded by its size, so room for its samples is made at once; an Ogg
+    // stream's length is what its last page says, which a broken file may overstate by hours.
+    const ClipFrameSink sink = [&](const float* samples, std::size_t count) {
+        if (out.data.empty() && format == ClipFormat::Wav)
+            out.data.reserve(static_cast<std::size_t>(info.frames * info.channels));
+        for (std::size_t i = 0; i < count * static_cast<std::size_t>(info.channels); ++i)
+            out.data.push_back(toPcm(samples[i]));
+    };
+    const bool ok = format == ClipFormat::Wav ? DecodeWav(clip.path, info, sink, error)
+                                              : DecodeVorbis(clip.path, info, sink, error);
+    if (!ok) return false;
+    out.sampleRate = info.sampleRate;
+    out.channels = info.channels;
     return true;
 }
-#endif
 
 void synthesise(const AudioClip& clip, ClipSamples& out) {
     out.sampleRate = kSynthRate;
@@ -119,20 +98,10 @@ void synthesise(const AudioClip& clip, ClipSamples& out) {
 }  // namespace
 
 bool ReadClipFileInfo(const std::string& path, ClipFileInfo& out, std::string& error) {
-#if HUSHFALL_NO_CLIP_FILES
-    (void)out;
-    error = "\"" + path + "\": " + kNoClipFiles;
-    return false;
-#else
-    SndFile f;
-    SF_INFO info;
-    if (!open(path, f, info, error)) return false;
-    out.frames = info.frames;
-    out.sampleRate = info.samplerate;
-    out.channels = info.channels;
-    out.length = static_cast<double>(info.frames) / info.samplerate;
-    return true;
-#endif
+    ClipFormat format = ClipFormat::Unknown;
+    if (!sniff(path, format, error)) return false;
+    return format == ClipFormat::Wav ? ReadWavInfo(path, out, error)
+                                     : ReadVorbisInfo(path, out, error);
 }
 
 bool DecodeClipSamples(const AudioClip& clip, ClipSamples& out, std::string& error) {

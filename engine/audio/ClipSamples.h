@@ -1,6 +1,6 @@
-// Clip sound data through libsndfile: the header of a sound file (WAV, Ogg Vorbis, FLAC and
-// whatever else libsndfile reads), and the 16-bit samples an output plays, decoded from the
-// file or synthesised for tones, noise and silence.
+// Clip sound data: the header of a sound file (WAV or Ogg Vorbis), and the 16-bit samples an
+// output plays, decoded from the file or synthesised for tones, noise and silence. Every build
+// (the desktop's and the web's) reads files through this one path.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,11 @@ struct ClipFileInfo {
     double length = 0;  // seconds
 };
 
-// Opens the file and reads its header only; false with a reason for anything libsndfile
-// cannot decode.
+// Opens the file and reads its header only; false with a reason naming the file for anything
+// that is not a WAV or Ogg Vorbis file clips can play (see ClipFormats.h).
 bool ReadClipFileInfo(const std::string& path, ClipFileInfo& out, std::string& error);
 
-// Interleaved signed 16-bit samples, one or two channels (files of more channels are mixed
-// down to one, since only those play at a position).
+// Interleaved signed 16-bit samples, one channel or two (clip files have no more).
 struct ClipSamples {
     int sampleRate = 0;
     int channels = 0;

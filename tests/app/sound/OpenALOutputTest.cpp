@@ -3,7 +3,6 @@
 // the level, and that clips keep playing across a pause.
 #include <AL/alc.h>
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
@@ -17,9 +16,11 @@
 #include "app/sound/OpenALOutput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipFormats.h"
 #include "engine/audio/ClipSamples.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "helpers/WavWriter.h"
 
 namespace hf {
 namespace {
@@ -64,36 +65,39 @@ struct Levels {
     std::int64_t longestGap = 0;  // frames
 };
 
+// The wave writer's file is read by the clips' own WAV reader, which gives its float samples
+// as they are.
 Levels ReadLevels(const fs::path& file) {
     Levels l;
-    SF_INFO info{};
-    SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
-    if (!f) {
-        ADD_FAILURE() << "the wave writer left no readable file: " << sf_strerror(nullptr);
-        return l;
-    }
-    EXPECT_EQ(info.channels, 2);
-    std::vector<float> frame(static_cast<std::size_t>(info.channels));
     bool begun = false;
-    std::int64_t gap = 0;
-    const sf_count_t lastFrom = info.frames - info.samplerate / 10;
-    for (sf_count_t i = 0; sf_readf_float(f, frame.data(), 1) == 1; ++i) {
-        if (i >= lastFrom) {
-            l.lastLeft = std::max(l.lastLeft, static_cast<double>(std::abs(frame[0])));
-            l.lastRight = std::max(l.lastRight, static_cast<double>(std::abs(frame[1])));
-        }
-        l.left = std::max(l.left, static_cast<double>(std::abs(frame[0])));
-        l.right = std::max(l.right, static_cast<double>(std::abs(frame[1])));
-        const bool quiet = std::abs(frame[0]) < 1e-4f && std::abs(frame[1]) < 1e-4f;
-        if (!quiet) {
-            if (begun) l.longestGap = std::max(l.longestGap, gap);
-            begun = true;
-            gap = 0;
-        } else {
-            ++gap;
-        }
-    }
-    sf_close(f);
+    std::int64_t gap = 0, frame = 0, lastFrom = 0;
+    ClipFileInfo info;
+    std::string error;
+    const bool read = DecodeWav(
+        file.string(), info,
+        [&](const float* samples, std::size_t count) {
+            lastFrom = info.frames - info.sampleRate / 10;
+            for (std::size_t k = 0; k < count; ++k, ++frame) {
+                const float left = std::abs(samples[2 * k]), right = std::abs(samples[2 * k + 1]);
+                if (frame >= lastFrom) {
+                    l.lastLeft = std::max(l.lastLeft, static_cast<double>(left));
+                    l.lastRight = std::max(l.lastRight, static_cast<double>(right));
+                }
+                l.left = std::max(l.left, static_cast<double>(left));
+                l.right = std::max(l.right, static_cast<double>(right));
+                const bool quiet = left < 1e-4f && right < 1e-4f;
+                if (!quiet) {
+                    if (begun) l.longestGap = std::max(l.longestGap, gap);
+                    begun = true;
+                    gap = 0;
+                } else {
+                    ++gap;
+                }
+            }
+        },
+        error);
+    if (!read) ADD_FAILURE() << "the wave writer left no readable file: " << error;
+    EXPECT_EQ(info.channels, 2);
     return l;
 }
 
@@ -113,20 +117,13 @@ struct Stage {
 // The generated tone as a two-channel 16-bit WAV file in the content folder; its name there.
 std::string StereoTone() {
     const std::string name = "stereo.wav";
-    SF_INFO info{};
-    info.samplerate = kSynthRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open((kChosenAtStart.parent_path() / name).c_str(), SFM_WRITE, &info);
-    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
-    if (!f) return name;
-    std::vector<float> frames(2 * kSynthRate);  // a second
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        frames[i] =
+    std::vector<float> samples(2 * kSynthRate);  // a second
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] =
             kSynthPeak * static_cast<float>(std::sin(2 * 3.14159265358979 * 440 *
                                                      static_cast<double>(i / 2) / kSynthRate));
-    sf_writef_float(f, frames.data(), kSynthRate);
-    sf_close(f);
+    EXPECT_TRUE(test::WriteWav(kChosenAtStart.parent_path() / name, kSynthRate, 2,
+                               test::WavSamples::Pcm16, samples));
     return name;
 }
 
