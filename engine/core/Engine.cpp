@@ -85,18 +85,26 @@ void Engine::setPlatform(std::unique_ptr<Platform> platform) {
 
 bool Engine::LoadSceneNow(const std::string& name, std::string* error,
                           const std::function<void()>& onLoaded) {
+    std::unique_ptr<Scene> next = buildScene(name, error);
+    if (!next) return false;
+    // Nothing of the new scene has run yet, and the current one is still whole.
+    if (onLoaded) onLoaded();
+    enterScene(std::move(next));
+    return true;
+}
+
+std::unique_ptr<Scene> Engine::buildScene(const std::string& name, std::string* error) {
     std::string err;
     std::unique_ptr<Scene> next;
     if (sceneBuilder_)
         next = sceneBuilder_(*this, name, err);
     else
         err = "cannot load scene \"" + name + "\": no scene loader was installed";
-    if (!next) {
-        if (error) *error = err;
-        return false;
-    }
-    // Nothing of the new scene has run yet, and the current one is still whole.
-    if (onLoaded) onLoaded();
+    if (!next && error) *error = err;
+    return next;
+}
+
+void Engine::enterScene(std::unique_ptr<Scene> next) {
     replaceScene(std::move(next));
     // A loaded scene warns about every piece of content its components rely on and lack; a
     // component that meets the same gap in play does not say it again.
@@ -104,7 +112,6 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error,
     for (const std::string& line : report.lines()) Log::Content(line);
     for (const auto& [component, field] : report.subjects())
         reportedAtLoad_.emplace(component, field);
-    return true;
 }
 
 namespace {
@@ -135,22 +142,10 @@ bool Engine::ReloadSceneNow(std::string* error) {
         if (error) *error = "no scene is playing";
         return false;
     }
-    std::string err;
-    std::unique_ptr<Scene> next;
-    if (sceneBuilder_)
-        next = sceneBuilder_(*this, scene_->name(), err);
-    else
-        err = "cannot load scene \"" + scene_->name() + "\": no scene loader was installed";
-    if (!next) {
-        if (error) *error = err;
-        return false;
-    }
+    std::unique_ptr<Scene> next = buildScene(scene_->name(), error);
+    if (!next) return false;
     keepPlayer(*scene_, *next);
-    replaceScene(std::move(next));
-    const CheckReport report = CheckScene(*scene_);
-    for (const std::string& line : report.lines()) Log::Content(line);
-    for (const auto& [component, field] : report.subjects())
-        reportedAtLoad_.emplace(component, field);
+    enterScene(std::move(next));
     return true;
 }
 

@@ -168,6 +168,11 @@ public:
     nlohmann::json Dump() const;
 
 private:
+    // Reads and builds the scene `name` without touching the current one; null (and `error`
+    // says why) when it does not load.
+    std::unique_ptr<Scene> buildScene(const std::string& name, std::string* error);
+    // Puts a built scene in place of the current one and says what its content lacks.
+    void enterScene(std::unique_ptr<Scene> next);
     void replaceScene(std::unique_ptr<Scene> next);
     // Makes time_.timeScale the game's scale, or 0 while time is held.
     void applyTimeScale();

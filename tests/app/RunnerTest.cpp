@@ -576,17 +576,42 @@ TEST(Runner, CheckWritesTheNavmeshObjARunWould) {
     EXPECT_EQ(none.err, "hushfall: scene Small has no navigation mesh; none.obj holds none\n");
 }
 
+// A scene of one or more mistakes: `--check` prints each line, one a line, and fails; a normal
+// run of one frame warns with the same lines and goes on.
+struct CheckCase {
+    const char* what;
+    std::string scene;
+    std::vector<std::string> lines;  // after "<content>/scenes/Walls.json: object "
+};
+
+void ExpectCheckAndRunReport(const CheckCase& c) {
+    SCOPED_TRACE(c.what);
+    const std::string layers = ReadFile(kData + "/layers.json");
+    TempDir dir;
+    WriteContent(dir, &layers, c.scene);
+    const RunResult r =
+        RunHushfall(dir, {"--check", "--scene", "Walls", "--content", dir.File("content")});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    std::string expected;
+    for (const std::string& line : c.lines)
+        expected += dir.File("content") + "/scenes/Walls.json: object " + line + "\n";
+    EXPECT_EQ(r.out, expected);
+    const RunResult run = RunHushfall(dir, {"--headless", "--scene", "Walls", "--content",
+                                            dir.File("content"), "--store", "", "--frames", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& line : c.lines)
+        EXPECT_NE(run.err.find("hushfall: content: " + dir.File("content") +
+                               "/scenes/Walls.json: object " + line + "\n"),
+                  std::string::npos)
+            << run.err;
+}
+
 // Each scene holds one mistake that would otherwise show only while playing.
 TEST(Runner, CheckPrintsEachMistakeOnItsOwnLineAndFails) {
     const std::string panel = R"({ "name": "Panel", "children": [
         { "name": "Bar", "components": [ { "type": "Slider" } ] },
         { "name": "Numbers", "components": [ { "type": "RtlLabel" } ] } ] })";
-    struct Case {
-        const char* what;
-        std::string scene;
-        std::vector<std::string> lines;  // after "<content>/scenes/Walls.json: object "
-    };
-    const std::vector<Case> cases = {
+    const std::vector<CheckCase> cases = {
         {"a misspelt patrol-point tag",
          R"({"objects": [
              {"name": "Point", "tag": "GuardPoints", "components": [
@@ -636,29 +661,7 @@ TEST(Runner, CheckPrintsEachMistakeOnItsOwnLineAndFails) {
          {"\"Player\", component PlayerController, field \"characterController\": no "
           "CharacterCapsule on this object: the player cannot move"}},
     };
-    const std::string layers = ReadFile(kData + "/layers.json");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        WriteContent(dir, &layers, c.scene);
-        const RunResult r =
-            RunHushfall(dir, {"--check", "--scene", "Walls", "--content", dir.File("content")});
-        EXPECT_EQ(r.exitCode, 1) << r.err;
-        std::string expected;
-        for (const std::string& line : c.lines)
-            expected += dir.File("content") + "/scenes/Walls.json: object " + line + "\n";
-        EXPECT_EQ(r.out, expected);
-        // A normal run warns with the same lines.
-        const RunResult run =
-            RunHushfall(dir, {"--headless", "--scene", "Walls", "--content", dir.File("content"),
-                              "--store", "", "--frames", "1"});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        for (const std::string& line : c.lines)
-            EXPECT_NE(run.err.find("hushfall: content: " + dir.File("content") +
-                                   "/scenes/Walls.json: object " + line + "\n"),
-                      std::string::npos)
-                << run.err;
-    }
+    for (const CheckCase& c : cases) ExpectCheckAndRunReport(c);
 }
 
 // What a run would report when its components start and act is seen by the check too, one
@@ -669,12 +672,7 @@ TEST(Runner, CheckSeesWhatARunWouldReport) {
         R"({"type": "BoxCollider", "isTrigger": true}, {"type": "InvokerTrigger")";
     std::string voices;
     for (int n = 1; n <= 10; ++n) voices += ", \"Voice" + std::to_string(n) + "\": \"line\"";
-    struct Case {
-        const char* what;
-        std::string scene;
-        std::vector<std::string> lines;  // after "<content>/scenes/Walls.json: object "
-    };
-    const std::vector<Case> cases = {
+    const std::vector<CheckCase> cases = {
         {"the eleven-line scene: coins, a tape deck, a radio and a timer left bare",
          R"({"objects": [
              {"name": "Coins", "components": [{"type": "CoinManager"}]},
@@ -811,28 +809,7 @@ TEST(Runner, CheckSeesWhatARunWouldReport) {
           "the level, not a template: copies take its state of the moment, and it wanders "
           "itself"}},
     };
-    const std::string layers = ReadFile(kData + "/layers.json");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        WriteContent(dir, &layers, c.scene);
-        const RunResult r =
-            RunHushfall(dir, {"--check", "--scene", "Walls", "--content", dir.File("content")});
-        EXPECT_EQ(r.exitCode, 1) << r.err;
-        std::string expected;
-        for (const std::string& line : c.lines)
-            expected += dir.File("content") + "/scenes/Walls.json: object " + line + "\n";
-        EXPECT_EQ(r.out, expected);
-        const RunResult run =
-            RunHushfall(dir, {"--headless", "--scene", "Walls", "--content", dir.File("content"),
-                              "--store", "", "--frames", "1"});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        for (const std::string& line : c.lines)
-            EXPECT_NE(run.err.find("hushfall: content: " + dir.File("content") +
-                                   "/scenes/Walls.json: object " + line + "\n"),
-                      std::string::npos)
-                << run.err;
-    }
+    for (const CheckCase& c : cases) ExpectCheckAndRunReport(c);
 }
 
 TEST(Runner, CheckOfASoundSceneSaysNothingAndOfAMissingOneFails) {
