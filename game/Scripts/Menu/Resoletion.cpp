@@ -44,12 +44,22 @@ void Resoletion::OnStart() {
     const Store& store = engine().store();
     const int width = store.GetInt(PlayerSettings::kResolutionWidth);
     const int height = store.GetInt(PlayerSettings::kResolutionHeight);
+    bool applied = false;
     for (std::size_t i = 0; i < resolutions.size(); ++i) {
         if (resolutions[i].width != width || resolutions[i].height != height) continue;
         input.SetResolution(width, height, input.fullScreen());
         list->SetValueWithoutNotify(static_cast<int>(i));
+        applied = true;
         break;
     }
+    // Nothing chosen yet (or a choice this screen does not list): the list shows the size the
+    // screen has now, not its first entry, and sets nothing.
+    const Resolution now = input.currentResolution();
+    for (std::size_t i = 0; !applied && i < resolutions.size(); ++i)
+        if (resolutions[i].width == now.width && resolutions[i].height == now.height) {
+            list->SetValueWithoutNotify(static_cast<int>(i));
+            break;
+        }
     // The list may outlive this component (a removal): the reference then reads empty.
     list->AddListener([self = Ref<Resoletion>(this)](int index) {
         if (Resoletion* me = self.get()) me->OnResolutionChanged(index);

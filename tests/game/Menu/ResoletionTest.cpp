@@ -31,15 +31,27 @@ struct Options : ProgressWorld {
     hf::Input& input() const { return engine->input(); }
 };
 
-TEST(Resoletion, TheListShowsTheScreensResolutionsInThePlatformsOrderFromTheFirst) {
-    Options o;
-    o.input().SetResolution(1920, 1080, true);  // the screen's current size is not picked out
-    o.Frames(1);
-    EXPECT_EQ(o.list().options,
-              (std::vector<std::string>{"640 x 360", "1280 x 720", "1920 x 1080", "2560 x 1440"}));
-    EXPECT_EQ(o.list().value, 0);
-    EXPECT_EQ(o.list().captionText(), "640 x 360");
-    EXPECT_EQ(o.input().currentResolution().width, 1920) << "building the list sets nothing";
+// With nothing chosen the list shows the size the screen has, or its first entry when the
+// screen's size is not among them; building it sets nothing.
+TEST(Resoletion, TheListShowsTheScreensResolutionsInThePlatformsOrderAtTheCurrentSize) {
+    const struct {
+        int width, height;
+        int shown;
+        const char* caption;
+    } cases[] = {
+        {1920, 1080, 2, "1920 x 1080"}, {640, 360, 0, "640 x 360"}, {1000, 500, 0, "640 x 360"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        Options o;
+        o.input().SetResolution(c.width, c.height, true);
+        o.Frames(1);
+        EXPECT_EQ(o.list().options, (std::vector<std::string>{"640 x 360", "1280 x 720",
+                                                              "1920 x 1080", "2560 x 1440"}));
+        EXPECT_EQ(o.list().value, c.shown);
+        EXPECT_EQ(o.list().captionText(), c.caption);
+        EXPECT_EQ(o.input().currentResolution().width, c.width) << "building the list sets nothing";
+        EXPECT_EQ(o.Lines("resolution").size(), 1u) << "only the test's own setting";
+    }
 }
 
 TEST(Resoletion, ChoosingAResolutionSetsTheScreenAndKeepsTheFullScreenFlag) {
@@ -97,7 +109,7 @@ TEST(Resoletion, AStoredResolutionTheScreenNoLongerListsIsLeftAlone) {
     o.Frames(1);
     EXPECT_EQ(o.input().currentResolution().width, 1280);
     EXPECT_TRUE(o.Lines("resolution").empty());
-    EXPECT_EQ(o.list().value, 0);
+    EXPECT_EQ(o.list().value, 1) << "the screen's own 1280 x 720";
     EXPECT_EQ(o.store().GetInt("ResolutionWidth"), 3840) << "kept for the screen that had it";
 }
 
@@ -114,7 +126,9 @@ TEST(Resoletion, AListThatOutlivesItsComponentChangesNothingWhenChosen) {
 TEST(Resoletion, WithoutItsListItSaysSoOnce) {
     Options o(false);
     o.Frames(10);
-    EXPECT_EQ(o.ContentAbout("\"Options\", component Resoletion, field \"resolutionDropdown\": left empty"), 1);
+    EXPECT_EQ(o.ContentAbout(
+                  "\"Options\", component Resoletion, field \"resolutionDropdown\": left empty"),
+              1);
     EXPECT_EQ(o.Find<hf::Dropdown>("Options/List")->options.size(), 3u);
 }
 
