@@ -63,6 +63,20 @@ async function tapToPlay(page) {
   await page.waitForFunction(() => window.hushfall.firstFrameMs !== null, { timeout: 60000 });
 }
 
+// From the first screen to the menu, drawn for a few frames.
+async function toMenu(page) {
+  await tapToPlay(page);
+  await untilTrace(page, 'scene_loaded', { scene: 'Menu' });
+  await frames(page, 10);
+}
+
+// New game from the menu, into the Cabin, settled for half a second.
+async function toCabin(page) {
+  await page.touchscreen.tap(...at.newGame);
+  await untilTrace(page, 'scene_loaded', { scene: 'Cabin' });
+  await frames(page, 30);
+}
+
 const trace = (page) => page.evaluate(() => window.hushfall.trace.map((l) => JSON.parse(l)));
 const untilTrace = (page, event, fields = {}, timeout = 60000) =>
   page.waitForFunction((event, fields) => window.hushfall.trace.some((l) => {
@@ -113,9 +127,7 @@ test('the page loads, the first tap starts the game and the menu draws', async (
   await page.goto(url);
   await untilTapScreen(page);
   await shot(page, 'tap-to-play');
-  await tapToPlay(page);
-  await untilTrace(page, 'scene_loaded', { scene: 'Menu' });
-  await frames(page, 10);
+  await toMenu(page);
   await shot(page, 'menu');
   // The New game button's fill is the widgets' blue, over the drawn scene: a grey-blue dusk
   // sky above the dark ground.
@@ -139,12 +151,8 @@ test('a tap on New game reaches the Cabin, where the stick moves and the right h
      async () => {
   const page = await openPage();
   await page.goto(url);
-  await tapToPlay(page);
-  await untilTrace(page, 'scene_loaded', { scene: 'Menu' });
-  await frames(page, 10);
-  await page.touchscreen.tap(...at.newGame);
-  await untilTrace(page, 'scene_loaded', { scene: 'Cabin' });
-  await frames(page, 30);
+  await toMenu(page);
+  await toCabin(page);
   await shot(page, 'cabin');
 
   const before = object(await page.evaluate(() => window.hushfall.dump()), 'Player');
@@ -174,12 +182,8 @@ test('hiding the page pauses and commits; a reload offers Resume, which returns 
   const page = await context.newPage();
   await page.setViewport(phone);
   await page.goto(url);
-  await tapToPlay(page);
-  await untilTrace(page, 'scene_loaded', { scene: 'Menu' });
-  await frames(page, 10);
-  await page.touchscreen.tap(...at.newGame);
-  await untilTrace(page, 'scene_loaded', { scene: 'Cabin' });
-  await frames(page, 30);
+  await toMenu(page);
+  await toCabin(page);
 
   // What a phone's browser does when the player switches away.
   await page.evaluate(() => {
@@ -203,9 +207,7 @@ test('hiding the page pauses and commits; a reload offers Resume, which returns 
   }), { timeout: 30000 });
 
   await page.reload();
-  await tapToPlay(page);
-  await untilTrace(page, 'scene_loaded', { scene: 'Menu' });
-  await frames(page, 10);
+  await toMenu(page);
   const dump = await page.evaluate(() => window.hushfall.dump());
   assert.equal(dump.store.CanResume?.value, 1, 'the store came back with CanResume');
   await shot(page, 'menu-resume');
@@ -244,9 +246,7 @@ test('once the service worker has kept the game, a reload without the server sta
 test('Quit leaves a screen whose tap starts the game again', async () => {
   const page = await openPage();
   await page.goto(url);
-  await tapToPlay(page);
-  await untilTrace(page, 'scene_loaded', { scene: 'Menu' });
-  await frames(page, 10);
+  await toMenu(page);
   await page.touchscreen.tap(...at.quit);
   await page.waitForFunction(() => document.getElementById('tap').textContent ===
                              'Hushfall has closed. Tap to play again', { timeout: 30000 });
