@@ -61,7 +61,8 @@ public:
     virtual void PrepareClip(const AudioClip&) {}
     virtual void ReleaseClip(const AudioClip&) {}
     // Holds every voice where it is, and lets them go on (the app went to the background and
-    // came back). The engine's clocks do not see this.
+    // came back). The sources' clocks hold with it (AudioSystem), so a voice that resumes
+    // mid-clip also ends when its clip does.
     virtual void SetPaused(bool) {}
     virtual bool paused() const { return false; }
 };
@@ -81,10 +82,14 @@ public:
     void SetLoop(VoiceId, bool) override {}
     void SetMasterVolume(float) override {}
     int voiceCount() const override { return voices_; }
+    // Kept, so the clocks hold in a headless run exactly as they do over a real device.
+    void SetPaused(bool paused) override { paused_ = paused; }
+    bool paused() const override { return paused_; }
 
 private:
     VoiceId lastId_ = 0;
     int voices_ = 0;
+    bool paused_ = false;
 };
 
 // The process's output (the null output until another is installed).

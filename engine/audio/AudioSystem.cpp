@@ -102,11 +102,14 @@ void AudioSystem::Frame(float /*dt*/, float unscaledDt) {
         appliedMaster_ = master;
         appliedTo_ = &output();
     }
+    // The clocks run on real time, so a sound ends while the game is paused; but a paused
+    // device (the app in the background) holds its voices mid-clip, and the clocks hold with
+    // them, or a radio line would end unheard while the player was away.
+    const float clock = output().paused() ? 0.0f : unscaledDt;
     // A copy: a clock that ends may let game code react, which could add or remove sources.
     const std::vector<AudioSource*> sources = sources_;
     for (AudioSource* s : sources)
-        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
-            s->Advance(unscaledDt);
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->Advance(clock);
     if (output().positional()) placeVoices();
 }
 

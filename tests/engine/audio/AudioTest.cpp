@@ -130,6 +130,31 @@ TEST_F(Audio, ToneEndsAfterItsLengthInRealTimeUnlessItLoops) {
     }
 }
 
+// The app in the background pauses the device: the voice holds mid-clip, and so does its clock,
+// so the tone still has its last 0.1 s to play when the app comes back.
+TEST_F(Audio, AToneHoldsWhileTheDeviceIsPausedAndEndsOnTheTimeItHadLeft) {
+    struct Unpause {
+        ~Unpause() { CurrentAudioOutput().SetPaused(false); }
+    } unpause;
+    AppEngine engine(Config());
+    Scene& scene = engine.NewScene("T");
+    Declare(scene, {kBeep});
+    GameObject* o = scene.CreateObject("Speaker");
+    auto* src = o->AddComponent<AudioSource>();
+    src->clip = "beep";
+    src->playOnAwake = true;
+    scene.Enter(*o);
+    engine.RunFrames(6, kDt);
+    CurrentAudioOutput().SetPaused(true);
+    engine.RunFrames(60, kDt);
+    EXPECT_TRUE(src->isPlaying()) << "a second away, 0.1 s into a 0.2 s tone";
+    CurrentAudioOutput().SetPaused(false);
+    engine.RunFrames(5, kDt);
+    EXPECT_TRUE(src->isPlaying()) << "0.183 s of the tone heard";
+    engine.RunFrames(2, kDt);
+    EXPECT_FALSE(src->isPlaying()) << "0.217 s of the tone heard";
+}
+
 TEST_F(Audio, OneShotPlaysOnTopWithoutTouchingTheMainClip) {
     AppEngine engine(Config());
     engine.trace().KeepInMemory(true);
