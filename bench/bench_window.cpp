@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "ShippedContent.h"
 #include "app/Services.h"
 #include "app/draw/Renderer.h"
 #include "app/sound/OpenALOutput.h"
@@ -79,16 +80,11 @@ void BM_WindowFrame(benchmark::State& state) {
         state.SkipWithError(rig.error.c_str());
         return;
     }
-    game::RegisterAll(hf::Registry::Get());
-    hf::NavWorld::cacheDir = (fs::temp_directory_path() / "hf-bench-navmesh").string();
     std::string error;
-    std::optional<hf::LayerTable> layers =
-        hf::ReadLayerFile(hf::LayerFilePath(HUSHFALL_CONTENT_DIR), error);
-    if (!layers) {
+    if (!hf::bench::UseShippedContent(HUSHFALL_CONTENT_DIR, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    hf::Layers::SetTable(std::move(*layers));
 
     hf::EngineConfig config;
     config.contentDir = HUSHFALL_CONTENT_DIR;

@@ -65,6 +65,7 @@ struct WebGame {
     int cssWidth = 0, cssHeight = 0;
     std::uint64_t frames = 0;
     std::uint64_t persistedCommits = 0;
+    bool storageRefusalReported = false;  // a browser that refuses writes is said once
     std::chrono::steady_clock::time_point last;
     int traceObserver = -1;
 };
@@ -264,9 +265,8 @@ EMSCRIPTEN_KEEPALIVE char* hf_web_dump() {
 
 // The page's copy to IndexedDB finished; `ok` 0 when the browser refused it.
 EMSCRIPTEN_KEEPALIVE void hf_web_persisted(int ok) {
-    static bool reported = false;
-    if (ok || reported) return;
-    reported = true;
+    if (ok || !hf::game || hf::game->storageRefusalReported) return;
+    hf::game->storageRefusalReported = true;
     hf::Log::Error(
         "settings store: the browser's storage refuses writes; progress is kept only until the "
         "page closes");

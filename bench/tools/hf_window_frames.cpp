@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../ShippedContent.h"
 #include "app/Services.h"
 #include "app/draw/Renderer.h"
 #include "app/sound/OpenALOutput.h"
@@ -107,16 +108,11 @@ int main(int argc, char** argv) {
         }
     }
     setenv("ALSOFT_DRIVERS", "null", 0);
-    game::RegisterAll(hf::Registry::Get());
-    hf::NavWorld::cacheDir = (fs::temp_directory_path() / "hf-bench-navmesh").string();
     std::string error;
-    std::optional<hf::LayerTable> layers =
-        hf::ReadLayerFile(hf::LayerFilePath(HUSHFALL_CONTENT_DIR), error);
-    if (!layers) {
+    if (!hf::bench::UseShippedContent(HUSHFALL_CONTENT_DIR, error)) {
         std::fprintf(stderr, "hf_window_frames: %s\n", error.c_str());
         return 1;
     }
-    hf::Layers::SetTable(std::move(*layers));
 
     hf::GlWindow window;
     if (!window.Open("Hushfall bench", width, height, error)) {
