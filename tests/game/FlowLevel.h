@@ -52,6 +52,20 @@ inline json PlayerJson() {
                   {"components", {{{"type", "Camera"}}, {{"type", "HeadBob"}}}}}}}}}}};
 }
 
+// The opener a level starts its cutscene with: an object whose own short timeline, at 0, runs
+// the Cutscene on "Intro".
+inline json OpenerJson() {
+    return {{"name", "Opener"},
+            {"components",
+             {{{"type", "TimelinePlayer"},
+               {"duration", 0.1},
+               {"playOnAwake", true},
+               {"cues",
+                {{{"time", 0},
+                  {"actions",
+                   {{{"target", "Intro"}, {"component", "Cutscene"}, {"call", "Run"}}}}}}}}}}};
+}
+
 // A game scene: the floor and the player, the touch controls, a pause menu (hidden, with its
 // resume button) and its PauseGame, a fade overlay and a one-second cutscene "Intro".
 inline json GameLevelJson() {

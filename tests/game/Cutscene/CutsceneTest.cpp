@@ -188,16 +188,7 @@ TEST(Cutscene, AnOpenerEndsItsCutsceneWhereverItIsListed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Level l(2, [&](json& objects) {
-            const json opener = {
-                {"name", "Opener"},
-                {"components",
-                 {{{"type", "TimelinePlayer"},
-                   {"duration", 0.1},
-                   {"playOnAwake", true},
-                   {"cues",
-                    {{{"time", 0},
-                      {"actions",
-                       {{{"target", "Intro"}, {"component", "Cutscene"}, {"call", "Run"}}}}}}}}}}};
+            const json opener = hf::test::OpenerJson();
             auto intro = std::find_if(objects.begin(), objects.end(),
                                       [](const json& o) { return o["name"] == "Intro"; });
             objects.insert(c.openerFirst ? intro : intro + 1, opener);
@@ -255,8 +246,9 @@ TEST(Cutscene, WithoutATimelineRunChangesNothingAndSaysSoOnce) {
     ASSERT_EQ(lines.size(), 1u);
     // Said once, when the level loads, and not again when the cutscene is asked to run.
     const std::string message = lines[0]["message"];
-    EXPECT_TRUE(message.ends_with("/scenes/Level.json: object \"Intro\", component Cutscene, field "
-                                  "\"playableDirector\": left empty: the cutscene does not run"))
+    EXPECT_TRUE(
+        message.ends_with("/scenes/Level.json: object \"Intro\", component Cutscene, field "
+                          "\"playableDirector\": left empty: the cutscene does not run"))
         << message;
 }
 

@@ -7,6 +7,7 @@
 #include "Scripts/PlayerController/PlayerController.h"
 #include "Scripts/PlayerController/PositionSaver.h"
 #include "engine/physics/CharacterCapsule.h"
+#include "game/FlowLevel.h"
 #include "game/Menu/CheckpointLevel.h"
 
 namespace {
@@ -123,16 +124,7 @@ TEST(PositionSaver, ALevelThatOpensOnACutsceneKeepsThePlayerFrozenUntilTheCutsce
                               {"TouchUI", "TouchUI"},
                               {"playableDirector", "Intro"},
                               {"CutsceneFade", "Fade"}}}}});
-        objects.push_back(
-            {{"name", "Opener"},
-             {"components",
-              {{{"type", "TimelinePlayer"},
-                {"duration", 0.1},
-                {"playOnAwake", true},
-                {"cues",
-                 {{{"time", 0},
-                   {"actions",
-                    {{{"target", "Intro"}, {"component", "Cutscene"}, {"call", "Run"}}}}}}}}}}});
+        objects.push_back(hf::test::OpenerJson());
         w.Write("Level1", level);
         w.store().SetInt("Posision", 1);
         w.Load("Level1");
