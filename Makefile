@@ -12,7 +12,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
 .PHONY: deps configure build play demo install package test test-asan bench fuzz format clean \
-	web web-serve test-web bench-web
+	web web-serve test-web bench-web assets
 
 BUILD_WEB ?= build-web
 WEB_PORT ?= 8080
@@ -29,6 +29,11 @@ build: configure
 # Opens the window on SCENE (the main menu unless told otherwise).
 play: build
 	@$(BUILD)/hushfall --scene $(SCENE)
+
+# Makes the sounds, pictures and models again from their recipes under assets/ (installs
+# sox, espeak-ng and Blender); the results live in content/ and are committed.
+assets:
+	@scripts/make-assets
 
 demo: build
 	@scripts/demo $(BUILD) $(DEMO_SCENE)
