@@ -127,6 +127,46 @@ TEST(ShippedFiles, EverySoundFileIsListedWithItsRecipe) {
     }
 }
 
+// Every AudioSource of the file, and the files its AudioClips declare by clip name.
+void CollectSounds(const json& v, std::map<std::string, std::string>& files,
+                   std::vector<const json*>& sources) {
+    if (v.is_array())
+        for (const json& child : v) CollectSounds(child, files, sources);
+    if (!v.is_object()) return;
+    if (v.value("type", "") == "AudioSource") sources.push_back(&v);
+    if (v.value("type", "") == "AudioClips" && v.contains("clips"))
+        for (const json& clip : v["clips"])
+            if (clip.contains("file"))
+                files[clip.value("name", "")] = fs::path(clip["file"].get<std::string>()).stem();
+    for (const auto& [k, child] : v.items()) CollectSounds(child, files, sources);
+}
+
+TEST(ShippedFiles, SoundsFromAPlaceArePositionalAndMusicAndStingsAreFlat) {
+    // The player's breath sounds in the head and a tape plays wherever the player carries it,
+    // so those two kinds may be either.
+    const std::regex flat("drone-.*|menu-drone|chase-[12]|credits-music|ending|.*-sting");
+    const std::regex free("breath|tape-[12]");
+    int checked = 0;
+    for (const char* folder : {"scenes", "prefabs"})
+        for (const fs::path& p : JsonFiles(folder)) {
+            std::ifstream in(p);
+            const json file = json::parse(in, nullptr, false);
+            std::map<std::string, std::string> files;
+            std::vector<const json*> sources;
+            CollectSounds(file, files, sources);
+            for (const json* source : sources) {
+                const auto it = files.find(source->value("clip", ""));
+                if (it == files.end() || std::regex_match(it->second, free)) continue;
+                const bool spatial = source->value("spatial", true);
+                EXPECT_EQ(spatial, !std::regex_match(it->second, flat))
+                    << fs::relative(p, kContent).string() << ": the source of \"" << it->first
+                    << "\" (" << it->second << ")";
+                ++checked;
+            }
+        }
+    EXPECT_GT(checked, 5);
+}
+
 // The decoded loudness of one file, in dB of full scale.
 struct Loudness {
     double peak = -200, rms = -200;
