@@ -241,5 +241,34 @@ TEST(ShippedFiles, EverySoundKeepsTheLoudnessOfItsKind) {
     }
 }
 
+TEST(ShippedFiles, LoopsMeetThemselvesWithoutAClick) {
+    // From a loop's last sample back to its first is no bigger a step than its own sound makes
+    // from one sample to the next (99 steps in 100 are at most that).
+    const std::regex loops("drone-.*|menu-drone|chase-[12]|credits-music|radio-static");
+    int checked = 0;
+    for (const auto& e : fs::directory_iterator(kContent / "sounds")) {
+        const std::string name = e.path().stem().string();
+        if (!std::regex_match(name, loops)) continue;
+        SCOPED_TRACE(name);
+        AudioClip clip;
+        std::string error;
+        ASSERT_TRUE(MakeAudioClip({"t", AudioClipKind::File, "sounds/" + name + ".ogg", 0, 0},
+                                  kContent.string(), clip, error))
+            << error;
+        ClipSamples s;
+        ASSERT_TRUE(DecodeClipSamples(clip, s, error)) << error;
+        ASSERT_EQ(s.channels, 1);
+        ASSERT_GT(s.data.size(), 2u);
+        std::vector<int> steps;
+        for (std::size_t i = 1; i < s.data.size(); ++i)
+            steps.push_back(std::abs(s.data[i] - s.data[i - 1]));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+        const int usual = steps[steps.size() * 99 / 100];
+        EXPECT_LE(std::abs(s.data.front() - s.data.back()), usual);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8);
+}
+
 }  // namespace
 }  // namespace hf
