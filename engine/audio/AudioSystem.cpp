@@ -57,13 +57,29 @@ const AudioClip* AudioSystem::FindClip(const std::string& name) const {
     return nullptr;
 }
 
+AudioSystem::Entry* AudioSystem::find(const std::string& name) {
+    for (Entry& e : clips_)
+        if (e.recipe.name == name) return &e;
+    return nullptr;
+}
+
+bool AudioSystem::sameRecipe(const AudioClipRecipe& a, const AudioClipRecipe& b) {
+    return a.kind == b.kind && a.file == b.file && a.frequency == b.frequency &&
+           a.length == b.length;
+}
+
 void AudioSystem::AddClips(const AudioClips& owner) {
     const std::string& contentDir = scene_.engine().config().contentDir;
     for (const AudioClipRecipe& recipe : owner.clips) {
         const std::string where =
             "AudioClips on \"" + owner.gameObject().path() + "\", clip \"" + recipe.name + "\": ";
-        if (FindClip(recipe.name)) {
-            Log::Content(where + "a clip of that name is already declared; this one is ignored");
+        if (Entry* same = find(recipe.name)) {
+            if (sameRecipe(same->recipe, recipe))
+                same->owners.push_back(&owner);
+            else
+                Log::Content(where +
+                             "a different clip of that name is already declared; this one is "
+                             "ignored");
             continue;
         }
         AudioClip clip;
@@ -73,13 +89,14 @@ void AudioSystem::AddClips(const AudioClips& owner) {
             continue;
         }
         output().PrepareClip(clip);
-        clips_.push_back({&owner, std::move(clip)});
+        clips_.push_back({{&owner}, recipe, std::move(clip)});
     }
 }
 
 void AudioSystem::RemoveClips(const AudioClips& owner) {
-    std::erase_if(clips_, [&](const Entry& e) {
-        if (e.owner != &owner) return false;
+    std::erase_if(clips_, [&](Entry& e) {
+        std::erase(e.owners, &owner);
+        if (!e.owners.empty()) return false;
         output().ReleaseClip(e.clip);
         return true;
     });

@@ -17,7 +17,8 @@ class AudioSource;
 
 // A scene component that declares named clips for every source in the scene. File clips are
 // read from the content folder when the object enters the scene; a clip that cannot be read
-// logs an error and is left out.
+// logs an error and is left out. A prefab may declare the clips it plays: its copies declare
+// them again, the same way, which is one clip that lasts while any of them is in the scene.
 class AudioClips : public Component {
     HF_COMPONENT(AudioClips)
 public:
@@ -52,10 +53,13 @@ private:
     void placeVoices();
 
     struct Entry {
-        const AudioClips* owner;
+        std::vector<const AudioClips*> owners;  // every declaration of this clip, first first
+        AudioClipRecipe recipe;
         AudioClip clip;
     };
     Scene& scene_;
+    Entry* find(const std::string& name);
+    static bool sameRecipe(const AudioClipRecipe& a, const AudioClipRecipe& b);
     std::vector<Entry> clips_;
     std::vector<AudioSource*> sources_;
     float appliedMaster_ = -1;

@@ -42,9 +42,17 @@ HF_DEFINE_COMPONENT(SphereCollider, ::hf::Collider)
 HF_DEFINE_COMPONENT(CapsuleCollider, ::hf::Collider)
 HF_DEFINE_COMPONENT(MeshCollider, ::hf::Collider)
 
+const std::vector<std::pair<Surface, const char*>>& EnumNames<Surface>::names() {
+    static const std::vector<std::pair<Surface, const char*>> n = {
+        {Surface::Concrete, "Concrete"}, {Surface::Wood, "Wood"}, {Surface::Grass, "Grass"}};
+    return n;
+}
+
 void Collider::Describe(TypeBuilder<Collider>& t) {
     t.HF_FIELD(isTrigger)
         .Doc("reports who enters, stays and leaves instead of blocking")
+        .HF_FIELD(surface)
+        .Doc("what the ground is made of (Concrete, Wood, Grass): the footsteps on it")
         .Field("material", &Collider::material_)
         .Doc("surface friction, as dynamicFriction and staticFriction");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 
 namespace hf {
@@ -18,6 +19,15 @@ struct PhysicsMaterial {
     float dynamicFriction = 0.6f;
     float staticFriction = 0.6f;
     bool operator==(const PhysicsMaterial&) const = default;
+};
+
+// What the ground is made of, for the sound of steps on it ("Concrete", "Wood", "Grass").
+enum class Surface : int { Concrete = 0, Wood = 1, Grass = 2 };
+
+template <>
+struct EnumNames<Surface> {
+    static constexpr bool kNamed = true;
+    static const std::vector<std::pair<Surface, const char*>>& names();
 };
 
 // Scene files give a material as {"dynamicFriction": 0.6, "staticFriction": 0.6}.
@@ -40,6 +50,8 @@ public:
 
     // A trigger volume reports who enters, stays and leaves instead of blocking.
     bool isTrigger = false;
+    // What the shape's faces are made of; the player's footsteps play its set.
+    Surface surface = Surface::Concrete;
     // A collider without a rigid body on its object or a parent (and not the character
     // capsule) never moves: the world does not update its bounds every step, and the
     // navigation bake uses it.

@@ -77,7 +77,8 @@ TEST(ComponentManual, RowsShowKindDefaultRangeAndMeaning) {
         "| `speed` | float | `3.5` | 0 to 1000 | walking pace, metres per second |",
         "| `radius` | float | `0.4` | 0.01 to 100 | space kept clear of other agents, metres |",
         "| `volume` | float | `1` | 0 to 1 | loudness from 0 to 1, before the master volume |",
-        "| `Steps` | list of string | `[]` |  | footstep clip names, drawn for each step |",
+        "| `Steps` | list of string | `[]` |  | walking step clip names on concrete, drawn for "
+        "each step; also any empty set's |",
         "| `enabled` | bool | `true` | whether the component runs: a disabled one gets no frame "
         "or physics callbacks |",
         "| `MoveTo` | object | walks to the given object's position |",

@@ -18,16 +18,9 @@ using json = nlohmann::json;
 TEST(ShippedPrefabs, APlayerHudAndPauseMenuMakeALevel) {
     test::FlowLevel l;
     std::filesystem::copy(std::string(HUSHFALL_CONTENT_DIR) + "/prefabs", l.dir / "prefabs");
-    // The player's stick and feet play clips the scene declares.
-    const json sounds = {{"name", "Sounds"},
-                         {"components",
-                          {{{"type", "AudioClips"},
-                            {"clips",
-                             {{{"name", "swing"}, {"noise", 0.3}},
-                              {{"name", "step1"}, {"tone", 180}, {"length", 0.08}},
-                              {{"name", "step2"}, {"tone", 150}, {"length", 0.08}}}}}}}};
+    // The player declares the sounds it plays itself: the scene names none.
+    std::filesystem::copy(std::string(HUSHFALL_CONTENT_DIR) + "/sounds", l.dir / "sounds");
     l.Write("Hall", json::array({test::FloorJson(),
-                                 sounds,
                                  {{"prefab", "Player"}, {"position", {0, 1, 0}}},
                                  {{"prefab", "HUD"}},
                                  {{"name", "TouchUI"}},

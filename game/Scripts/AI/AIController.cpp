@@ -10,6 +10,7 @@
 #include "Scripts/AI/PatrolPoint.h"
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -58,7 +59,11 @@ void AIController::Describe(TypeBuilder<AIController>& t) {
         .HF_FIELD(AttackAnimationLenght)
         .Doc("seconds standing still after a strike")
         .HF_FIELD(LastPlayerPos)
-        .Doc("where the player was last seen; the search goes there");
+        .Doc("where the player was last seen; the search goes there")
+        .HF_FIELD(NoticeSound)
+        .Doc("clip name played on the enemy's own sound source as it notices the player")
+        .HF_FIELD(ChaseSound)
+        .Doc("clip name played on the enemy's own sound source as it sets off after the player");
 }
 
 FieldOfView* AIController::FindFieldOfViewInChild(const GameObject& parent) {
@@ -283,12 +288,20 @@ void AIController::SeenTarget() {
     }
     if (Animator* a = anim.get()) a->Play("Seen");
     setState(AIStates::Seen);
+    say(NoticeSound);
     StartSequence("SeenTimer", SeenTimer());
 }
 
 Sequence AIController::SeenTimer() {
     co_await Seconds(SeenAnimationLenght);
+    if (states == AIStates::Seen) say(ChaseSound);
     ChasingPlayer();
+}
+
+// A one-shot, so it neither cuts nor is cut by whatever else the source plays.
+void AIController::say(const std::string& clipName) {
+    if (clipName.empty()) return;
+    if (AudioSource* voice = gameObject().GetComponent<AudioSource>()) voice->PlayOneShot(clipName);
 }
 
 void AIController::ChasingPlayer() {

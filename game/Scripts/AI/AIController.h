@@ -40,6 +40,10 @@ public:
     float SeenAnimationLenght = 0;    // seconds standing still after noticing the player
     float AttackAnimationLenght = 0;  // seconds standing still after a strike
     hf::Vec3 LastPlayerPos{0, 0, 0};  // where the search goes; only x and z count on arrival
+    // Voice clips, played once on the sound source of the enemy's own object: as it notices
+    // the player, and as it sets off after them. "" for none.
+    std::string NoticeSound;
+    std::string ChaseSound;
 
     void OnCreate() override;
     // Its patrol points, and the states it and its points play on its animator.
@@ -70,6 +74,7 @@ private:
     hf::Sequence GoToAfterChase();
 
     bool seen() const;
+    void say(const std::string& clipName);
 
     // Whether this enemy holds ChosenPatrolPoint: set by its claim, cleared when a stop timer
     // lets go. The point's own flag cannot tell, since every enemy that uses the point

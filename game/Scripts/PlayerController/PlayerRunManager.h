@@ -7,8 +7,9 @@
 #include "engine/core/Component.h"
 
 namespace hf {
+class AudioSource;
 class Slider;
-}
+}  // namespace hf
 
 class PlayerRunManager : public hf::Component {
     HF_COMPONENT(PlayerRunManager)
@@ -26,7 +27,11 @@ public:
     hf::Ref<hf::Slider> slider;
     // The bar may drain; false during the cooldown.
     bool CanDecrease = true;
+    // Pants as the cooldown starts. Left empty, the source on the player's child object named
+    // "Breath" (the player prefab carries one).
+    hf::Ref<hf::AudioSource> Breath;
 
+    void OnStart() override;
     void OnFrame() override;
 
 private:

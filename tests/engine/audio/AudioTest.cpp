@@ -203,6 +203,32 @@ TEST_F(Audio, UnknownClipIsNoClipAndASilencedSourceStops) {
     EXPECT_FALSE(src->isPlaying()) << "object deactivated";
 }
 
+TEST_F(Audio, CopiesOfAPrefabDeclareTheirClipsOnceAndTheyLastWhileAnyCopyStays) {
+    // Two guards of one prefab, each declaring the clips it plays; then a scene that means
+    // another sound by the same name.
+    AppEngine engine(Config());
+    Scene& scene = engine.NewScene("T");
+    auto guard = [&](const char* name) {
+        GameObject* o = scene.CreateObject(name);
+        o->AddComponent<AudioClips>()->clips = {kBeep, kHit};
+        scene.Enter(*o);
+        return o;
+    };
+    GameObject* first = guard("Guard1");
+    guard("Guard2");
+    EXPECT_EQ(errors, std::vector<std::string>{});
+
+    scene.Remove(*first);
+    engine.RunFrames(1, kDt);
+    AudioSystem& audio = scene.System<AudioSystem>();
+    for (const char* name : {"beep", "hit"}) EXPECT_NE(audio.FindClip(name), nullptr) << name;
+
+    Declare(scene, {{"beep", AudioClipKind::Tone, "", 880, 0.2f}});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"beep\""), std::string::npos) << errors[0];
+    EXPECT_EQ(audio.FindClip("beep")->frequency, 440);
+}
+
 TEST_F(Audio, WavHeaderGivesTheClipLength) {
     struct Case {
         const char* what;

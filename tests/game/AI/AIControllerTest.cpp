@@ -13,6 +13,8 @@
 #include "Scripts/AI/FieldOfView.h"
 #include "Scripts/AI/PatrolPoint.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Registry.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavWorld.h"
@@ -514,6 +516,39 @@ TEST(AIController, ALaterStopTimerLeavesAPointLetGoOfToItsNewHolder) {
     ASSERT_GT(level.Until([&] { return a.ai->patrolPoints.size() != bag; }, 1500), 0);
     EXPECT_TRUE(free->isChosen);
     EXPECT_EQ(b.ai->ChosenPatrolPoint.get(), free);
+}
+
+TEST(AIController, ItSoundsItsNoticeOnSightAndItsGrowlAsTheChaseStartsNotAfterAStrike) {
+    Level level;
+    level.engine.trace().KeepInMemory(true);
+    hf::GameObject* sounds = level.scene.CreateObject("Sounds");
+    sounds->AddComponent<hf::AudioClips>()->clips = {
+        {"notice", hf::AudioClipKind::Silence, "", 0, 1},
+        {"growl", hf::AudioClipKind::Silence, "", 0, 1}};
+    level.scene.Enter(*sounds);
+    level.AddPlayer({0, 1, 1});
+    level.Point("Spot", "P1", {-10, 0, -10});
+    Enemy e = level.AddEnemy({0, 0, 0}, "P1", [](AIController& ai) {
+        ai.PatrolSpeed = 0;
+        ai.ChaseSpeed = 0;
+        ai.NoticeSound = "notice";
+        ai.ChaseSound = "growl";
+        ai.gameObject().AddComponent<hf::AudioSource>();
+    });
+    StartChase(level, e);
+    // Close enough to strike at once; the strike's end goes back to the chase in silence.
+    ASSERT_TRUE(level.RunUntil(e, AIStates::Attacking, 5));
+    ASSERT_TRUE(level.RunUntil(e, AIStates::ChasingPlayer, 61));
+
+    std::vector<std::pair<int, std::string>> heard;
+    int seenAt = 0;
+    for (const nlohmann::json& line : level.engine.trace().lines()) {
+        if (line["event"] == "ai_state" && line["state"] == "Seen") seenAt = line["frame"];
+        if (line["event"] == "sound_oneshot")
+            heard.emplace_back(line["frame"].get<int>() - seenAt, line["clip"]);
+    }
+    // The Seen pause of 0.5 s is 30 frames.
+    EXPECT_EQ(heard, (std::vector<std::pair<int, std::string>>{{0, "notice"}, {30, "growl"}}));
 }
 
 TEST(AIController, ASightingRestartsTheSeenPauseOnlyWhileSearching) {

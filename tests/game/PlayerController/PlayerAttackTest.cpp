@@ -149,6 +149,38 @@ TEST(Stick, APressOnAnythingButAKillableEnemySwingsWithoutAHit) {
     }
 }
 
+TEST(Stick, EverySwingWhooshesAndOnlyAHitOnAnEnemySoundsTheBlow) {
+    struct Case {
+        const char* what;
+        const char* tag;
+        int presses;  // 0.3 s apart: the second is rejected by the cooldown
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"a hit", "Enemy", 1, {"Swoosh", "Stick"}},
+        {"a miss", "Wall", 1, {"Swoosh"}},
+        {"a hit, then a press too soon", "Enemy", 2, {"Swoosh", "Stick"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerAttack::CanAttack = true;  // the previous case's scene went mid-cooldown
+        StickRig rig(0, c.tag);
+        rig.engine.trace().KeepInMemory(true);
+        hf::GameObject* swoosh = rig.scene.Spawn("Swoosh");
+        auto* whoosh = swoosh->AddComponent<hf::AudioSource>();
+        whoosh->clip = "thwack";
+        rig.stick->SwingSound = whoosh;
+        for (int i = 0; i < c.presses; ++i) {
+            rig.Press();
+            rig.Frames(17);
+        }
+        std::vector<std::string> heard;
+        for (const nlohmann::json& line : rig.engine.trace().lines())
+            if (line["event"] == "sound_play") heard.push_back(line["object"]);
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
 TEST(Stick, WalkNeedsMoreThanOneUnitPerSecond) {
     struct Case {
         float speed;

@@ -162,7 +162,9 @@ TEST(PlayerRunManager, WithoutABarRunningIsNotLimitedAndItSaysSoOnce) {
         level.engine.Frame(kFrame);
     }
     EXPECT_TRUE(PlayerController::CanRun);
-    EXPECT_EQ(level.ContentLinesAbout("\"Stamina\", component PlayerRunManager, field \"slider\": left empty"), 1);
+    EXPECT_EQ(level.ContentLinesAbout(
+                  "\"Stamina\", component PlayerRunManager, field \"slider\": left empty"),
+              1);
 }
 
 TEST(PlayerRunManager, TheControllerWalksDuringTheCooldownAndRunsAgainAfterIt) {
@@ -189,6 +191,46 @@ TEST(PlayerRunManager, TheControllerWalksDuringTheCooldownAndRunsAgainAfterIt) {
     }
     ASSERT_GT(rig.Until([] { return PlayerController::isRunning; }, 20), 0);
     EXPECT_TRUE(PlayerController::CanRun);
+}
+
+TEST(PlayerRunManager, TheBreathPantsOnceAsTheStaminaRunsOut) {
+    struct Case {
+        const char* what;
+        json breath;        // the manager's Breath field, or null to leave it empty
+        const char* heard;  // the object whose source pants
+    };
+    const Case cases[] = {
+        {"left empty: the player's child Breath", nullptr, "Player/Breath"},
+        {"set in the scene", "Lungs", "Lungs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerController::CanRun = true;
+        json manager = {{"type", "PlayerRunManager"}, {"slider", "Bar"}};
+        if (!c.breath.is_null()) manager["Breath"] = c.breath;
+        const json pant = {{{"type", "AudioSource"}, {"clip", "pant"}}};
+        DesignedLevel level;
+        // Below 1 for a quarter of a second: a cooldown starts in each of those frames.
+        level.Load(json::array(
+            {{{"name", "Sounds"},
+              {"components",
+               {{{"type", "AudioClips"}, {"clips", {{{"name", "pant"}, {"silence", 2}}}}}}}},
+             {{"name", "Player"},
+              {"tag", "Player"},
+              {"children", {{{"name", "Breath"}, {"components", pant}}}}},
+             {{"name", "Lungs"}, {"components", pant}},
+             {{"name", "Bar"},
+              {"components",
+               {{{"type", "Slider"}, {"minValue", 0}, {"maxValue", 10}, {"value", 0.5}}}}},
+             {{"name", "Stamina"}, {"components", {manager}}}}));
+        const int start = static_cast<int>(level.engine.time().frame);
+        level.engine.RunFrames(64, kFrame);
+        std::vector<std::pair<int, std::string>> heard;
+        for (const json& line : level.engine.trace().lines())
+            if (line["event"] == "sound_play")
+                heard.emplace_back(line["frame"].get<int>() - start, line["object"]);
+        EXPECT_EQ(heard, (std::vector<std::pair<int, std::string>>{{1, c.heard}}));
+    }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ void PlayerAttack::Describe(TypeBuilder<PlayerAttack>& t) {
         .Doc("the animator of the player's hands")
         .HF_FIELD(StickSound)
         .Doc("the source that plays the hit sound")
+        .HF_FIELD(SwingSound)
+        .Doc("the source that whooshes on every swing")
         .HF_FIELD(IsEnable)
         .Doc("the stick is out and may swing")
         .HF_FIELD(ray)
@@ -85,6 +87,7 @@ void PlayerAttack::swing() {
         const int i = engine().random().Range(0, static_cast<int>(Stickanimations.size()));
         if (Animator* hands = HandsAnimator.get()) hands->Play(Stickanimations[i]);
     }
+    if (AudioSource* whoosh = SwingSound.get()) whoosh->Play();
     // The hit is decided now, by what the look ray names at this moment.
     const RayCaster* r = ray.get();
     GameObject* target = r ? r->HitObject.get() : nullptr;
@@ -92,6 +95,9 @@ void PlayerAttack::swing() {
     if (AudioSource* sound = StickSound.get()) sound->SetEnabled(true);
     // An enemy without AiHealth takes no hit.
     if (AiHealth* enemy = target->GetComponent<AiHealth>()) enemy->Hit();
+    // The hands' swings carry no timed events to play it from, so the blow sounds with the hit
+    // itself (the clip opens with the swing's travel).
+    StickPlay();
 }
 
 Sequence PlayerAttack::Cooldown() {

@@ -28,6 +28,8 @@ public:
     int PlayerPower = 1;  // replaced at start from the store
     hf::Ref<hf::Animator> HandsAnimator;
     hf::Ref<hf::AudioSource> StickSound;
+    // Whooshes on every swing, hit or miss; may be left empty.
+    hf::Ref<hf::AudioSource> SwingSound;
     bool IsEnable = true;  // the stick is out and usable
 
     void OnStart() override;
