@@ -28,8 +28,24 @@ GpuMesh UploadMesh(const MeshData& data) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    if (data.skin.size() == data.vertices.size() && !data.skin.empty()) {
+        glGenBuffers(1, &m.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.skin.size() * sizeof(SkinWeights)),
+                     data.skin.data(), GL_STATIC_DRAW);
+        const auto skinStride = GLsizei(sizeof(SkinWeights));
+        // Joint numbers arrive as whole floats (0.0, 1.0, ...), which ES 3.0 shaders index by.
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, skinStride,
+                              reinterpret_cast<void*>(offsetof(SkinWeights, joints)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, skinStride,
+                              reinterpret_cast<void*>(offsetof(SkinWeights, weights)));
+        m.skinned = true;
+    }
     glBindVertexArray(0);
     m.count = GLsizei(data.indices.size());
+    m.parts = data.parts;
     return m;
 }
 
@@ -37,6 +53,7 @@ void Release(GpuMesh& m) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
     m = {};
 }
 

@@ -1,6 +1,7 @@
 # The guard and the wanderer: low-poly figures built from primitives, each part bound whole to
 # one bone of an 18-bone armature, with the clips the enemies' animators name: "Idle", "Walk",
-# "Chase", "Seen", "Attack", "Death". Blender's axes: z up, the figure faces -y, its left is +x.
+# "Chase", "Seen", "Attack", "Death", and "Look" and "Hit" for the guard's patrol points and
+# blows. Blender's axes: z up, the figure faces -y, its left is +x.
 import math
 
 import bpy
@@ -196,12 +197,27 @@ def clips(kind):
                "thigh.R": -4, "shin.L": 15, "shin.R": 4, "upperarm.L": -160,
                "upperarm.R": -140, "forearm.L": -10, "forearm.R": 15}, 0.1),
     ]
+    # Standing at a patrol point, looking about.
+    look = [
+        (0, {"spine": 3, "head": (5, 0), "chest": (0, 0)}, 0),
+        (0.6, {"spine": 3, "head": (10, 50), "chest": (0, 15)}, 0),
+        (1.0, {"spine": 3, "head": (5, 0), "chest": (0, 0)}, 0),
+        (1.6, {"spine": 3, "head": (10, -50), "chest": (0, -15)}, 0),
+        (2.0, {"spine": 3, "head": (5, 0), "chest": (0, 0)}, 0),
+    ]
+    # A flinch from a blow to the front.
+    hit = [
+        (0, {}, 0),
+        (0.1, {"spine": -14, "chest": -10, "head": (-25, 10), "upperarm.L": -30,
+               "upperarm.R": -15, "forearm.L": -40, "forearm.R": -30}, 0),
+        (0.3, {"spine": 4, "chest": 2, "head": (-5, 0)}, 0),
+    ]
     if hunched:
-        for _, pose, _ in idle + walk + seen:
+        for _, pose, _ in idle + walk + seen + look:
             for arm in ("upperarm.L", "upperarm.R"):
                 pose.setdefault(arm, arms_out)
     return {"Idle": idle, "Walk": walk, "Chase": chase, "Seen": seen, "Attack": attack,
-            "Death": death}
+            "Death": death, "Look": look, "Hit": hit}
 
 
 def build(kind, out_path):

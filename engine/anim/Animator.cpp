@@ -1,6 +1,7 @@
 // The animation controller's state machine, its parameters and their scene-file records.
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Check.h"
@@ -260,6 +261,8 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
         .Doc("the bool, int, float and trigger parameters with their starting values")
         .HF_FIELD(transitions)
         .Doc("moves between states when their conditions hold")
+        .HF_FIELD(crossFade, {0, 10})
+        .Doc("seconds a skinned model takes to blend from one state's clip into the next")
         .Field("currentState", &Animator::current_)
         .Doc("the state that plays now")
         .Field("normalizedTime", &Animator::normalized_)
@@ -331,6 +334,8 @@ void Animator::OnCreate() {
     current_.clear();
     stateTime_ = 0;
     normalized_ = 0;
+    fadeFrom_.clear();
+    fadeTime_ = 0;
     if (states.empty()) return;
     if (defaultState.empty()) {
         enter(states.front());
@@ -356,7 +361,17 @@ void Animator::PlayFromStart(const std::string& state) {
     enter(*s);
 }
 
+float Animator::fadeWeight() const {
+    if (fadeFrom_.empty() || crossFade <= 0) return 1;
+    return std::min(1.0f, fadeTime_ / crossFade);
+}
+
 void Animator::enter(const AnimatorState& state) {
+    // The model blends from where the state it leaves has got to; the first state of all
+    // starts in its own pose.
+    fadeFrom_ = current_;
+    fadeFromTime_ = stateTime_;
+    fadeTime_ = 0;
     current_ = state.name;
     stateTime_ = 0;
     enteredFrame_ = engine().time().frame;
@@ -485,7 +500,10 @@ void Animator::OnFrame() {
     if (current_.empty()) return;
     // A state entered during this frame counts its time from the next one: the frame time
     // passed before it started.
-    if (enteredFrame_ != engine().time().frame) stateTime_ += engine().time().deltaTime * speed;
+    if (enteredFrame_ != engine().time().frame) {
+        stateTime_ += engine().time().deltaTime * speed;
+        fadeTime_ += engine().time().deltaTime * speed;
+    }
     updateNormalized();
     applyTracks();
     evaluateTransitions();
