@@ -193,9 +193,10 @@ def clips(kind):
                "shin.L": 60, "shin.R": 55, "upperarm.L": -20, "upperarm.R": -10}, -0.15),
         (0.8, {"root": -70, "spine": 5, "head": (-20, 15), "thigh.L": -40, "thigh.R": -25,
                "shin.L": 40, "shin.R": 30, "upperarm.L": -100, "upperarm.R": -60}, -0.05),
+        # One arm flung out past the head, the other along the side, both on the floor.
         (1.2, {"root": -90, "spine": 0, "chest": 0, "head": (-10, 30), "thigh.L": -12,
-               "thigh.R": -4, "shin.L": 15, "shin.R": 4, "upperarm.L": -160,
-               "upperarm.R": -140, "forearm.L": -10, "forearm.R": 15}, 0.1),
+               "thigh.R": -4, "shin.L": 15, "shin.R": 4, "upperarm.L": -180,
+               "upperarm.R": -8, "forearm.L": 0, "forearm.R": 0}, 0.1),
     ]
     # Standing at a patrol point, looking about.
     look = [
