@@ -91,7 +91,7 @@ def guard_parts(b):
         common.box((0, -0.01, 1.7), (0.16, 0.19, 0.24), P["skin"], bone="head"),
         common.box((0.04, -0.105, 1.72), (0.04, 0.01, 0.03), P["hollow"], bone="head"),
         common.box((-0.04, -0.105, 1.72), (0.04, 0.01, 0.03), P["hollow"], bone="head"),
-        common.cylinder_between((0, 0, 1.8), (0, 0, 1.81), 0.22, P["straw"], 8, bone="head",
+        common.cylinder_between((0, 0, 1.8), (0, 0, 1.81), 0.19, P["straw"], 8, bone="head",
                                 pad=0),
         common.cylinder_between((0, 0, 1.8), (0, 0, 1.9), 0.11, P["straw"], 8, bone="head",
                                 radius_end=0.09, pad=0),
@@ -194,7 +194,7 @@ def clips(kind):
         (0.8, {"root": -70, "spine": 5, "head": (-20, 15), "thigh.L": -40, "thigh.R": -25,
                "shin.L": 40, "shin.R": 30, "upperarm.L": -100, "upperarm.R": -60}, -0.05),
         # One arm flung out past the head, the other along the side, both on the floor.
-        (1.2, {"root": -90, "spine": 0, "chest": 0, "head": (-10, 30), "thigh.L": -12,
+        (1.2, {"root": -90, "spine": 0, "chest": 0, "head": (40, 25), "thigh.L": -12,
                "thigh.R": -4, "shin.L": 15, "shin.R": 4, "upperarm.L": -180,
                "upperarm.R": -8, "forearm.L": 0, "forearm.R": 0}, 0.1),
     ]
@@ -214,6 +214,9 @@ def clips(kind):
         (0.3, {"spine": 4, "chest": 2, "head": (-5, 0)}, 0),
     ]
     if hunched:
+        # Its stoop straightens on the floor, or its head would stay raised.
+        death[-1][1].update({"spine": 0, "chest": -12, "neck": -25, "head": (-20, 25),
+                              "upperarm.R": 25, "upperarm.L": -165})
         for _, pose, _ in idle + walk + seen + look:
             for arm in ("upperarm.L", "upperarm.R"):
                 pose.setdefault(arm, arms_out)
