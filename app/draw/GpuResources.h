@@ -16,6 +16,7 @@ struct GpuMesh {
     GLuint skinVbo = 0;  // joints (attribute 3) and weights (attribute 4) of a skinned mesh
     bool skinned = false;
     std::vector<MeshPart> parts;  // empty: one colour
+    GLuint palette = 0;           // the parts' colours as an image its uv reads (MeshData::palette)
 };
 
 // Uploads `data`; an empty mesh gives one with count 0.

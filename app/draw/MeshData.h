@@ -38,6 +38,10 @@ struct MeshData {
     std::vector<SkinWeights> skin;
     // Empty: the whole mesh in the renderer's colour.
     std::vector<MeshPart> parts;
+    // A model without texture coordinates whose parts differ in colour: the parts' colours,
+    // which its vertices' uv pick out of a one-row image (texel i at u = (i + 0.5) / count), so
+    // it draws in one call instead of one per part.
+    std::vector<Vec4> palette;
 };
 
 // The unit primitive (sizes in MeshRenderer.h), with outward normals.

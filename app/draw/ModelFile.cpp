@@ -210,7 +210,20 @@ struct Binding {
 // Builds the mesh: vertices shared where position, normal, uv and skin weights are all equal.
 class MeshBuilder {
 public:
-    MeshBuilder(MeshData& out, bool skinned) : out(out), skinned(skinned) {}
+    // `paletted`: no primitive of the file has texture coordinates, so its vertices' uv can
+    // carry their colour (see MeshData::palette).
+    MeshBuilder(MeshData& out, bool skinned, bool paletted)
+        : out(out), skinned(skinned), paletted(paletted) {}
+
+    // Turns the palette numbers the vertices carry into texel centres, or drops the palette
+    // when the model has one colour only.
+    void finish() {
+        if (!paletted) return;
+        const float count = static_cast<float>(out.palette.size());
+        for (MeshVertex& v : out.vertices)
+            v.uv = out.palette.size() > 1 ? Vec2((v.uv.x + 0.5f) / count, 0.5f) : Vec2(0);
+        if (out.palette.size() <= 1) out.palette.clear();
+    }
 
     void addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
                       const glm::mat4& world, const Binding& binding = {}) {
@@ -227,12 +240,13 @@ public:
         const Triangles tris = triangles(model, prim, pos.count());
         if (tris.empty()) return;
         const std::vector<SkinWeights> weights = skinOf(model, prim, pos.count(), binding);
+        const Vec4 color = materialColor(model, prim);
 
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
         // A transform that mirrors the model turns its winding; the front stays the front.
         const bool mirrored = glm::determinant(glm::mat3(world)) < 0;
         std::vector<Vec3> p(pos.count()), n(pos.count(), Vec3(0)), t(pos.count(), Vec3(0));
-        std::vector<Vec2> tex(pos.count(), Vec2(0));
+        std::vector<Vec2> tex(pos.count(), Vec2(paletted ? paletteIndex(color) : 0.0f, 0));
         for (std::size_t i = 0; i < pos.count(); ++i) {
             p[i] = Vec3(world * glm::vec4(pos.component(i, 0), pos.component(i, 1),
                                           pos.component(i, 2), 1));
@@ -260,11 +274,16 @@ public:
             else
                 out.indices.insert(out.indices.end(), {corner[0], corner[2], corner[1]});
         }
-        addPart(first, static_cast<std::uint32_t>(out.indices.size()) - first,
-                materialColor(model, prim));
+        addPart(first, static_cast<std::uint32_t>(out.indices.size()) - first, color);
     }
 
 private:
+    float paletteIndex(const Vec4& color) {
+        auto it = std::find(out.palette.begin(), out.palette.end(), color);
+        if (it == out.palette.end()) it = out.palette.insert(out.palette.end(), color);
+        return static_cast<float>(it - out.palette.begin());
+    }
+
     static Vec4 materialColor(const tinygltf::Model& model, const tinygltf::Primitive& prim) {
         if (prim.material < 0 || prim.material >= static_cast<int>(model.materials.size()))
             return Vec4(1);
@@ -365,6 +384,7 @@ private:
 
     MeshData& out;
     bool skinned;
+    bool paletted;
     std::unordered_map<VertexKey, std::uint32_t, VertexHash> seen;
 };
 
@@ -570,7 +590,11 @@ bool LoadModelFile(const std::string& path, MeshData& out, std::string& error, M
     std::vector<int> order, jointOfNode(model.nodes.size(), -1);
     if (skinned && !readSkeleton(model, parentOf, worldOf, skeleton, order, jointOfNode, error))
         return false;
-    MeshBuilder builder(out, skinned);
+    bool anyUv = false;
+    for (const tinygltf::Mesh& mesh : model.meshes)
+        for (const tinygltf::Primitive& prim : mesh.primitives)
+            anyUv = anyUv || prim.attributes.count("TEXCOORD_0") > 0;
+    MeshBuilder builder(out, skinned, !anyUv);
     // Nodes are walked from the scene's roots; a node met again on its own path (a cycle in a
     // broken file) is not followed. `joint` is the nearest joint at or above the node.
     std::vector<bool> onPath(model.nodes.size(), false);
@@ -612,6 +636,7 @@ bool LoadModelFile(const std::string& path, MeshData& out, std::string& error, M
         error = "no triangles in the file";
         return false;
     }
+    builder.finish();
     if (rig && skinned) {
         rig->skeleton = std::move(skeleton);
         readClips(model, jointOfNode, rig->clips);

@@ -148,8 +148,10 @@ void Renderer::State::collect(const Scene& scene, Vec3 eye) {
             const GpuMesh* mesh = meshFor(*r);
             if (mesh->count == 0) continue;
             const float distance = glm::length(Vec3(r->modelMatrix()[3]) - eye);
-            (r->color.w < 0.999f ? blended : opaque)
-                .push_back({mesh, textureFor(*r), r, distance});
+            // A model that carries its colours as an image draws with it, unless given its own.
+            const GLuint texture =
+                mesh->palette && r->texture.empty() ? mesh->palette : textureFor(*r);
+            (r->color.w < 0.999f ? blended : opaque).push_back({mesh, texture, r, distance});
         } else if (type.IsA(Light::StaticType())) {
             const auto* l = static_cast<const Light*>(c);
             if (l->intensity <= 0) continue;
@@ -267,10 +269,11 @@ void Renderer::State::drawSurfaces(const CameraView& view, const RenderSettings&
             glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
             glUniform4fv(su.color, 1, glm::value_ptr(r.color));
             glUniform3fv(su.emission, 1, glm::value_ptr(r.emission));
+            const bool paletted = item.mesh->palette && item.texture == item.mesh->palette;
             if (item.mesh->skinned)
-                skinning.DrawSurface(*item.mesh, r);
+                skinning.DrawSurface(*item.mesh, r, paletted);
             else
-                DrawParts(*item.mesh, su.color, r.color);
+                DrawParts(*item.mesh, su.color, r.color, paletted);
         }
     };
     drawAll(opaque);

@@ -29,18 +29,23 @@ mat4 jointMatrix(float j) {
     return mat4(r0.x, r1.x, r2.x, 0.0, r0.y, r1.y, r2.y, 0.0, r0.z, r1.z, r2.z, 0.0,
                 r0.w, r1.w, r2.w, 1.0);
 }
+// Joints of weight 0 are skipped: most vertices of a low-poly figure follow one joint alone,
+// and a software renderer shades vertices in batches that then all skip.
 mat4 skinMatrix() {
+    mat4 m = jointMatrix(aJoints.x) * aWeights.x;
+    if (aWeights.y > 0.0) m += jointMatrix(aJoints.y) * aWeights.y;
+    if (aWeights.z > 0.0) m += jointMatrix(aJoints.z) * aWeights.z;
+    if (aWeights.w > 0.0) m += jointMatrix(aJoints.w) * aWeights.w;
     float rest = 1.0 - (aWeights.x + aWeights.y + aWeights.z + aWeights.w);
-    return jointMatrix(aJoints.x) * aWeights.x + jointMatrix(aJoints.y) * aWeights.y +
-           jointMatrix(aJoints.z) * aWeights.z + jointMatrix(aJoints.w) * aWeights.w +
-           mat4(1.0) * max(rest, 0.0);
+    if (rest > 0.0) m += mat4(rest);
+    return m;
 }
 )";
 
 }  // namespace
 
-void DrawParts(const GpuMesh& mesh, GLint colorLocation, const Vec4& color) {
-    if (mesh.parts.empty()) {
+void DrawParts(const GpuMesh& mesh, GLint colorLocation, const Vec4& color, bool paletted) {
+    if (mesh.parts.empty() || paletted) {
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
         return;
     }
@@ -185,13 +190,13 @@ const std::vector<Vec4>& SkinningPass::rowsFor(const MeshRenderer& r) {
     return rows;
 }
 
-void SkinningPass::DrawSurface(const GpuMesh& mesh, const MeshRenderer& r) {
+void SkinningPass::DrawSurface(const GpuMesh& mesh, const MeshRenderer& r, bool paletted) {
     const std::vector<Vec4>& rows = rowsFor(r);
     if (rows.empty() || !scene_.id) return;
     glUseProgram(scene_.id);
     copyUniforms(scene_);
     glUniform4fv(scene_.joints, GLsizei(rows.size()), glm::value_ptr(rows[0]));
-    DrawParts(mesh, scene_.color, r.color);
+    DrawParts(mesh, scene_.color, r.color, paletted);
     glUseProgram(scene_.source);
 }
 

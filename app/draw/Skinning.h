@@ -18,9 +18,10 @@ namespace hf {
 
 class MeshRenderer;
 
-// Draws `mesh` with the bound program, one call per colour part, each in `color` times the
-// part's colour (set at `colorLocation`).
-void DrawParts(const GpuMesh& mesh, GLint colorLocation, const Vec4& color);
+// Draws `mesh` with the bound program: in one call when its palette is the bound image
+// (`paletted`), else one call per colour part, each in `color` times the part's colour (set at
+// `colorLocation`).
+void DrawParts(const GpuMesh& mesh, GLint colorLocation, const Vec4& color, bool paletted);
 
 class SkinningPass {
 public:
@@ -36,7 +37,7 @@ public:
 
     // Draws a skinned mesh in place of the scene program, whose uniforms for this item are set;
     // the scene program is bound again afterwards.
-    void DrawSurface(const GpuMesh& mesh, const MeshRenderer& r);
+    void DrawSurface(const GpuMesh& mesh, const MeshRenderer& r, bool paletted);
     // Draws a skinned mesh into the shadow map with `modelViewProjection`; the depth program is
     // bound again afterwards.
     void DrawShadow(const GpuMesh& mesh, const MeshRenderer& r,

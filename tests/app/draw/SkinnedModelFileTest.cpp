@@ -146,6 +146,25 @@ TEST(ModelFile, ReadsASkinAndItsClipsMirroredLikeTheMesh) {
     }
 }
 
+// A model without texture coordinates draws its material colours in one call: each vertex's
+// uv is the centre of its part's colour in the palette. The lever has iron, a black plate and
+// a red knob.
+TEST(ModelFile, AModelWithoutUvCarriesItsColoursInAPalette) {
+    MeshData mesh;
+    std::string error;
+    ASSERT_TRUE(LoadModelFile(HUSHFALL_CONTENT_DIR "/models/lever.glb", mesh, error)) << error;
+    ASSERT_EQ(mesh.palette.size(), 3u);
+    ASSERT_FALSE(mesh.parts.empty());
+    for (const MeshPart& part : mesh.parts)
+        for (std::uint32_t i = part.firstIndex; i < part.firstIndex + part.indexCount; ++i) {
+            const Vec2 uv = mesh.vertices[mesh.indices[i]].uv;
+            const auto texel = static_cast<std::size_t>(uv.x * 3);
+            ASSERT_LT(texel, 3u);
+            EXPECT_FLOAT_EQ(uv.x, (float(texel) + 0.5f) / 3);
+            EXPECT_EQ(mesh.palette[texel], part.color);
+        }
+}
+
 // The shipped creatures in the pose they were bound in, then at the end of "Death".
 TEST(ModelFile, TheCreaturesStandOnTheFloorFacingForwardAndDieLyingDown) {
     const std::vector<std::string> clips = {"Idle", "Walk", "Chase", "Seen", "Attack", "Death"};

@@ -146,6 +146,16 @@ TEST(SkinnedModel, TheGuardsLimbsMoveWithItsStatesAndTheDeadLieLow) {
     EXPECT_TRUE(content.empty()) << content.front();
 
     EXPECT_NEAR(idle.top(), 1.9f, 0.05f);
+    // The model's own colours: blue overalls, a red shirt.
+    int blue = 0, red = 0;
+    for (std::size_t i = 0; i < idle.figure.size(); ++i) {
+        if (!idle.figure[i]) continue;
+        const int r = idle.rgba[i * 4], b = idle.rgba[i * 4 + 2];
+        blue += b > r + 8;
+        red += r > b + 8;
+    }
+    EXPECT_GT(blue, 100);
+    EXPECT_GT(red, 30);
     EXPECT_GT(Differ(idle, stride, 0, 0.9f), 200) << "the legs swing below the hips";
     EXPECT_GT(Differ(stride, strideBack, 0, 0.9f), 200);
     EXPECT_GT(swing.top(), 2.1f) << "the hands rise over the hat";
