@@ -80,7 +80,8 @@ int Differ(const Picture& a, const Picture& b, float low, float high) {
 
 class GuardDrawing {
 public:
-    explicit GuardDrawing(test::GlTestWindow& window) : window(window) {
+    // `name` starts the saved pictures' names.
+    GuardDrawing(test::GlTestWindow& window, std::string name) : window(window), name(name) {
         RegisterEngineTypes(Registry::Get());
         // The animator's states carry the clips' names and lengths.
         const std::string text = R"({"objects": [
@@ -112,13 +113,14 @@ public:
         for (int i = 0; i < frames; ++i) engine.Frame(kDt);
         renderer.Draw(engine, kWidth, kHeight);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        const std::string png = test::TestBinaryDir() + "/render-Guard-" + state + "-" +
+        const std::string png = test::TestBinaryDir() + "/render-" + name + "-" + state + "-" +
                                 std::to_string(frames) + ".png";
         EXPECT_TRUE(window.SavePng(png)) << png;
         return Read();
     }
 
     test::GlTestWindow& window;
+    std::string name;
     AppEngine engine{EngineConfig{.contentDir = HUSHFALL_CONTENT_DIR}};
     Renderer renderer;
     Animator* animator = nullptr;
@@ -132,7 +134,7 @@ TEST(SkinnedModel, TheGuardsLimbsMoveWithItsStatesAndTheDeadLieLow) {
     Log::SetSink([&](std::string_view level, std::string_view line) {
         if (level == "content") content.emplace_back(line);
     });
-    GuardDrawing guard(window);
+    GuardDrawing guard(window, "Guard");
     ASSERT_TRUE(guard.loaded);
 
     // Past the 0.2 s cross-fade each picture is its clip alone. Standing, the hat's crown is
@@ -162,6 +164,26 @@ TEST(SkinnedModel, TheGuardsLimbsMoveWithItsStatesAndTheDeadLieLow) {
     EXPECT_GT(Differ(idle, swing, 1.0f, 2.4f), 300);
     EXPECT_LT(dead.top(), 0.5f) << "the body lies on the floor";
     EXPECT_GT(dead.top(), 0.05f);
+}
+
+}  // namespace
+}  // namespace hf
+
+namespace hf {
+namespace {
+
+// The skinned programs build on OpenGL ES 3.0 (WebGL 2 on a phone) and bend the guard there
+// as on the desktop.
+TEST(SkinnedModel, TheGuardBendsOnOpenGlEsToo) {
+    test::GlTestWindow window(kWidth, kHeight, /*es=*/true);
+    HF_REQUIRE_GL_WINDOW(window);
+    ASSERT_FALSE(epoxy_is_desktop_gl());
+    GuardDrawing guard(window, "Guard-es");
+    ASSERT_TRUE(guard.loaded);
+    const Picture idle = guard.Draw("Idle", 30);
+    const Picture swing = guard.Draw("Attack", 21);
+    EXPECT_NEAR(idle.top(), 1.9f, 0.05f);
+    EXPECT_GT(swing.top(), 2.1f);
 }
 
 }  // namespace
