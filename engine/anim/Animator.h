@@ -50,12 +50,16 @@ struct AnimatorCondition {
     double threshold = 0;
 };
 
-// {"from": "Idle" or "any", "to": "Walk", "when": [conditions], "atEnd": false}
+// {"from": "Idle" or "any", "to": "Walk", "when": [conditions], "atEnd": false}, or with
+// "back": true in place of "to" (a flinch that returns to what played before it).
 struct AnimatorTransition {
     std::string from = "any";
     std::string to;
     std::vector<AnimatorCondition> when;
     bool atEnd = false;  // only once the current state has reached its end
+    // Back to the state that played before the current one, as far into it as it would have
+    // got had it played on; no transition when there was none.
+    bool back = false;
 };
 
 // The state clock advances in the animator's own frame callback by the scaled frame time times
@@ -140,6 +144,11 @@ private:
     float stateTime_ = 0;
     std::uint64_t enteredFrame_ = 0;
     float normalized_ = 0;
+    // The state that played before the current one (a state that restarts itself keeps it),
+    // how far it had got, and the time since it was left.
+    std::string previous_;
+    float previousTime_ = 0;
+    float sinceLeft_ = 0;
     std::string fadeFrom_;
     float fadeFromTime_ = 0;  // into fadeFrom_ when it was left
     float fadeTime_ = 0;      // since it was left
