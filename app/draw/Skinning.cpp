@@ -111,6 +111,9 @@ void SkinningPass::AddRig(const std::string& file, ModelRig rig) {
 }
 
 void SkinningPass::BeginFrame() {
+    // Renderers come and go (spawned wanderers): past a few hundred the kept rows are let go
+    // rather than grow with every one that ever drew.
+    if (rows_.size() > 256) rows_.clear();
     for (auto& [renderer, rows] : rows_) rows.clear();
 }
 

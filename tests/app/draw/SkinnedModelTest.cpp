@@ -78,10 +78,15 @@ int Differ(const Picture& a, const Picture& b, float low, float high) {
     return n;
 }
 
+constexpr const char* kMoonlight = R"({"name": "Sun", "rotation": [30, 60, 0],
+    "components": [{"type": "Light", "lightType": "directional", "intensity": 1.2}]})";
+
 class GuardDrawing {
 public:
-    // `name` starts the saved pictures' names.
-    GuardDrawing(test::GlTestWindow& window, std::string name) : window(window), name(name) {
+    // `name` starts the saved pictures' names; `lights` are the scene's other objects.
+    GuardDrawing(test::GlTestWindow& window, std::string name,
+                 const std::string& lights = kMoonlight)
+        : window(window), name(name) {
         RegisterEngineTypes(Registry::Get());
         // The animator's states carry the clips' names and lengths.
         const std::string text = R"({"objects": [
@@ -93,9 +98,8 @@ public:
                     {"name": "Attack", "length": 1},
                     {"name": "Death", "length": 1.2}]},
                 {"type": "MeshRenderer", "file": "models/guard.glb"}]},
-            {"name": "Sun", "rotation": [30, 60, 0], "components": [{"type": "Light",
-                "lightType": "directional", "intensity": 1.2}]},
-            {"name": "Eye", "position": [0, 0.9, -3.5], "components": [{"type": "Camera"}]}]})";
+            {"name": "Eye", "position": [0, 0.9, -3.5], "components": [{"type": "Camera"}]},
+            )" + lights + "]}";
         engine.setSceneBuilder([text](Engine& e, const std::string& name, std::string& error) {
             return LoadSceneFromText(e, name, "t.json", text, error);
         });
@@ -171,6 +175,37 @@ TEST(SkinnedModel, TheGuardsLimbsMoveWithItsStatesAndTheDeadLieLow) {
 
 namespace hf {
 namespace {
+
+// A torch 2 m to the guard's right and 2.5 m before it throws its shadow on a wall 1 m behind
+// it, up and to the left: the shadow's rows between 2.3 m and 3 m on the wall (the wall is
+// 4.5 m from the camera, 46 rows a metre) stay lit while the guard stands, and darken where the
+// attack raises its arms, so the shadow bends as the body does.
+TEST(SkinnedModel, TheTorchsShadowBendsWithTheBody) {
+    test::GlTestWindow window(kWidth, kHeight);
+    HF_REQUIRE_GL_WINDOW(window);
+    GuardDrawing guard(window, "Guard-shadow", R"(
+        {"name": "Wall", "position": [0, 2, 1], "components": [{"type": "MeshRenderer",
+            "mesh": "quad", "size": [10, 8, 1], "castShadows": false}]},
+        {"name": "Torch", "position": [2, 1.2, -2.5], "rotation": [0, -35.5, 0],
+            "components": [{"type": "Light", "lightType": "spot", "spotAngle": 70,
+            "range": 20, "intensity": 3, "castShadows": true}]})");
+    ASSERT_TRUE(guard.loaded);
+    const auto shade = [](const Picture& p) {
+        int dark = 0;
+        for (int y = 23; y < 55; ++y)
+            for (int x = 80; x < 145; ++x) {
+                const unsigned char* c = &p.rgba[std::size_t(y * kWidth + x) * 4];
+                dark += c[0] + c[1] + c[2] < 3 * 40;
+            }
+        return dark;
+    };
+    const Picture idle = guard.Draw("Idle", 30);
+    const Picture swing = guard.Draw("Attack", 21);
+    const unsigned char* lit = &idle.rgba[std::size_t(40 * kWidth + 100) * 4];
+    EXPECT_GT(lit[0] + lit[1] + lit[2], 3 * 80) << "the wall there is in the torch's light";
+    EXPECT_LT(shade(idle), 20);
+    EXPECT_GT(shade(swing), 60) << "the raised arms' shadow";
+}
 
 // The skinned programs build on OpenGL ES 3.0 (WebGL 2 on a phone) and bend the guard there
 // as on the desktop.
