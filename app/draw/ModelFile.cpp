@@ -216,13 +216,15 @@ public:
         : out(out), skinned(skinned), paletted(paletted) {}
 
     // Turns the palette numbers the vertices carry into texel centres, or drops the palette
-    // when the model has one colour only.
+    // when the model has one colour only (or more than an image row safely holds: those draw
+    // part by part).
     void finish() {
         if (!paletted) return;
+        const bool keep = out.palette.size() > 1 && out.palette.size() <= 256;
         const float count = static_cast<float>(out.palette.size());
         for (MeshVertex& v : out.vertices)
-            v.uv = out.palette.size() > 1 ? Vec2((v.uv.x + 0.5f) / count, 0.5f) : Vec2(0);
-        if (out.palette.size() <= 1) out.palette.clear();
+            v.uv = keep ? Vec2((v.uv.x + 0.5f) / count, 0.5f) : Vec2(0);
+        if (!keep) out.palette.clear();
     }
 
     void addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
