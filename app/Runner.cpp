@@ -23,6 +23,7 @@
 #include "app/ComponentManual.h"
 #include "app/Services.h"
 #include "app/TraceVocabulary.h"
+#include "app/draw/ModelCheck.h"
 #include "app/window/WindowRun.h"
 #include "engine/core/Check.h"
 #include "engine/core/Engine.h"
@@ -564,7 +565,8 @@ int runHeadless(const Options& o) {
     // A check writes the mesh too: it is the mesh a run would start on.
     const bool navmeshWritten = !navmeshObj.is_open() || writeNavmeshObj(engine, o, navmeshObj);
     if (o.check) {
-        const CheckReport report = CheckScene(*engine.scene());
+        CheckReport report = CheckScene(*engine.scene());
+        CheckModelClips(*engine.scene(), o.contentDir, report);
         for (const std::string& line : report.lines()) std::cout << line << '\n';
         for (const std::string& line : neverFiring) std::cout << line << '\n';
         if (o.traceFile && !engine.trace().Close()) {

@@ -1,6 +1,8 @@
 // Buffers, render targets and the shadow map.
 #include "app/draw/GpuResources.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace hf {
@@ -28,8 +30,41 @@ GpuMesh UploadMesh(const MeshData& data) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    if (data.skin.size() == data.vertices.size() && !data.skin.empty()) {
+        glGenBuffers(1, &m.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.skin.size() * sizeof(SkinWeights)),
+                     data.skin.data(), GL_STATIC_DRAW);
+        const auto skinStride = GLsizei(sizeof(SkinWeights));
+        // Joint numbers arrive as whole floats (0.0, 1.0, ...), which ES 3.0 shaders index by.
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, skinStride,
+                              reinterpret_cast<void*>(offsetof(SkinWeights, joints)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, skinStride,
+                              reinterpret_cast<void*>(offsetof(SkinWeights, weights)));
+        m.skinned = true;
+    }
     glBindVertexArray(0);
     m.count = GLsizei(data.indices.size());
+    m.parts = data.parts;
+    if (!data.palette.empty()) {
+        std::vector<unsigned char> texels;
+        for (const Vec4& c : data.palette)
+            for (int i = 0; i < 4; ++i)
+                texels.push_back(
+                    static_cast<unsigned char>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255)));
+        glGenTextures(1, &m.palette);
+        glBindTexture(GL_TEXTURE_2D, m.palette);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(data.palette.size()), 1, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texels.data());
+        // Each vertex reads its own texel's centre: nothing to blend between neighbours.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     return m;
 }
 
@@ -37,6 +72,8 @@ void Release(GpuMesh& m) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
+    if (m.palette) glDeleteTextures(1, &m.palette);
     m = {};
 }
 

@@ -4,13 +4,19 @@
 
 #include <epoxy/gl.h>
 
+#include <vector>
+
 #include "app/draw/MeshData.h"
 
 namespace hf {
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;  // 0: nothing to draw (a file that could not be read)
+    GLsizei count = 0;   // 0: nothing to draw (a file that could not be read)
+    GLuint skinVbo = 0;  // joints (attribute 3) and weights (attribute 4) of a skinned mesh
+    bool skinned = false;
+    std::vector<MeshPart> parts;  // empty: one colour
+    GLuint palette = 0;           // the parts' colours as an image its uv reads (MeshData::palette)
 };
 
 // Uploads `data`; an empty mesh gives one with count 0.

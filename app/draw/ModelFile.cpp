@@ -1,5 +1,6 @@
 // glTF models (.gltf and .glb) through tinygltf: every triangle of the default scene, its node
-// transforms baked in, smooth normals where the file has none, identical vertices shared.
+// transforms baked in, smooth normals where the file has none, identical vertices shared, one
+// part per material colour; and a file's first skin with its clips.
 #include "app/draw/ModelFile.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
 #include <limits>
 #include <unordered_map>
 
@@ -186,7 +188,7 @@ Triangles triangles(const tinygltf::Model& model, const tinygltf::Primitive& pri
 }
 
 struct VertexKey {
-    float v[8];
+    float v[16];
     bool operator==(const VertexKey& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
 };
 struct VertexHash {
@@ -198,13 +200,35 @@ struct VertexHash {
     }
 };
 
-// Builds the mesh: vertices shared where position, normal and uv are all equal.
+// How a primitive's vertices follow the skeleton: by their own JOINTS_0 and WEIGHTS_0 (the
+// skin's joint order mapped to the skeleton's), wholly by one joint, or not at all.
+struct Binding {
+    const std::vector<int>* jointOrder = nullptr;
+    int rigidJoint = -1;
+};
+
+// Builds the mesh: vertices shared where position, normal, uv and skin weights are all equal.
 class MeshBuilder {
 public:
-    explicit MeshBuilder(MeshData& out) : out(out) {}
+    // `paletted`: no primitive of the file has texture coordinates, so its vertices' uv can
+    // carry their colour (see MeshData::palette).
+    MeshBuilder(MeshData& out, bool skinned, bool paletted)
+        : out(out), skinned(skinned), paletted(paletted) {}
+
+    // Turns the palette numbers the vertices carry into texel centres, or drops the palette
+    // when the model has one colour only (or more than an image row safely holds: those draw
+    // part by part).
+    void finish() {
+        if (!paletted) return;
+        const bool keep = out.palette.size() > 1 && out.palette.size() <= 256;
+        const float count = static_cast<float>(out.palette.size());
+        for (MeshVertex& v : out.vertices)
+            v.uv = keep ? Vec2((v.uv.x + 0.5f) / count, 0.5f) : Vec2(0);
+        if (!keep) out.palette.clear();
+    }
 
     void addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
-                      const glm::mat4& world) {
+                      const glm::mat4& world, const Binding& binding = {}) {
         const auto attr = [&](const char* name) {
             const auto it = prim.attributes.find(name);
             return it == prim.attributes.end() ? -1 : it->second;
@@ -217,12 +241,14 @@ public:
         const bool hasUv = uv.ok() && uv.width() == 2 && uv.count() == pos.count();
         const Triangles tris = triangles(model, prim, pos.count());
         if (tris.empty()) return;
+        const std::vector<SkinWeights> weights = skinOf(model, prim, pos.count(), binding);
+        const Vec4 color = materialColor(model, prim);
 
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
         // A transform that mirrors the model turns its winding; the front stays the front.
         const bool mirrored = glm::determinant(glm::mat3(world)) < 0;
         std::vector<Vec3> p(pos.count()), n(pos.count(), Vec3(0)), t(pos.count(), Vec3(0));
-        std::vector<Vec2> tex(pos.count(), Vec2(0));
+        std::vector<Vec2> tex(pos.count(), Vec2(paletted ? paletteIndex(color) : 0.0f, 0));
         for (std::size_t i = 0; i < pos.count(); ++i) {
             p[i] = Vec3(world * glm::vec4(pos.component(i, 0), pos.component(i, 1),
                                           pos.component(i, 2), 1));
@@ -234,13 +260,15 @@ public:
         }
         if (!hasNormals) smoothNormals(p, tris, mirrored, n);
 
+        const auto first = static_cast<std::uint32_t>(out.indices.size());
         for (const auto& tri : tris) {
             std::array<std::uint32_t, 3> corner;
             for (int c = 0; c < 3; ++c) {
                 const std::uint32_t v = tri[static_cast<std::size_t>(c)];
                 // glTF's right is -x: mirrored into the game's axes.
                 corner[static_cast<std::size_t>(c)] =
-                    vertex({{-p[v].x, p[v].y, p[v].z}, {-n[v].x, n[v].y, n[v].z}, tex[v]});
+                    vertex({{-p[v].x, p[v].y, p[v].z}, {-n[v].x, n[v].y, n[v].z}, tex[v]},
+                           skinned ? weights[v] : SkinWeights{});
             }
             // The x mirror turns the winding once more (and a mirroring node turns it back).
             if (mirrored)
@@ -248,9 +276,71 @@ public:
             else
                 out.indices.insert(out.indices.end(), {corner[0], corner[2], corner[1]});
         }
+        addPart(first, static_cast<std::uint32_t>(out.indices.size()) - first, color);
     }
 
 private:
+    float paletteIndex(const Vec4& color) {
+        auto it = std::find(out.palette.begin(), out.palette.end(), color);
+        if (it == out.palette.end()) it = out.palette.insert(out.palette.end(), color);
+        return static_cast<float>(it - out.palette.begin());
+    }
+
+    static Vec4 materialColor(const tinygltf::Model& model, const tinygltf::Primitive& prim) {
+        if (prim.material < 0 || prim.material >= static_cast<int>(model.materials.size()))
+            return Vec4(1);
+        const std::vector<double>& f = model.materials[static_cast<std::size_t>(prim.material)]
+                                           .pbrMetallicRoughness.baseColorFactor;
+        if (f.size() != 4) return Vec4(1);
+        return Vec4(float(f[0]), float(f[1]), float(f[2]), float(f[3]));
+    }
+
+    // Runs of one colour are drawn together, so neighbouring primitives of a colour join.
+    void addPart(std::uint32_t first, std::uint32_t count, Vec4 color) {
+        if (count == 0) return;
+        if (!out.parts.empty() && out.parts.back().color == color &&
+            out.parts.back().firstIndex + out.parts.back().indexCount == first) {
+            out.parts.back().indexCount += count;
+            return;
+        }
+        out.parts.push_back({first, count, color});
+    }
+
+    std::vector<SkinWeights> skinOf(const tinygltf::Model& model, const tinygltf::Primitive& prim,
+                                    std::size_t count, const Binding& binding) const {
+        std::vector<SkinWeights> w(skinned ? count : 0);
+        if (!skinned) return w;
+        if (binding.rigidJoint >= 0) {
+            for (SkinWeights& s : w) {
+                s.joints[0] = static_cast<std::uint8_t>(binding.rigidJoint);
+                s.weights = Vec4(1, 0, 0, 0);
+            }
+            return w;
+        }
+        if (!binding.jointOrder) return w;
+        const auto attr = [&](const char* name) {
+            const auto it = prim.attributes.find(name);
+            return it == prim.attributes.end() ? -1 : it->second;
+        };
+        const AccessorReader joints(model, attr("JOINTS_0"));
+        const AccessorReader weights(model, attr("WEIGHTS_0"));
+        if (!joints.ok() || !weights.ok() || joints.width() != 4 || weights.width() != 4 ||
+            joints.count() != count || weights.count() != count)
+            return w;
+        const std::vector<int>& order = *binding.jointOrder;
+        for (std::size_t i = 0; i < count; ++i)
+            for (int c = 0; c < 4; ++c) {
+                // A joint number past the skin's joints moves nothing.
+                const float j = joints.component(i, c);
+                const float weight = weights.component(i, c);
+                if (j < 0 || j >= static_cast<float>(order.size()) || !(weight > 0)) continue;
+                w[i].joints[static_cast<std::size_t>(c)] =
+                    static_cast<std::uint8_t>(order[static_cast<std::size_t>(j)]);
+                w[i].weights[c] = weight;
+            }
+        return w;
+    }
+
     static Vec3 safeNormal(Vec3 v) {
         const float l = glm::length(v);
         return l > 1e-12f ? v / l : Vec3(0, 1, 0);
@@ -282,15 +372,21 @@ private:
         }
     }
 
-    std::uint32_t vertex(const MeshVertex& v) {
+    std::uint32_t vertex(const MeshVertex& v, const SkinWeights& s) {
         VertexKey key{{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
-                       v.uv.x, v.uv.y}};
+                       v.uv.x, v.uv.y, float(s.joints[0]), float(s.joints[1]), float(s.joints[2]),
+                       float(s.joints[3]), s.weights.x, s.weights.y, s.weights.z, s.weights.w}};
         const auto [it, added] = seen.emplace(key, static_cast<std::uint32_t>(out.vertices.size()));
-        if (added) out.vertices.push_back(v);
+        if (added) {
+            out.vertices.push_back(v);
+            if (skinned) out.skin.push_back(s);
+        }
         return it->second;
     }
 
     MeshData& out;
+    bool skinned;
+    bool paletted;
     std::unordered_map<VertexKey, std::uint32_t, VertexHash> seen;
 };
 
@@ -301,9 +397,167 @@ bool isBinary(const std::string& path) {
     return in.gcount() == 4 && std::memcmp(magic, "glTF", 4) == 0;
 }
 
+// The game's axes are glTF's with x mirrored: a matrix M becomes X M X, X = diag(-1, 1, 1).
+glm::mat4 mirrored(const glm::mat4& m) {
+    const glm::mat4 x = glm::scale(glm::mat4(1), Vec3(-1, 1, 1));
+    return x * m * x;
+}
+Vec4 mirroredTranslation(Vec4 t) {
+    return {-t.x, t.y, t.z, 0};
+}
+// A turn seen in a mirror turns about the mirrored axis the other way: (x, -y, -z, w).
+Vec4 mirroredRotation(Vec4 q) {
+    return {q.x, -q.y, -q.z, q.w};
+}
+
+JointPose restOf(const tinygltf::Node& node) {
+    JointPose j;
+    if (node.matrix.size() == 16) {
+        const glm::mat4 m = localTransform(node);
+        Vec3 skew;
+        glm::vec4 perspective;
+        glm::decompose(m, j.scale, j.rotation, j.translation, skew, perspective);
+    } else {
+        if (node.translation.size() == 3)
+            j.translation = Vec3(node.translation[0], node.translation[1], node.translation[2]);
+        if (node.rotation.size() == 4)
+            j.rotation =
+                glm::normalize(glm::quat(float(node.rotation[3]), float(node.rotation[0]),
+                                         float(node.rotation[1]), float(node.rotation[2])));
+        if (node.scale.size() == 3) j.scale = Vec3(node.scale[0], node.scale[1], node.scale[2]);
+    }
+    const Vec4 t = mirroredTranslation(Vec4(j.translation, 0));
+    const Vec4 r = mirroredRotation(Vec4(j.rotation.x, j.rotation.y, j.rotation.z, j.rotation.w));
+    j.translation = Vec3(t);
+    j.rotation = glm::quat(r.w, r.x, r.y, r.z);
+    return j;
+}
+
+// The file's first skin as a skeleton in the game's axes, its joints ordered so that parents
+// come first; `order` maps the skin's joint numbers to the skeleton's. `parentOf` and `worldOf`
+// describe the file's node tree.
+bool readSkeleton(const tinygltf::Model& model, const std::vector<int>& parentOf,
+                  const std::function<glm::mat4(int)>& worldOf, Skeleton& out,
+                  std::vector<int>& order, std::vector<int>& jointOfNode, std::string& error) {
+    const tinygltf::Skin& skin = model.skins.front();
+    const std::size_t n = skin.joints.size();
+    if (n > kMaxJoints) {
+        error = "its skin has " + std::to_string(n) + " joints; at most " +
+                std::to_string(kMaxJoints) + " are drawn";
+        return false;
+    }
+    jointOfNode.assign(model.nodes.size(), -1);
+    std::vector<int> skinIndexOfNode(model.nodes.size(), -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int node = skin.joints[i];
+        if (node < 0 || node >= static_cast<int>(model.nodes.size())) {
+            error = "its skin names a joint that is not a node";
+            return false;
+        }
+        skinIndexOfNode[static_cast<std::size_t>(node)] = static_cast<int>(i);
+    }
+    // A joint's depth counts the joints above it; sorting by depth puts parents first.
+    std::vector<int> depth(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        int node = parentOf[static_cast<std::size_t>(skin.joints[i])];
+        for (std::size_t guard = 0; node >= 0 && guard < model.nodes.size(); ++guard) {
+            if (skinIndexOfNode[static_cast<std::size_t>(node)] < 0) break;
+            ++depth[i];
+            node = parentOf[static_cast<std::size_t>(node)];
+        }
+    }
+    std::vector<int> sorted(n);
+    for (std::size_t i = 0; i < n; ++i) sorted[i] = static_cast<int>(i);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+        return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)];
+    });
+    order.assign(n, 0);
+    for (std::size_t k = 0; k < n; ++k) order[static_cast<std::size_t>(sorted[k])] = int(k);
+
+    const AccessorReader ibm(model, skin.inverseBindMatrices);
+    const bool hasIbm = ibm.ok() && ibm.width() == 16 && ibm.count() == n;
+    out = {};
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(sorted[k]);
+        const auto node = static_cast<std::size_t>(skin.joints[i]);
+        jointOfNode[node] = static_cast<int>(k);
+        out.names.push_back(model.nodes[node].name);
+        const int parentNode = parentOf[node];
+        const int parentSkin =
+            parentNode >= 0 ? skinIndexOfNode[static_cast<std::size_t>(parentNode)] : -1;
+        out.parents.push_back(parentSkin >= 0 ? order[static_cast<std::size_t>(parentSkin)] : -1);
+        out.rootParents.push_back(
+            parentSkin >= 0 || parentNode < 0 ? glm::mat4(1) : mirrored(worldOf(parentNode)));
+        out.rest.push_back(restOf(model.nodes[node]));
+        glm::mat4 m(1);
+        if (hasIbm)
+            for (int c = 0; c < 16; ++c) m[c / 4][c % 4] = ibm.component(i, c);
+        out.inverseBind.push_back(mirrored(m));
+    }
+    return true;
+}
+
+// Every animation's channels that move the skeleton's joints; the others are left out.
+void readClips(const tinygltf::Model& model, const std::vector<int>& jointOfNode,
+               std::vector<Clip>& out) {
+    for (std::size_t a = 0; a < model.animations.size(); ++a) {
+        const tinygltf::Animation& anim = model.animations[a];
+        Clip clip;
+        clip.name = anim.name.empty() ? "clip " + std::to_string(a) : anim.name;
+        for (const tinygltf::AnimationChannel& ch : anim.channels) {
+            if (ch.target_node < 0 || ch.target_node >= static_cast<int>(jointOfNode.size()))
+                continue;
+            const int joint = jointOfNode[static_cast<std::size_t>(ch.target_node)];
+            if (joint < 0 || ch.sampler < 0 || ch.sampler >= static_cast<int>(anim.samplers.size()))
+                continue;
+            ClipChannel out;
+            out.joint = joint;
+            if (ch.target_path == "translation")
+                out.path = ClipChannel::Path::Translation;
+            else if (ch.target_path == "rotation")
+                out.path = ClipChannel::Path::Rotation;
+            else if (ch.target_path == "scale")
+                out.path = ClipChannel::Path::Scale;
+            else
+                continue;  // morph weights
+            const tinygltf::AnimationSampler& sampler =
+                anim.samplers[static_cast<std::size_t>(ch.sampler)];
+            const AccessorReader in(model, sampler.input);
+            const AccessorReader values(model, sampler.output);
+            const int width = out.path == ClipChannel::Path::Rotation ? 4 : 3;
+            if (!in.ok() || in.width() != 1 || !values.ok() || values.width() != width) continue;
+            // A cubic spline keeps (in-tangent, value, out-tangent) per key: its values are
+            // played in straight lines.
+            const bool cubic = sampler.interpolation == "CUBICSPLINE";
+            const std::size_t per = cubic ? 3 : 1;
+            if (values.count() != in.count() * per) continue;
+            out.interpolation = sampler.interpolation == "STEP"
+                                    ? ClipChannel::Interpolation::Step
+                                    : ClipChannel::Interpolation::Linear;
+            for (std::size_t k = 0; k < in.count(); ++k) {
+                const float t = in.component(k, 0);
+                // Keys out of order are not played: the first ones in order are kept.
+                if (!out.times.empty() && !(t >= out.times.back())) break;
+                out.times.push_back(t);
+                const std::size_t v = k * per + (cubic ? 1 : 0);
+                Vec4 value(values.component(v, 0), values.component(v, 1), values.component(v, 2),
+                           width == 4 ? values.component(v, 3) : 0.0f);
+                value = width == 4                                   ? mirroredRotation(value)
+                        : out.path == ClipChannel::Path::Translation ? mirroredTranslation(value)
+                                                                     : value;
+                out.values.push_back(value);
+            }
+            if (out.times.empty()) continue;
+            clip.duration = std::max(clip.duration, out.times.back());
+            clip.channels.push_back(std::move(out));
+        }
+        out.push_back(std::move(clip));
+    }
+}
+
 }  // namespace
 
-bool LoadModelFile(const std::string& path, MeshData& out, std::string& error) {
+bool LoadModelFile(const std::string& path, MeshData& out, std::string& error, ModelRig* rig) {
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(skipImage, nullptr);
     tinygltf::Model model;
@@ -317,32 +571,63 @@ bool LoadModelFile(const std::string& path, MeshData& out, std::string& error) {
         return false;
     }
     out = {};
-    MeshBuilder builder(out);
-    // Nodes are walked from the scene's roots; a node met again on its own path (a cycle in a
-    // broken file) is not followed.
-    std::vector<bool> onPath(model.nodes.size(), false);
-    const std::function<void(int, const glm::mat4&)> visit = [&](int index,
-                                                                 const glm::mat4& parent) {
-        if (index < 0 || index >= static_cast<int>(model.nodes.size())) return;
-        const auto i = static_cast<std::size_t>(index);
-        if (onPath[i]) return;
-        onPath[i] = true;
-        const tinygltf::Node& node = model.nodes[i];
-        const glm::mat4 world = parent * localTransform(node);
-        if (node.mesh >= 0 && node.mesh < static_cast<int>(model.meshes.size()))
-            for (const tinygltf::Primitive& prim :
-                 model.meshes[static_cast<std::size_t>(node.mesh)].primitives)
-                builder.addPrimitive(model, prim, world);
-        for (int child : node.children) visit(child, world);
-        onPath[i] = false;
+    if (rig) *rig = {};
+    // Each node's parent (the first that lists it) and its place in the model.
+    std::vector<int> parentOf(model.nodes.size(), -1);
+    for (std::size_t i = 0; i < model.nodes.size(); ++i)
+        for (int child : model.nodes[i].children)
+            if (child >= 0 && child < static_cast<int>(model.nodes.size()) &&
+                parentOf[static_cast<std::size_t>(child)] < 0 && child != static_cast<int>(i))
+                parentOf[static_cast<std::size_t>(child)] = static_cast<int>(i);
+    const std::function<glm::mat4(int)> worldOf = [&](int node) {
+        glm::mat4 m(1);
+        for (std::size_t guard = 0; node >= 0 && guard < model.nodes.size(); ++guard) {
+            m = localTransform(model.nodes[static_cast<std::size_t>(node)]) * m;
+            node = parentOf[static_cast<std::size_t>(node)];
+        }
+        return m;
     };
+    const bool skinned = !model.skins.empty();
+    Skeleton skeleton;
+    std::vector<int> order, jointOfNode(model.nodes.size(), -1);
+    if (skinned && !readSkeleton(model, parentOf, worldOf, skeleton, order, jointOfNode, error))
+        return false;
+    bool anyUv = false;
+    for (const tinygltf::Mesh& mesh : model.meshes)
+        for (const tinygltf::Primitive& prim : mesh.primitives)
+            anyUv = anyUv || prim.attributes.count("TEXCOORD_0") > 0;
+    MeshBuilder builder(out, skinned, !anyUv);
+    // Nodes are walked from the scene's roots; a node met again on its own path (a cycle in a
+    // broken file) is not followed. `joint` is the nearest joint at or above the node.
+    std::vector<bool> onPath(model.nodes.size(), false);
+    const std::function<void(int, const glm::mat4&, int)> visit =
+        [&](int index, const glm::mat4& parent, int joint) {
+            if (index < 0 || index >= static_cast<int>(model.nodes.size())) return;
+            const auto i = static_cast<std::size_t>(index);
+            if (onPath[i]) return;
+            onPath[i] = true;
+            const tinygltf::Node& node = model.nodes[i];
+            const glm::mat4 world = parent * localTransform(node);
+            if (jointOfNode[i] >= 0) joint = jointOfNode[i];
+            if (node.mesh >= 0 && node.mesh < static_cast<int>(model.meshes.size()))
+                for (const tinygltf::Primitive& prim :
+                     model.meshes[static_cast<std::size_t>(node.mesh)].primitives) {
+                    // A skinned mesh's own node transform does not apply: its joints place it.
+                    if (skinned && node.skin == 0)
+                        builder.addPrimitive(model, prim, glm::mat4(1), {&order, -1});
+                    else
+                        builder.addPrimitive(model, prim, world, {nullptr, joint});
+                }
+            for (int child : node.children) visit(child, world, joint);
+            onPath[i] = false;
+        };
     if (!model.scenes.empty()) {
         const int scene =
             model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size())
                 ? model.defaultScene
                 : 0;
         for (int root : model.scenes[static_cast<std::size_t>(scene)].nodes)
-            visit(root, glm::mat4(1));
+            visit(root, glm::mat4(1), -1);
     } else {
         // A file without scenes: every mesh as it stands.
         for (const tinygltf::Mesh& mesh : model.meshes)
@@ -352,6 +637,11 @@ bool LoadModelFile(const std::string& path, MeshData& out, std::string& error) {
     if (out.indices.empty()) {
         error = "no triangles in the file";
         return false;
+    }
+    builder.finish();
+    if (rig && skinned) {
+        rig->skeleton = std::move(skeleton);
+        readClips(model, jointOfNode, rig->clips);
     }
     return true;
 }

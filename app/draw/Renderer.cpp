@@ -19,6 +19,7 @@
 #include "app/draw/MeshData.h"
 #include "app/draw/ModelFile.h"
 #include "app/draw/Shaders.h"
+#include "app/draw/Skinning.h"
 #include "app/draw/Texture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -81,6 +82,7 @@ struct Renderer::State {
     GLuint emptyVao = 0;  // particles take no vertex data
     Target target;
     Shadow shadow;
+    SkinningPass skinning;
     // Reused every frame so drawing allocates nothing once warm.
     std::vector<DrawItem> opaque, blended;
     std::vector<LightItem> lights;
@@ -103,13 +105,15 @@ const GpuMesh* Renderer::State::meshFor(const MeshRenderer& r) {
     if (it != files.end()) return &it->second;
     const std::string path = contentDir + "/" + r.file.path;
     MeshData data;
+    ModelRig rig;
     std::string error;
     if (!std::filesystem::exists(path))
         Log::Content("model file \"" + r.file.path + "\" (on " + r.gameObject().path() +
                      ") is missing; it is not drawn");
-    else if (!LoadModelFile(path, data, error))
+    else if (!LoadModelFile(path, data, error, &rig))
         Log::Content("model file \"" + r.file.path + "\" (on " + r.gameObject().path() +
                      ") could not be read: " + error);
+    if (!data.skin.empty()) skinning.AddRig(r.file.path, std::move(rig));
     return &files.emplace(r.file.path, UploadMesh(data)).first->second;
 }
 
@@ -134,6 +138,7 @@ void Renderer::State::collect(const Scene& scene, Vec3 eye) {
     blended.clear();
     lights.clear();
     particles.clear();
+    skinning.BeginFrame();
     caster = Light::ShadowCaster(scene);
     for (Component* c : scene.components()) {
         if (!c->alive() || !c->activeAndEnabled()) continue;
@@ -143,8 +148,10 @@ void Renderer::State::collect(const Scene& scene, Vec3 eye) {
             const GpuMesh* mesh = meshFor(*r);
             if (mesh->count == 0) continue;
             const float distance = glm::length(Vec3(r->modelMatrix()[3]) - eye);
-            (r->color.w < 0.999f ? blended : opaque)
-                .push_back({mesh, textureFor(*r), r, distance});
+            // A model that carries its colours as an image draws with it, unless given its own.
+            const GLuint texture =
+                mesh->palette && r->texture.empty() ? mesh->palette : textureFor(*r);
+            (r->color.w < 0.999f ? blended : opaque).push_back({mesh, texture, r, distance});
         } else if (type.IsA(Light::StaticType())) {
             const auto* l = static_cast<const Light*>(c);
             if (l->intensity <= 0) continue;
@@ -198,6 +205,10 @@ void Renderer::State::drawShadow(const Light& light, glm::mat4& shadowMatrix) {
         if (!item.renderer->castShadows) continue;
         if (item.mesh != bound) glBindVertexArray((bound = item.mesh)->vao);
         const glm::mat4 mvp = lightViewProjection * item.renderer->modelMatrix();
+        if (item.mesh->skinned) {
+            skinning.DrawShadow(*item.mesh, *item.renderer, mvp);
+            continue;
+        }
         glUniformMatrix4fv(du.modelViewProjection, 1, GL_FALSE, glm::value_ptr(mvp));
         glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
     }
@@ -258,7 +269,11 @@ void Renderer::State::drawSurfaces(const CameraView& view, const RenderSettings&
             glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
             glUniform4fv(su.color, 1, glm::value_ptr(r.color));
             glUniform3fv(su.emission, 1, glm::value_ptr(r.emission));
-            glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+            const bool paletted = item.mesh->palette && item.texture == item.mesh->palette;
+            if (item.mesh->skinned)
+                skinning.DrawSurface(*item.mesh, r, paletted);
+            else
+                DrawParts(*item.mesh, su.color, r.color, paletted);
         }
     };
     drawAll(opaque);
@@ -320,8 +335,10 @@ bool Renderer::Init(const std::string& contentDir, std::string& error) {
     if (s->sceneProgram) s->depthProgram = BuildProgram(kDepthProgram, es, error);
     if (s->depthProgram) s->particleProgram = BuildProgram(kParticleProgram, es, error);
     if (s->particleProgram) s->presentProgram = BuildProgram(kPresentProgram, es, error);
+    const bool built =
+        s->presentProgram && s->skinning.Init(s->sceneProgram, s->depthProgram, es, error);
     state_ = std::move(s);
-    if (!state_->presentProgram) {
+    if (!built) {
         Shutdown();
         return false;
     }
@@ -458,6 +475,7 @@ void Renderer::Shutdown() {
         if (st.emptyVao) glDeleteVertexArrays(1, &st.emptyVao);
         Release(st.target);
         Release(st.shadow);
+        st.skinning.Shutdown();
         if (st.sceneProgram) glDeleteProgram(st.sceneProgram);
         if (st.depthProgram) glDeleteProgram(st.depthProgram);
         if (st.particleProgram) glDeleteProgram(st.particleProgram);

@@ -18,9 +18,15 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
 void main() {
+#ifdef SKINNED
+    mat4 skin = skinMatrix();
+    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+#else
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+#endif
+    vWorld = world.xyz;
     vUv = aUv;
     vShadow = uShadowMatrix * world;
     gl_Position = uViewProjection * world;
@@ -94,7 +100,11 @@ const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModelViewProjection;
 void main() {
+#ifdef SKINNED
+    gl_Position = uModelViewProjection * (skinMatrix() * vec4(aPosition, 1.0));
+#else
     gl_Position = uModelViewProjection * vec4(aPosition, 1.0);
+#endif
 }
 )";
 

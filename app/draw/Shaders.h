@@ -10,6 +10,8 @@ namespace hf {
 extern const ProgramSource kSceneProgram;
 // Depth only, seen from the shadow-casting light.
 extern const ProgramSource kDepthProgram;
+// Both vertex bodies bend a skinned mesh when SKINNED is defined in front of them, with
+// skinMatrix() from Skinning.cpp; their uniforms are otherwise the same.
 // Camera-facing particle quads, placed in the vertex shader from the instance number.
 extern const ProgramSource kParticleProgram;
 

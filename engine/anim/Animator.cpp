@@ -1,6 +1,7 @@
 // The animation controller's state machine, its parameters and their scene-file records.
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Check.h"
@@ -225,12 +226,15 @@ json Codec<AnimatorCondition>::write(const AnimatorCondition& v) {
 
 std::optional<std::string> Codec<AnimatorTransition>::read(const json& v, FieldContext& ctx,
                                                            AnimatorTransition& out) {
-    if (auto e = record::CheckKeys(v, {"from", "to", "when", "atEnd"},
-                                   "{\"from\", \"to\", \"when\", \"atEnd\"}"))
+    if (auto e = record::CheckKeys(v, {"from", "to", "when", "atEnd", "back"},
+                                   "{\"from\", \"to\", \"when\", \"atEnd\", \"back\"}"))
         return e;
     AnimatorTransition t;
     if (auto e = record::Optional(v, "from", ctx, t.from)) return e;
-    if (auto e = record::Required(v, "to", ctx, t.to)) return e;
+    if (auto e = record::Optional(v, "back", ctx, t.back)) return e;
+    if (t.back && v.contains("to")) return "a transition goes \"to\" a state or \"back\", not both";
+    if (!t.back)
+        if (auto e = record::Required(v, "to", ctx, t.to)) return e;
     if (auto e = record::Optional(v, "when", ctx, t.when)) return e;
     if (auto e = record::Optional(v, "atEnd", ctx, t.atEnd)) return e;
     if (t.from.empty()) t.from = "any";
@@ -239,10 +243,15 @@ std::optional<std::string> Codec<AnimatorTransition>::read(const json& v, FieldC
 }
 
 json Codec<AnimatorTransition>::write(const AnimatorTransition& v) {
-    return {{"from", v.from},
-            {"to", v.to},
-            {"when", Codec<std::vector<AnimatorCondition>>::write(v.when)},
-            {"atEnd", v.atEnd}};
+    json j = {{"from", v.from},
+              {"to", v.to},
+              {"when", Codec<std::vector<AnimatorCondition>>::write(v.when)},
+              {"atEnd", v.atEnd}};
+    if (v.back) {
+        j.erase("to");
+        j["back"] = true;
+    }
+    return j;
 }
 
 // ---- The controller ----
@@ -260,6 +269,8 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
         .Doc("the bool, int, float and trigger parameters with their starting values")
         .HF_FIELD(transitions)
         .Doc("moves between states when their conditions hold")
+        .HF_FIELD(crossFade, {0, 10})
+        .Doc("seconds a skinned model takes to blend from one state's clip into the next")
         .Field("currentState", &Animator::current_)
         .Doc("the state that plays now")
         .Field("normalizedTime", &Animator::normalized_)
@@ -306,7 +317,7 @@ void Animator::Check(CheckReport& report) const {
         report.Add(*this, "defaultState",
                    "no state \"" + defaultState + "\": the animator starts in none");
     for (const AnimatorTransition& t : transitions) {
-        if (!FindState(t.to))
+        if (!t.back && !FindState(t.to))
             report.Add(*this, "transitions",
                        "a transition leads to the unknown state \"" + t.to + "\"");
         if (t.from != "any" && !FindState(t.from))
@@ -331,6 +342,9 @@ void Animator::OnCreate() {
     current_.clear();
     stateTime_ = 0;
     normalized_ = 0;
+    fadeFrom_.clear();
+    fadeTime_ = 0;
+    previous_.clear();
     if (states.empty()) return;
     if (defaultState.empty()) {
         enter(states.front());
@@ -356,7 +370,22 @@ void Animator::PlayFromStart(const std::string& state) {
     enter(*s);
 }
 
+float Animator::fadeWeight() const {
+    if (fadeFrom_.empty() || crossFade <= 0) return 1;
+    return std::min(1.0f, fadeTime_ / crossFade);
+}
+
 void Animator::enter(const AnimatorState& state) {
+    // The model blends from where the state it leaves has got to; the first state of all
+    // starts in its own pose.
+    fadeFrom_ = current_;
+    fadeFromTime_ = stateTime_;
+    fadeTime_ = 0;
+    if (state.name != current_) {
+        previous_ = current_;
+        previousTime_ = stateTime_;
+        sinceLeft_ = 0;
+    }
     current_ = state.name;
     stateTime_ = 0;
     enteredFrame_ = engine().time().frame;
@@ -485,7 +514,11 @@ void Animator::OnFrame() {
     if (current_.empty()) return;
     // A state entered during this frame counts its time from the next one: the frame time
     // passed before it started.
-    if (enteredFrame_ != engine().time().frame) stateTime_ += engine().time().deltaTime * speed;
+    if (enteredFrame_ != engine().time().frame) {
+        stateTime_ += engine().time().deltaTime * speed;
+        fadeTime_ += engine().time().deltaTime * speed;
+        sinceLeft_ += engine().time().deltaTime * speed;
+    }
     updateNormalized();
     applyTracks();
     evaluateTransitions();
@@ -505,10 +538,13 @@ void Animator::evaluateTransitions() {
             usesTrigger = usesTrigger || (p && p->type == AnimatorParamType::Trigger);
         }
         if (!holds) continue;
+        const std::string& to = t.back ? previous_ : t.to;
         // Without a trigger to use up, a transition from any state into the state that plays
         // would restart it every frame.
-        if (fromAny && t.to == current_ && !usesTrigger) continue;
-        const AnimatorState* target = FindState(t.to);
+        if (fromAny && to == current_ && !usesTrigger) continue;
+        // Nothing played before the first state: there is no way back.
+        if (t.back && (previous_.empty() || !FindState(previous_))) continue;
+        const AnimatorState* target = FindState(to);
         if (!target) {
             reportOnce("state:" + t.to, "animator on \"" + gameObject().path() +
                                             "\": a transition leads to the unknown state \"" +
@@ -519,7 +555,14 @@ void Animator::evaluateTransitions() {
             const AnimatorParameter* p = findParam(c.parameter);
             if (p && p->type == AnimatorParamType::Trigger) ResetTrigger(c.parameter);
         }
+        // Back resumes where the state would have got to, had it played on.
+        const float resume = previousTime_ + sinceLeft_;
         enter(*target);
+        if (t.back) {
+            stateTime_ = resume;
+            updateNormalized();
+            applyTracks();
+        }
         return;
     }
 }

@@ -50,12 +50,16 @@ struct AnimatorCondition {
     double threshold = 0;
 };
 
-// {"from": "Idle" or "any", "to": "Walk", "when": [conditions], "atEnd": false}
+// {"from": "Idle" or "any", "to": "Walk", "when": [conditions], "atEnd": false}, or with
+// "back": true in place of "to" (a flinch that returns to what played before it).
 struct AnimatorTransition {
     std::string from = "any";
     std::string to;
     std::vector<AnimatorCondition> when;
     bool atEnd = false;  // only once the current state has reached its end
+    // Back to the state that played before the current one, as far into it as it would have
+    // got had it played on; no transition when there was none.
+    bool back = false;
 };
 
 // The state clock advances in the animator's own frame callback by the scaled frame time times
@@ -70,6 +74,9 @@ public:
     float speed = 1;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorTransition> transitions;
+    // Seconds over which a skinned model's pose blends from the state that played into the
+    // next one, on the animator's clock (0 switches at once).
+    float crossFade = 0.2f;
 
     // Switches to `state` from its start; asking for the state that already plays lets it
     // continue, unless it is a state that does not loop and has ended: that one starts again.
@@ -99,6 +106,15 @@ public:
     // its third round), a state that does not loop stays at 1.
     float normalizedTime() const { return normalized_; }
     const AnimatorState* FindState(const std::string& name) const;
+    // Seconds the current state has played, at the animator's speed.
+    float stateTime() const { return stateTime_; }
+    // The state the model's pose still blends from ("" when none), how far into it the pose
+    // is now, and the share of the current state in the pose: 0 at the change, 1 once
+    // `crossFade` has passed (and always 1 without a state to blend from).
+    const std::string& fadeFrom() const { return fadeFrom_; }
+    float fadeFromTime() const { return fadeFromTime_ + fadeTime_; }
+    float fadeLeftAt() const { return fadeFromTime_; }  // into fadeFrom() when it was left
+    float fadeWeight() const;
 
     void OnCreate() override;
     void OnFrame() override;
@@ -128,6 +144,14 @@ private:
     float stateTime_ = 0;
     std::uint64_t enteredFrame_ = 0;
     float normalized_ = 0;
+    // The state that played before the current one (a state that restarts itself keeps it),
+    // how far it had got, and the time since it was left.
+    std::string previous_;
+    float previousTime_ = 0;
+    float sinceLeft_ = 0;
+    std::string fadeFrom_;
+    float fadeFromTime_ = 0;  // into fadeFrom_ when it was left
+    float fadeTime_ = 0;      // since it was left
     std::set<std::string> reported_;
 };
 

@@ -34,7 +34,8 @@ void AiHealth::Describe(TypeBuilder<AiHealth>& t) {
 }
 
 void AiHealth::Hit() {
-    if (Animator* a = AiAnimator.get()) a->Play("Hit");
+    // A hit on a body that plays its death would stand it up again before it is removed.
+    if (Animator* a = AiAnimator.get(); a && !lyingDead_) a->Play("Hit");
     // Without a meter there is nothing to take off: the hit only shows.
     Health* meter = HealthRefernce.get();
     if (!meter) return;
@@ -60,6 +61,7 @@ Sequence AiHealth::Dead() {
         releaseBodies(gameObject());
     } else if (Animator* a = AiAnimator.get()) {
         a->Play(DieAnimation);
+        lyingDead_ = a->IsInState(DieAnimation);
     }
     // The scene's timed removal rather than a wait in this sequence: AfterDie actions may
     // deactivate the enemy's own object, which would end the sequence and leave the body.

@@ -34,4 +34,7 @@ public:
 private:
     hf::Sequence Dead();
     void releaseBodies(hf::GameObject& object);
+
+    // The death animation plays: later hits leave the body down instead of playing "Hit".
+    bool lyingDead_ = false;
 };

@@ -197,5 +197,53 @@ TEST(Animator, PlayingTheCurrentStateAgainRestartsItOnlyOnceItHasEnded) {
     }
 }
 
+// A flinch that goes back: a guard struck while it walks or strikes returns to that state, as
+// far into it as it would have got, instead of to a state the transition names; a second blow
+// during the flinch still goes back to the walk, and a first state has nothing to go back to.
+TEST(Animator, ATransitionBackResumesWhatPlayedBefore) {
+    Engine engine({});
+    Scene& scene = engine.NewScene("T");
+    GameObject* o = scene.CreateObject("Guard");
+    auto* a = o->AddComponent<Animator>();
+    a->states = {{"Hit", 0.3f, false}, {"Walk", 1, true}, {"Attack", 1, false}};
+    AnimatorTransition back;
+    back.from = "Hit";
+    back.back = true;
+    back.atEnd = true;
+    a->transitions = {back};
+    scene.Enter(*o);  // starts in "Hit", the first state, with nothing before it
+    engine.RunFrames(30, kDt);
+    EXPECT_EQ(a->currentState(), "Hit");
+
+    struct Case {
+        const char* before;
+        int framesBefore;
+        int secondHitAfter;  // frames into the flinch; 0: none
+        const char* after;
+        float timeAfter;  // into the state gone back to, once the flinch has ended
+    };
+    const Case cases[] = {
+        {"Walk", 30, 0, "Walk", 0.8f},      // 0.5 s walked, 0.3 s of flinch
+        {"Walk", 30, 18, "Walk", 1.1f},     // struck again just as it has gone back
+        {"Attack", 48, 0, "Attack", 1.1f},  // ended meanwhile: holds its end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " " + std::to_string(c.secondHitAfter));
+        a->PlayFromStart(c.before);
+        engine.RunFrames(c.framesBefore, kDt);
+        a->Play("Hit");
+        if (c.secondHitAfter) {
+            engine.RunFrames(c.secondHitAfter - 1, kDt);
+            a->Play("Hit");  // not yet ended: carries on
+            engine.RunFrames(1, kDt);
+            EXPECT_EQ(a->currentState(), c.before);
+            a->Play("Hit");
+        }
+        engine.RunFrames(18, kDt);
+        EXPECT_EQ(a->currentState(), c.after);
+        EXPECT_NEAR(a->stateTime(), c.timeAfter, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace hf

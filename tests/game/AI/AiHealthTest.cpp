@@ -148,6 +148,26 @@ TEST(EnemyHit, DeathCollapsesOrAnimatesAndLeavesInactiveLimbsAlone) {
     }
 }
 
+// A body that plays its death animation stays in it when struck again before it is removed;
+// one that collapses under physics still shows the hit, as before.
+TEST(EnemyHit, HitsOnABodyPlayingItsDeathLeaveItDown) {
+    struct Case {
+        bool canRagdoll;
+        const char* afterHit;
+    };
+    for (const Case c : {Case{false, "Die"}, Case{true, "Hit"}}) {
+        SCOPED_TRACE(c.canRagdoll ? "collapse" : "death animation");
+        EnemyRig rig(30, true, c.canRagdoll);
+        rig.engine.store().SetInt("Power", 45);
+        rig.ai->Hit();
+        ASSERT_TRUE(rig.died());
+        rig.Frames(90);  // 1.5 s: the death state has ended and holds its last pose
+        rig.ai->Hit();
+        EXPECT_EQ(rig.anim->currentState(), c.afterHit);
+        EXPECT_TRUE(rig.enemy);
+    }
+}
+
 TEST(EnemyHit, AnUnkillableEnemyIsBeatenToZeroAndNeverDies) {
     EnemyRig rig(30, false);
     rig.engine.store().SetInt("Power", 45);
