@@ -48,13 +48,13 @@ std::uint32_t hash(int x, int y, std::uint32_t seed) {
 float hash01(int x, int y, std::uint32_t seed) { return (hash(x, y, seed) & 0xFFFFFF) / 16777216.0f; }
 int wrap(int i, int period) { return ((i % period) + period) % period; }
 
-// Gradient noise in about [-1, 1] whose lattice repeats every `period` cells, so u in [0, 1)
-// scaled by `period` tiles.
-float perlin(float x, float y, int period, std::uint32_t seed) {
+// Gradient noise in about [-1, 1] whose lattice repeats every `px` cells across and `py` down,
+// so u in [0, 1) scaled by `px` (and v by `py`) tiles.
+float perlin(float x, float y, int px, int py, std::uint32_t seed) {
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const float fx = x - x0, fy = y - y0;
     auto grad = [&](int ix, int iy, float dx, float dy) {
-        const float a = hash01(wrap(ix, period), wrap(iy, period), seed) * 2 * kPi;
+        const float a = hash01(wrap(ix, px), wrap(iy, py), seed) * 2 * kPi;
         return std::cos(a) * dx + std::sin(a) * dy;
     };
     const float u = fx * fx * fx * (fx * (fx * 6 - 15) + 10);
@@ -64,16 +64,21 @@ float perlin(float x, float y, int period, std::uint32_t seed) {
     return 1.41f * ((a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v);
 }
 
-// Octaves of tiling noise over the unit square, the first at `period` cells.
-float fbm(float u, float v, int period, int octaves, std::uint32_t seed, float gain = 0.5f) {
+// Octaves of tiling noise over the unit square, the first at `px` x `py` cells (stretched along
+// the axis with fewer cells).
+float fbm2(float u, float v, int px, int py, int octaves, std::uint32_t seed, float gain = 0.5f) {
     float sum = 0, amp = 1, norm = 0;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * perlin(u * period, v * period, period, seed + o * 101);
+        sum += amp * perlin(u * px, v * py, px, py, seed + o * 101);
         norm += amp;
         amp *= gain;
-        period *= 2;
+        px *= 2;
+        py *= 2;
     }
     return sum / norm;
+}
+float fbm(float u, float v, int period, int octaves, std::uint32_t seed, float gain = 0.5f) {
+    return fbm2(u, v, period, period, octaves, seed, gain);
 }
 
 // Tiling cells: the distances to the nearest and second-nearest feature points (in cell units)
@@ -164,7 +169,7 @@ Picture concrete() {
         const float pits = 1 - 0.35f * (1 - smooth(0.05f, 0.16f, pit.f1)) *
                                    (hash01(pit.id, 0, 14) < 0.35f ? 1.0f : 0.0f);
         // Rain marks: darker streaks running down the surface.
-        const float streak = smooth(0.25f, 0.7f, fbm(u, v * 0.25f, 8, 2, 15)) * 0.07f;
+        const float streak = smooth(0.25f, 0.7f, fbm2(u, v, 8, 2, 2, 15)) * 0.07f;
         const float g = (0.5f + blotch * 0.09f + fine * 0.04f + grain(x, y, 16) * 0.035f - streak) *
                         pits;
         return Rgb{g * 0.98f, g * 0.97f, g * 0.94f};
@@ -215,7 +220,7 @@ Picture brick() {
 Rgb woodAt(float u, float v, int x, int y, std::uint32_t seed, float offset) {
     const float warp = fbm(u, v, 2, 3, seed) * 1.5f + fbm(u, v, 8, 2, seed + 1) * 0.2f;
     const float rings = std::sin((v * 24 + warp * 4 + offset) * 2 * kPi) * 0.5f + 0.5f;
-    const float fibres = fbm(u * 0.25f, v * 4, 8, 3, seed + 2);  // long along u
+    const float fibres = fbm2(u, v, 2, 32, 3, seed + 2);  // long along u
     const Rgb light{0.5f, 0.34f, 0.2f}, dark{0.3f, 0.19f, 0.1f};
     Rgb c = mix(light, dark, smooth(0.3f, 0.9f, rings) * 0.7f + fibres * 0.2f);
     return c * (1 + grain(x, y, seed + 3) * 0.04f);
@@ -255,7 +260,7 @@ Picture planks() {
 Picture metal() {
     return surface([](float u, float v, int x, int y) {
         // Brushed: noise stretched far along u.
-        const float brushed = fbm(u * 0.125f, v * 8, 8, 3, 61) * 0.5f + grain(x, y, 62) * 0.5f;
+        const float brushed = fbm2(u, v, 1, 64, 3, 61) * 0.5f + grain(x, y, 62) * 0.5f;
         Rgb c = Rgb{0.46f, 0.48f, 0.5f} * (1 + brushed * 0.08f + fbm(u, v, 2, 3, 63) * 0.08f);
         const float rust = smooth(0.12f, 0.45f, fbm(u, v, 3, 5, 64));
         const Rgb rustColour = mix(Rgb{0.42f, 0.2f, 0.08f}, Rgb{0.28f, 0.13f, 0.06f},
@@ -274,10 +279,11 @@ Picture metal() {
 Picture grass() {
     return surface([](float u, float v, int x, int y) {
         const float patch = fbm(u, v, 3, 4, 71);
-        const float blades = fbm(u * 4, v * 0.5f, 8, 3, 72);  // thin upright strokes
+        // Thin upright blades: noise squeezed across and stretched along v, at two scales.
+        const float blades = 0.6f * fbm2(u, v, 64, 8, 2, 72) + 0.4f * fbm2(u, v, 32, 8, 2, 75);
         const float tips = grain(x, y, 73);
         Rgb c = mix(Rgb{0.13f, 0.22f, 0.07f}, Rgb{0.3f, 0.36f, 0.12f}, clamp01(0.5f + patch));
-        c = c * (0.75f + 0.4f * clamp01(0.5f + blades * 1.5f) + tips * 0.08f);
+        c = c * (0.6f + 0.7f * clamp01(0.5f + blades * 2.2f) + tips * 0.08f);
         // Dry yellow patches.
         c = mix(c, Rgb{0.4f, 0.37f, 0.18f}, smooth(0.25f, 0.6f, fbm(u, v, 2, 3, 74)) * 0.5f);
         return c;
@@ -302,12 +308,12 @@ Picture dirt() {
 
 Picture gravel() {
     return surface([](float u, float v, int x, int y) {
-        const Cell c = cells(u, v, 14, 91);
-        const float gap = smooth(0.02f, 0.12f, c.f2 - c.f1);
+        const Cell c = cells(u + 0.02f * fbm(u, v, 8, 2, 94), v, 18, 91);
+        const float gap = smooth(0.04f, 0.2f + 0.15f * hash01(c.id, 3, 92), c.f2 - c.f1);
         const float tint = hash01(c.id, 0, 92);
         Rgb stone = mix(Rgb{0.35f, 0.34f, 0.33f}, Rgb{0.55f, 0.52f, 0.48f}, tint);
         // Rounded: lit from above (screen up), darker toward the rim.
-        const float dy = (v * 14 - c.cy);
+        const float dy = (v * 18 - c.cy);
         stone = stone * (1.05f - 0.5f * c.f1 - 0.25f * dy + grain(x, y, 93) * 0.06f);
         return mix(Rgb{0.1f, 0.09f, 0.08f}, stone, gap);
     });
@@ -625,7 +631,7 @@ Picture coinIcon() {
 Picture questionIcon(const Font& sans) {
     const int size = 128;
     const std::vector<float> ink = textCoverage(sans, "?", 110, size, size, 64, 64);
-    const std::vector<float> rim = dilate(ink, size, size, 5);
+    const std::vector<float> rim = dilate(ink, size, size, 8);
     Picture p(size, size);
     for (std::size_t i = 0; i < p.px.size(); ++i) {
         const Rgb c = mix(Rgb{0.05f, 0.05f, 0.06f}, Rgb{0.96f, 0.95f, 0.92f},
@@ -666,13 +672,17 @@ int main(int argc, char** argv) {
     ok &= writePng(img + "tape-cover-1.png", tapeCover(sans, 1, Rgb{0.62f, 0.36f, 0.16f}, 401), false);
     ok &= writePng(img + "tape-cover-2.png", tapeCover(sans, 2, Rgb{0.16f, 0.38f, 0.4f}, 411), false);
     ok &= writePng(img + "coin-icon.png", coinIcon(), true);
-    ok &= writePng(img + "hand.png", icon(128, 5, handShape), true);
+    ok &= writePng(img + "hand.png", icon(128, 8, handShape), true);
     ok &= writePng(img + "ui/question.png", questionIcon(sans), true);
-    ok &= writePng(img + "touch/attack.png", icon(128, 5, attackShape), true);
-    ok &= writePng(img + "touch/jump.png", icon(128, 5, jumpShape), true);
-    ok &= writePng(img + "touch/crouch.png", icon(128, 5, crouchShape), true);
-    ok &= writePng(img + "touch/interact.png", icon(128, 5, handShape), true);
-    ok &= writePng(img + "touch/run.png", icon(128, 5, runShape), true);
-    ok &= writePng(img + "touch/pause.png", icon(128, 5, pauseShape), true);
+    // The names the example levels' tape menu and prompt use.
+    ok &= writePng(img + "ui/hand.png", icon(128, 8, handShape), true);
+    ok &= writePng(img + "ui/tape_office.png", tapeCover(sans, 1, Rgb{0.62f, 0.36f, 0.16f}, 401), false);
+    ok &= writePng(img + "ui/tape_storeroom.png", tapeCover(sans, 2, Rgb{0.16f, 0.38f, 0.4f}, 411), false);
+    ok &= writePng(img + "touch/attack.png", icon(128, 8, attackShape), true);
+    ok &= writePng(img + "touch/jump.png", icon(128, 8, jumpShape), true);
+    ok &= writePng(img + "touch/crouch.png", icon(128, 8, crouchShape), true);
+    ok &= writePng(img + "touch/interact.png", icon(128, 8, handShape), true);
+    ok &= writePng(img + "touch/run.png", icon(128, 8, runShape), true);
+    ok &= writePng(img + "touch/pause.png", icon(128, 8, pauseShape), true);
     return ok ? 0 : 1;
 }
