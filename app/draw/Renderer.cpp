@@ -243,7 +243,9 @@ void Renderer::State::drawSurfaces(const CameraView& view, const RenderSettings&
         lightPosition[std::size_t(i)] = glm::vec4(t.position(), type);
         const float halfCone = glm::radians(l.spotAngle * 0.5f);
         lightDirection[std::size_t(i)] = glm::vec4(glm::normalize(t.forward()), std::cos(halfCone));
-        lightColor[std::size_t(i)] = glm::vec4(Vec3(l.color) * l.intensity, l.range);
+        const float flicker = std::clamp(l.flicker, 0.0f, 1.0f);
+        lightColor[std::size_t(i)] =
+            glm::vec4(Vec3(l.color) * l.intensity * (1 - flicker), l.range);
     }
     glUniform1i(su.lightCount, count);
     if (count > 0) {

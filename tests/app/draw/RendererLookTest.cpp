@@ -14,6 +14,7 @@
 #include "app/draw/Texture.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneLoader.h"
 #include "helpers/GlTestWindow.h"
@@ -134,7 +135,8 @@ TEST(RendererLook, TexturesAreMipmappedAndFilteredForSlantedSurfaces) {
 
 // The player's torch (a shadow-casting spot light of 3 reaching 25 m) on a wall 2 m ahead: the
 // stripes stay apart (grey at about half the white) and the white is short of full, instead of
-// one flat white disc; without the wall, the same torch still lights the floor 10 m ahead.
+// one flat white disc; without the wall, the same torch still lights the floor 10 m ahead, and
+// half as much while it flickers at half its light.
 TEST(RendererLook, TheTorchLightsANearWallWithoutWhitingItOut) {
     test::GlTestWindow window(kWidth, kHeight);
     HF_REQUIRE_GL_WINDOW(window);
@@ -176,6 +178,11 @@ TEST(RendererLook, TheTorchLightsANearWallWithoutWhitingItOut) {
         std::printf("torch on the floor 10 m ahead: %.1f, outside the beam %.1f\n", double(lit),
                     double(dark));
         EXPECT_GT(lit, dark * 1.8f + 10);
+        // A torch flickering at half its light this frame lights the floor half as much.
+        d.engine.scene()->FindByPath("Eye")->GetComponent<Light>()->flicker = 0.5f;
+        d.draw(0);
+        const float dimmed = luminance(window.Pixel(kWidth / 2, kHeight / 2 + 31));
+        EXPECT_NEAR(dimmed - dark, (lit - dark) / 2, 3);
     }
 }
 
