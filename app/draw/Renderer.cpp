@@ -464,7 +464,9 @@ void Renderer::Draw(Engine& engine, int width, int height) {
     const float farClip = camera ? camera->farClip : 1000.0f;
     const Vec3 sky = Vec3(settings.skyColor) * settings.skyExposure;
     const float fogDepth = settings.fog ? settings.fogDensity * farClip : 0.0f;
-    const Vec3 clear = glm::mix(Vec3(settings.fogColor), sky, std::exp(-fogDepth * fogDepth));
+    // Without a camera nothing of the world is seen (a menu, the game-over screen): black.
+    const Vec3 clear =
+        camera ? glm::mix(Vec3(settings.fogColor), sky, std::exp(-fogDepth * fogDepth)) : Vec3(0);
 
     const int w = std::max(1, int(std::lround(float(width) * quality.renderScale)));
     const int h = std::max(1, int(std::lround(float(height) * quality.renderScale)));

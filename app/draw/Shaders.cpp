@@ -115,9 +115,13 @@ void main() {
             float k = clamp(1.0 - dist / uLightColor[i].w, 0.0, 1.0);
             fade = k * k;
             if (pos.w > 1.5) {
+                // A beam a little brighter along its axis that dims over the outer part of the
+                // cone to nothing at its edge, so it has no hard rim: r is about the angle off
+                // the axis as a share of the half cone.
                 float c = dot(-toLight, uLightDirection[i].xyz);
                 float edge = uLightDirection[i].w;
-                fade *= smoothstep(edge, edge + (1.0 - edge) * 0.25, c);
+                float r2 = max(1.0 - c, 0.0) / max(1.0 - edge, 1e-5);
+                fade *= smoothstep(edge, edge + (1.0 - edge) * 0.4, c) * (1.0 - 0.25 * r2);
                 if (i == uShadowLight) fade *= shadowFactor();
             }
         }

@@ -288,5 +288,24 @@ TEST(RendererLook, VignetteAtEveryLevelAndFilmGrainAtNormalAndHigh) {
     }
 }
 
+// A scene without a camera (a menu, the game-over screen) shows nothing of the world: black
+// behind its widgets, not the sky's colour.
+TEST(RendererLook, WithoutACameraTheScreenIsBlack) {
+    test::GlTestWindow window(kWidth, kHeight);
+    HF_REQUIRE_GL_WINDOW(window);
+    RegisterEngineTypes(Registry::Get());
+    Drawn d;
+    ASSERT_TRUE(d.load(R"({"objects": [
+        {"name": "Lighting", "components": [{"type": "SceneLighting", "skyExposure": 1}]}]})"))
+        << d.error;
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE("quality level " + std::to_string(level));
+        d.draw(level);
+        EXPECT_EQ(window.Pixel(kWidth / 2, kHeight / 2),
+                  (std::vector<unsigned char>{0, 0, 0, 255}));
+        EXPECT_EQ(window.Pixel(3, 3), (std::vector<unsigned char>{0, 0, 0, 255}));
+    }
+}
+
 }  // namespace
 }  // namespace hf
