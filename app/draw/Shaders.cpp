@@ -150,19 +150,21 @@ void main() {
 // The sky, one triangle over the screen at the far depth, drawn where nothing opaque was: a
 // gradient from the horizon to the zenith, and by night stars and the moon's glow, seen through
 // the fog, which is thick toward the horizon and thinner overhead.
+// The far plane's point under each corner, in the world, before the divide: it varies linearly
+// over the screen, so each pixel's divide gives its own exactly.
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 // uMoon: the direction toward the moon, w the night's share (0 by day, 1 at full night).
 const char* kSkyFragmentBody = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
@@ -173,8 +175,7 @@ float hash(vec3 p) {
     return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
 }
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
     float up = dir.y;
     vec3 c = mix(uHorizon, uZenith, smoothstep(0.0, 0.7, up));
     float night = uMoon.w;

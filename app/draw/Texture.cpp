@@ -11,6 +11,14 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+// Anisotropic filtering's names, which OpenGL ES headers leave to their extension header.
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+#ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
+#endif
+
 namespace hf {
 
 namespace {

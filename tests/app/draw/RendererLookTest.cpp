@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,58 @@ TEST(RendererLook, VignetteAtEveryLevelAndFilmGrainAtNormalAndHigh) {
             EXPECT_EQ(moved, 0);
         }
     }
+}
+
+// The shipped textures on a night yard (NightYard.json: gravel underfoot, a plank fence 3.5 m
+// ahead in the torch, a brick shed with a slate roof beyond, a moon): the lit planks show their
+// boards and grain without whiting out, the gravel before them shows its stones, and the sky is
+// night-dark.
+TEST(RendererLook, ShippedTexturesShowTheirGrainUnderTheTorchAtNight) {
+    test::GlTestWindow window(640, 360);
+    HF_REQUIRE_GL_WINDOW(window);
+    RegisterEngineTypes(Registry::Get());
+    std::ifstream in(kData + "/scenes/NightYard.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    AppEngine engine{EngineConfig{.contentDir = HUSHFALL_CONTENT_DIR}};
+    engine.setSceneBuilder([&](Engine& e, const std::string& name, std::string& err) {
+        return LoadSceneFromText(e, name, "NightYard.json", text, err);
+    });
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("NightYard", &error)) << error;
+    Renderer renderer;
+    ASSERT_TRUE(renderer.Init(HUSHFALL_CONTENT_DIR, error)) << error;
+    RenderSettings::Of(engine).SetQualityLevel(0);  // no grain: the spread is the texture's
+    renderer.Draw(engine, 640, 360);
+    EXPECT_TRUE(window.SavePng(test::TestBinaryDir() + "/look-NightYard.png"));
+    RenderSettings::Of(engine).SetQualityLevel(2);
+    renderer.Draw(engine, 640, 360);
+    EXPECT_TRUE(window.SavePng(test::TestBinaryDir() + "/look-NightYard-high.png"));
+    RenderSettings::Of(engine).SetQualityLevel(0);
+    renderer.Draw(engine, 640, 360);
+    // Mean and spread of the luminance over a 40 x 40 patch centred on (x, y).
+    const auto spread = [&](int x, int y, float& mean) {
+        float sum = 0, squares = 0;
+        for (int dy = -20; dy < 20; ++dy)
+            for (int dx = -20; dx < 20; ++dx) {
+                const float l = luminance(window.Pixel(x + dx, y + dy));
+                sum += l;
+                squares += l * l;
+            }
+        mean = sum / 1600;
+        return std::sqrt(std::max(0.0f, squares / 1600 - mean * mean));
+    };
+    float planks = 0, gravel = 0;
+    const float planksSpread = spread(320, 210, planks);
+    const float gravelSpread = spread(320, 310, gravel);
+    const auto sky = window.Pixel(600, 8);
+    std::printf("night yard: planks %.1f (spread %.1f), gravel %.1f (spread %.1f), sky %d %d %d\n",
+                double(planks), double(planksSpread), double(gravel), double(gravelSpread), sky[0],
+                sky[1], sky[2]);
+    EXPECT_GT(planks, 60);
+    EXPECT_LT(planks, 220);
+    EXPECT_GT(planksSpread, 6);
+    EXPECT_GT(gravelSpread, 3);
+    EXPECT_LT(luminance(sky), 25);
 }
 
 // A scene without a camera (a menu, the game-over screen) shows nothing of the world: black
