@@ -218,11 +218,12 @@ Picture brick() {
 
 // Grain lines along u, warped by noise; `boards` > 0 cuts the tile into boards across v.
 Rgb woodAt(float u, float v, int x, int y, std::uint32_t seed, float offset) {
-    const float warp = fbm(u, v, 2, 3, seed) * 1.5f + fbm(u, v, 8, 2, seed + 1) * 0.2f;
-    const float rings = std::sin((v * 24 + warp * 4 + offset) * 2 * kPi) * 0.5f + 0.5f;
+    // Long grain lines across v, bent gently by low noise and finely by high noise.
+    const float warp = fbm2(u, v, 2, 4, 3, seed) * 0.6f + fbm2(u, v, 4, 16, 2, seed + 1) * 0.08f;
+    const float rings = std::sin((v * 20 + warp * 2.5f + offset) * 2 * kPi) * 0.5f + 0.5f;
     const float fibres = fbm2(u, v, 2, 32, 3, seed + 2);  // long along u
     const Rgb light{0.5f, 0.34f, 0.2f}, dark{0.3f, 0.19f, 0.1f};
-    Rgb c = mix(light, dark, smooth(0.3f, 0.9f, rings) * 0.7f + fibres * 0.2f);
+    Rgb c = mix(light, dark, smooth(0.45f, 0.95f, rings) * 0.55f + fibres * 0.25f);
     return c * (1 + grain(x, y, seed + 3) * 0.04f);
 }
 
