@@ -30,11 +30,20 @@ struct ImGuiLayer::State {
         GLuint tex = 0;
         std::string file = "images/" + name;
         if (!std::filesystem::path(name).has_extension()) file += ".png";
-        std::string error;
         if (!name.empty() && ContentFileProblem(file).empty() &&
             std::filesystem::exists(contentDir + "/" + file)) {
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            std::string error;
             tex = LoadTextureFile(contentDir + "/" + file, error);
             if (!tex) Log::Content("image \"" + file + "\" could not be read: " + error);
+            // A picture is drawn once over its rectangle: its edges must not take in the
+            // opposite edge's texels, as a repeating surface's do.
+            if (tex) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            }
+            glBindTexture(GL_TEXTURE_2D, GLuint(bound));
         }
         return pictures.emplace(name, tex).first->second;
     }

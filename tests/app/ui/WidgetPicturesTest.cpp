@@ -115,6 +115,28 @@ TEST(WidgetPictures, ImagesDrawTheirPictureAndAMissingOneItsColour) {
     EXPECT_NE(content[0].find("Canvas/Lost"), std::string::npos) << content[0];
 }
 
+// A picture stretched over its rectangle keeps its own edges: the stripes image (white on its
+// left half, grey on its right) drawn twenty times its size is white at its left edge and grey
+// at its right, with nothing of the other side wrapped in.
+TEST(WidgetPictures, APicturesEdgesAreItsOwn) {
+    constexpr int kW = 320, kH = 240;
+    test::GlTestWindow window(kW, kH);
+    HF_REQUIRE_GL_WINDOW(window);
+    AppEngine engine{EngineConfig{}};
+    Scene& scene = engine.NewScene("T");
+    GameObject* canvas = scene.Spawn("Canvas");
+    canvas->AddComponent<Canvas>();
+    AddImage(scene, canvas, "Stripes", "stripes", WidgetAnchor::TopLeft, {40, 40}, {160, 80},
+             {1, 1, 1, 1});
+    ImGuiLayer layer;
+    std::string error;
+    ASSERT_TRUE(layer.Init(HUSHFALL_TEST_DATA "/render", 1, error)) << error;
+    const Frame f = Draw(layer, engine, kW, kH, 1);
+    layer.Shutdown();
+    EXPECT_NEAR(f.grey(40, 80), 255, 2) << "the left edge";
+    EXPECT_NEAR(f.grey(199, 80), 128, 2) << "the right edge";
+}
+
 // The mean number of pixels between dark (under 10 % of the text's white) and bright (over
 // 90 %) where a row of `r` crosses a glyph's edge: about one pixel of anti-aliasing for glyphs
 // made at their size, several where small glyphs are stretched.
