@@ -125,9 +125,12 @@ void BM_WindowFrame(benchmark::State& state) {
         rig.window.Swap();
         drawing += since(start);
     }
+    const hf::RenderCounts counts = renderer.lastFrame();
     widgets.Shutdown();
     renderer.Shutdown();
     const auto avg = benchmark::Counter::kAvgIterations;
+    state.counters["draws"] = counts.drawCalls;
+    state.counters["triangles"] = double(counts.triangles);
     state.counters["logic_us"] = benchmark::Counter(logic, avg);
     state.counters["physics_us"] = benchmark::Counter(physics, avg);
     state.counters["draw_us"] = benchmark::Counter(drawing, avg);

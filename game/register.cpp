@@ -61,6 +61,7 @@
 #include "Scripts/Radio Voice/RadioVoiceLine.h"
 #include "Scripts/Radio Voice/TESSST.h"
 #include "Scripts/Sky/DayNightCycle.h"
+#include "Scripts/Sky/TorchFlicker.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/Widgets.h"
@@ -146,6 +147,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<Ending>();
     r.Add<Cutscene>();
     r.Add<DayNightCycle>();
+    r.Add<TorchFlicker>();
 }
 
 }  // namespace game

@@ -125,12 +125,40 @@ MeshData cylinder() {
 
 }  // namespace
 
+glm::vec4 TileScale(MeshShape shape, bool modelFile, const glm::mat4& model, float tileSize) {
+    if (modelFile || !(tileSize > 0)) return {1, 1, 1, 0};
+    // The world length of each of the unit shape's axes.
+    const Vec3 e = Vec3(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                        glm::length(Vec3(model[2]))) /
+                   tileSize;
+    // Round shapes wrap their u once around (the circumference) and run v up their height.
+    const float around = kPi * 0.5f * (e.x + e.z);
+    switch (shape) {
+        case MeshShape::Box:
+            return {e, 1};
+        case MeshShape::Plane:
+            return {e.x, e.z, 0, 2};
+        case MeshShape::Quad:
+            return {e.x, e.y, 0, 2};
+        case MeshShape::Sphere:
+            return {around, e.y, 0, 2};
+        case MeshShape::Capsule:
+        case MeshShape::Cylinder:
+            return {around, 2 * e.y, 0, 2};
+    }
+    return {1, 1, 1, 0};
+}
+
 MeshData MakePrimitive(MeshShape shape) {
     switch (shape) {
-        case MeshShape::Box: return box();
-        case MeshShape::Sphere: return sphere();
-        case MeshShape::Capsule: return capsule();
-        case MeshShape::Cylinder: return cylinder();
+        case MeshShape::Box:
+            return box();
+        case MeshShape::Sphere:
+            return sphere();
+        case MeshShape::Capsule:
+            return capsule();
+        case MeshShape::Cylinder:
+            return cylinder();
         case MeshShape::Plane: {
             MeshData m;
             addQuad(m, {-0.5f, 0, -0.5f}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});

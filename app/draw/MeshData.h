@@ -47,4 +47,10 @@ struct MeshData {
 // The unit primitive (sizes in MeshRenderer.h), with outward normals.
 MeshData MakePrimitive(MeshShape shape);
 
+// How the scene shader scales a primitive's texture coordinates so one repeat of the texture
+// covers `tileSize` metres of each face, from the shape's world matrix `model`: w is 0 (keep the
+// shape's own coordinates: tileSize 0, or a model file, whose coordinates are its own), 1 (a
+// box: each face takes two of the extents xyz, picked by its normal) or 2 (scale by xy).
+glm::vec4 TileScale(MeshShape shape, bool modelFile, const glm::mat4& model, float tileSize);
+
 }  // namespace hf

@@ -10,10 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <vector>
-
-#include <glm/gtc/type_ptr.hpp>
 
 #include "app/draw/GpuResources.h"
 #include "app/draw/MeshData.h"
@@ -41,8 +40,13 @@ constexpr Vec4 kParticleColor{1.0f, 0.85f, 0.6f, 0.7f};
 constexpr float kAmbientShare = 0.25f;  // of the sky's light that reaches every surface
 
 struct SceneUniforms {
-    GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, texture, ambient,
-        eye, fog, lightCount, lightPosition, lightDirection, lightColor, shadowLight, shadowMap;
+    GLint model, normalMatrix, viewProjection, shadowMatrix, color, emission, texture, ambient, eye,
+        fog, lightCount, lightPosition, lightDirection, lightColor, shadowLight, shadowMap, tile,
+        post, seed;
+};
+
+struct SkyUniforms {
+    GLint inverseViewProjection, eye, horizon, zenith, moon, fog, post, seed;
 };
 
 struct DepthUniforms {
@@ -69,8 +73,10 @@ struct LightItem {
 
 struct Renderer::State {
     std::string contentDir;
-    GLuint sceneProgram = 0, depthProgram = 0, particleProgram = 0, presentProgram = 0;
+    GLuint sceneProgram = 0, depthProgram = 0, particleProgram = 0, presentProgram = 0,
+           skyProgram = 0;
     SceneUniforms su{};
+    SkyUniforms ku{};
     DepthUniforms du{};
     ParticleUniforms pu{};
     std::array<GpuMesh, 6> primitives{};
@@ -79,7 +85,7 @@ struct Renderer::State {
     GLuint white = 0;
     bool es = false;              // OpenGL ES (WebGL 2 in a browser)
     bool windowHasDepth = false;  // the window's own framebuffer
-    GLuint emptyVao = 0;  // particles take no vertex data
+    GLuint emptyVao = 0;          // particles take no vertex data
     Target target;
     Shadow shadow;
     SkinningPass skinning;
@@ -89,6 +95,9 @@ struct Renderer::State {
     std::vector<const ParticleEffect*> particles;
     const Light* caster = nullptr;  // the shadow-casting light, when it is among `lights`
     std::array<glm::vec4, kMaxLights> lightPosition{}, lightDirection{}, lightColor{};
+    RenderCounts counts;
+    glm::vec4 post{0};   // the finish: 1 / target width and height, vignette, grain
+    unsigned frame = 0;  // moves the grain every frame
 
     const GpuMesh* meshFor(const MeshRenderer& r);
     GLuint textureFor(const MeshRenderer& r);
@@ -97,6 +106,12 @@ struct Renderer::State {
     void drawSurfaces(const CameraView& view, const RenderSettings& settings,
                       const glm::mat4& shadowMatrix, int shadowLight);
     void drawParticles(const CameraView& view);
+    void drawSky(const CameraView& view, const RenderSettings& settings);
+    float seed() const { return float(frame % 61u) * 13.0f; }
+    void tally(long long triangles) {
+        ++counts.drawCalls;
+        counts.triangles += triangles;
+    }
 };
 
 const GpuMesh* Renderer::State::meshFor(const MeshRenderer& r) {
@@ -185,9 +200,8 @@ void Renderer::State::collect(const Scene& scene, Vec3 eye) {
 void Renderer::State::drawShadow(const Light& light, glm::mat4& shadowMatrix) {
     const Transform& t = light.transform();
     const float nearClip = std::max(0.05f, light.range * 0.002f);
-    const glm::mat4 lightViewProjection =
-        PerspectiveLH(light.spotAngle, 1, nearClip, light.range) *
-        ViewFrom(t.position(), t.rotation());
+    const glm::mat4 lightViewProjection = PerspectiveLH(light.spotAngle, 1, nearClip, light.range) *
+                                          ViewFrom(t.position(), t.rotation());
     // Clip space to the shadow map's [0, 1] texture and depth range.
     glm::mat4 bias(0.5f);
     bias[3] = glm::vec4(0.5f, 0.5f, 0.5f, 1);
@@ -205,6 +219,7 @@ void Renderer::State::drawShadow(const Light& light, glm::mat4& shadowMatrix) {
         if (!item.renderer->castShadows) continue;
         if (item.mesh != bound) glBindVertexArray((bound = item.mesh)->vao);
         const glm::mat4 mvp = lightViewProjection * item.renderer->modelMatrix();
+        tally(item.mesh->count / 3);
         if (item.mesh->skinned) {
             skinning.DrawShadow(*item.mesh, *item.renderer, mvp);
             continue;
@@ -227,18 +242,22 @@ void Renderer::State::drawSurfaces(const CameraView& view, const RenderSettings&
     glUniform3fv(su.eye, 1, glm::value_ptr(view.position));
     const glm::vec4 fog(Vec3(settings.fogColor), settings.fog ? settings.fogDensity : 0.0f);
     glUniform4fv(su.fog, 1, glm::value_ptr(fog));
+    glUniform4fv(su.post, 1, glm::value_ptr(post));
+    glUniform1f(su.seed, seed());
 
     const int count = static_cast<int>(lights.size());
     for (int i = 0; i < count; ++i) {
         const Light& l = *lights[std::size_t(i)].light;
         const Transform& t = l.transform();
         const float type = l.lightType == LightType::Directional ? 0.0f
-                           : l.lightType == LightType::Point   ? 1.0f
-                                                          : 2.0f;
+                           : l.lightType == LightType::Point     ? 1.0f
+                                                                 : 2.0f;
         lightPosition[std::size_t(i)] = glm::vec4(t.position(), type);
         const float halfCone = glm::radians(l.spotAngle * 0.5f);
         lightDirection[std::size_t(i)] = glm::vec4(glm::normalize(t.forward()), std::cos(halfCone));
-        lightColor[std::size_t(i)] = glm::vec4(Vec3(l.color) * l.intensity, l.range);
+        const float flicker = std::clamp(l.flicker, 0.0f, 1.0f);
+        lightColor[std::size_t(i)] =
+            glm::vec4(Vec3(l.color) * l.intensity * (1 - flicker), l.range);
     }
     glUniform1i(su.lightCount, count);
     if (count > 0) {
@@ -269,14 +288,22 @@ void Renderer::State::drawSurfaces(const CameraView& view, const RenderSettings&
             glUniformMatrix3fv(su.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
             glUniform4fv(su.color, 1, glm::value_ptr(r.color));
             glUniform3fv(su.emission, 1, glm::value_ptr(r.emission));
+            const glm::vec4 tile = TileScale(r.mesh, !r.file.empty(), model, r.tileSize);
+            glUniform4fv(su.tile, 1, glm::value_ptr(tile));
             const bool paletted = item.mesh->palette && item.texture == item.mesh->palette;
             if (item.mesh->skinned)
                 skinning.DrawSurface(*item.mesh, r, paletted);
             else
                 DrawParts(*item.mesh, su.color, r.color, paletted);
+            tally(item.mesh->count / 3);
         }
     };
     drawAll(opaque);
+    // The sky only where nothing opaque was drawn, and before the see-through surfaces that
+    // let it show.
+    drawSky(view, settings);
+    glUseProgram(sceneProgram);
+    bound = nullptr;
     if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -286,6 +313,42 @@ void Renderer::State::drawSurfaces(const CameraView& view, const RenderSettings&
         glDisable(GL_BLEND);
     }
     glFrontFace(GL_CW);
+}
+
+void Renderer::State::drawSky(const CameraView& view, const RenderSettings& settings) {
+    const Vec3 base = Vec3(settings.skyColor) * settings.skyExposure;
+    // Night comes in as the sky's exposure falls: deep blue-black, stars and the moon.
+    const float t = std::clamp((0.45f - settings.skyExposure) / 0.35f, 0.0f, 1.0f);
+    const float night = t * t * (3 - 2 * t);
+    const Vec3 horizon = glm::mix(base, Vec3(0.035f, 0.045f, 0.085f), night);
+    const Vec3 zenith = glm::mix(base * Vec3(0.6f, 0.7f, 0.9f), Vec3(0.004f, 0.006f, 0.02f), night);
+    // The moon stands where the first directional light comes from, else high in the south-east.
+    Vec3 moon = glm::normalize(Vec3(0.4f, 0.45f, 0.8f));
+    for (const LightItem& item : lights)
+        if (item.light->lightType == LightType::Directional) {
+            moon = -glm::normalize(item.light->transform().forward());
+            break;
+        }
+    const glm::mat4 inverse = glm::inverse(view.projection * view.view);
+    const glm::vec4 fog(Vec3(settings.fogColor), settings.fog ? settings.fogDensity : 0.0f);
+    glUseProgram(skyProgram);
+    glUniformMatrix4fv(ku.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(ku.eye, 1, glm::value_ptr(view.position));
+    glUniform3fv(ku.horizon, 1, glm::value_ptr(horizon));
+    glUniform3fv(ku.zenith, 1, glm::value_ptr(zenith));
+    glUniform4fv(ku.moon, 1, glm::value_ptr(glm::vec4(moon, night)));
+    glUniform4fv(ku.fog, 1, glm::value_ptr(fog));
+    glUniform4fv(ku.post, 1, glm::value_ptr(post));
+    glUniform1f(ku.seed, seed());
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    tally(1);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
 }
 
 void Renderer::State::drawParticles(const CameraView& view) {
@@ -312,13 +375,16 @@ void Renderer::State::drawParticles(const CameraView& view) {
         glUniform1f(pu.duration, p->duration);
         glUniform1f(pu.loop, p->loop ? 1.0f : 0.0f);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kParticlesPerEffect);
+        tally(2 * kParticlesPerEffect);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
 Renderer::Renderer() = default;
-Renderer::~Renderer() { Shutdown(); }
+Renderer::~Renderer() {
+    Shutdown();
+}
 
 bool Renderer::Init(const std::string& contentDir, std::string& error) {
     Shutdown();
@@ -334,7 +400,8 @@ bool Renderer::Init(const std::string& contentDir, std::string& error) {
     s->sceneProgram = BuildProgram(kSceneProgram, es, error);
     if (s->sceneProgram) s->depthProgram = BuildProgram(kDepthProgram, es, error);
     if (s->depthProgram) s->particleProgram = BuildProgram(kParticleProgram, es, error);
-    if (s->particleProgram) s->presentProgram = BuildProgram(kPresentProgram, es, error);
+    if (s->particleProgram) s->skyProgram = BuildProgram(kSkyProgram, es, error);
+    if (s->skyProgram) s->presentProgram = BuildProgram(kPresentProgram, es, error);
     const bool built =
         s->presentProgram && s->skinning.Init(s->sceneProgram, s->depthProgram, es, error);
     state_ = std::move(s);
@@ -345,17 +412,39 @@ bool Renderer::Init(const std::string& contentDir, std::string& error) {
     State& st = *state_;
     const GLuint sp = st.sceneProgram;
     auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-    st.su = {at(sp, "uModel"),         at(sp, "uNormalMatrix"),   at(sp, "uViewProjection"),
-             at(sp, "uShadowMatrix"),  at(sp, "uColor"),          at(sp, "uEmission"),
-             at(sp, "uTexture"),       at(sp, "uAmbient"),        at(sp, "uEye"),
-             at(sp, "uFog"),           at(sp, "uLightCount"),     at(sp, "uLightPosition"),
-             at(sp, "uLightDirection"), at(sp, "uLightColor"),    at(sp, "uShadowLight"),
-             at(sp, "uShadowMap")};
+    st.su = {at(sp, "uModel"),
+             at(sp, "uNormalMatrix"),
+             at(sp, "uViewProjection"),
+             at(sp, "uShadowMatrix"),
+             at(sp, "uColor"),
+             at(sp, "uEmission"),
+             at(sp, "uTexture"),
+             at(sp, "uAmbient"),
+             at(sp, "uEye"),
+             at(sp, "uFog"),
+             at(sp, "uLightCount"),
+             at(sp, "uLightPosition"),
+             at(sp, "uLightDirection"),
+             at(sp, "uLightColor"),
+             at(sp, "uShadowLight"),
+             at(sp, "uShadowMap"),
+             at(sp, "uTile"),
+             at(sp, "uPost"),
+             at(sp, "uSeed")};
+    const GLuint kp = st.skyProgram;
+    st.ku = {at(kp, "uInverseViewProjection"),
+             at(kp, "uEye"),
+             at(kp, "uHorizon"),
+             at(kp, "uZenith"),
+             at(kp, "uMoon"),
+             at(kp, "uFog"),
+             at(kp, "uPost"),
+             at(kp, "uSeed")};
     st.du = {at(st.depthProgram, "uModelViewProjection")};
     const GLuint pp = st.particleProgram;
-    st.pu = {at(pp, "uViewProjection"), at(pp, "uCenter"),   at(pp, "uRight"),
-             at(pp, "uUp"),             at(pp, "uTime"),     at(pp, "uDuration"),
-             at(pp, "uLoop"),           at(pp, "uCount"),    at(pp, "uColor")};
+    st.pu = {at(pp, "uViewProjection"), at(pp, "uCenter"),   at(pp, "uRight"), at(pp, "uUp"),
+             at(pp, "uTime"),           at(pp, "uDuration"), at(pp, "uLoop"),  at(pp, "uCount"),
+             at(pp, "uColor")};
     glUseProgram(st.presentProgram);
     glUniform1i(at(st.presentProgram, "uPicture"), 0);
     glUseProgram(sp);
@@ -381,6 +470,7 @@ bool Renderer::Init(const std::string& contentDir, std::string& error) {
 void Renderer::Draw(Engine& engine, int width, int height) {
     if (!state_ || width <= 0 || height <= 0) return;
     State& st = *state_;
+    st.counts = {};
     const RenderSettings& settings = RenderSettings::Of(engine);
     const QualitySettings& quality = QualityFor(settings.qualityLevel);
     GLint windowFbo = 0;
@@ -392,16 +482,19 @@ void Renderer::Draw(Engine& engine, int width, int height) {
     const float farClip = camera ? camera->farClip : 1000.0f;
     const Vec3 sky = Vec3(settings.skyColor) * settings.skyExposure;
     const float fogDepth = settings.fog ? settings.fogDensity * farClip : 0.0f;
+    // Without a camera nothing of the world is seen (a menu, the game-over screen): black.
     const Vec3 clear =
-        glm::mix(Vec3(settings.fogColor), sky, std::exp(-fogDepth * fogDepth));
+        camera ? glm::mix(Vec3(settings.fogColor), sky, std::exp(-fogDepth * fogDepth)) : Vec3(0);
 
     const int w = std::max(1, int(std::lround(float(width) * quality.renderScale)));
     const int h = std::max(1, int(std::lround(float(height) * quality.renderScale)));
     // At the window's own size without multisampling the scene goes straight to the window
     // (when it has a depth buffer); otherwise into a target of its own, scaled up afterwards.
-    const bool direct = quality.msaaSamples == 0 && w == width && h == height &&
-                        windowFbo == 0 && st.windowHasDepth;
+    const bool direct = quality.msaaSamples == 0 && w == width && h == height && windowFbo == 0 &&
+                        st.windowHasDepth;
     if (!direct) EnsureTarget(st.target, w, h, quality.msaaSamples);
+    st.post = glm::vec4(1.0f / float(w), 1.0f / float(h), quality.vignette, quality.filmGrain);
+    ++st.frame;
     const GLuint drawFbo = direct ? 0 : st.target.fbo;
 
     glm::mat4 shadowMatrix(0.0f);
@@ -454,6 +547,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
             glBindTexture(GL_TEXTURE_2D, st.target.texture);
             glBindVertexArray(st.emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
+            st.tally(1);
             glBindVertexArray(0);
             glUseProgram(0);
         }
@@ -479,9 +573,14 @@ void Renderer::Shutdown() {
         if (st.sceneProgram) glDeleteProgram(st.sceneProgram);
         if (st.depthProgram) glDeleteProgram(st.depthProgram);
         if (st.particleProgram) glDeleteProgram(st.particleProgram);
+        if (st.skyProgram) glDeleteProgram(st.skyProgram);
         if (st.presentProgram) glDeleteProgram(st.presentProgram);
     }
     state_.reset();
+}
+
+RenderCounts Renderer::lastFrame() const {
+    return state_ ? state_->counts : RenderCounts{};
 }
 
 double DrawFrameTimed(Renderer& renderer, Engine& engine, int width, int height) {

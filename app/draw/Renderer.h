@@ -10,6 +10,12 @@ namespace hf {
 
 class Engine;
 
+// What the last frame drew, for benchmarks: draw calls and triangles, all passes together.
+struct RenderCounts {
+    int drawCalls = 0;
+    long long triangles = 0;
+};
+
 class Renderer {
 public:
     Renderer();
@@ -24,6 +30,8 @@ public:
     void Draw(Engine& engine, int width, int height);
     // Drops every GL object (before the context goes, or after it was lost).
     void Shutdown();
+    // The last Draw's counts (zero before the first).
+    RenderCounts lastFrame() const;
 
 private:
     struct State;

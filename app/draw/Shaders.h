@@ -15,6 +15,9 @@ extern const ProgramSource kDepthProgram;
 // Camera-facing particle quads, placed in the vertex shader from the instance number.
 extern const ProgramSource kParticleProgram;
 
+// The sky where no opaque surface is: gradient, stars and the moon by night, fog.
+extern const ProgramSource kSkyProgram;
+
 // The scene's picture stretched over the window.
 extern const ProgramSource kPresentProgram;
 

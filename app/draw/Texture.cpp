@@ -1,6 +1,8 @@
 // Texture files through stb_image.
 #include "app/draw/Texture.h"
 
+#include <algorithm>
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -8,6 +10,14 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+
+// Anisotropic filtering's names, which OpenGL ES headers leave to their extension header.
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+#ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
+#endif
 
 namespace hf {
 
@@ -24,11 +34,26 @@ GLuint upload(int width, int height, const unsigned char* pixels, bool mipmaps) 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (!mipmaps) return tex;
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Floors and walls seen at a slant stay sharp along their length where the GL can filter
+    // anisotropically (most desktops, many phones); elsewhere trilinear filtering alone.
+    const float anisotropy = MaxAnisotropy();
+    if (anisotropy > 1)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(anisotropy, 8.0f));
     return tex;
 }
 
 }  // namespace
+
+float MaxAnisotropy() {
+    if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+        !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        return 1;
+    GLfloat most = 1;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    return most;
+}
 
 GLuint LoadTextureFile(const std::string& path, std::string& error) {
     int width = 0, height = 0, channels = 0;

@@ -7,7 +7,11 @@
 
 namespace hf {
 
-// A mipmapped, repeating RGBA texture of the image at `path`; 0, with `error`, when the file
+// The most anisotropic filtering the GL offers; 1 without the extension.
+float MaxAnisotropy();
+
+// A mipmapped (sampled trilinearly, and anisotropically up to 8 where the GL can), repeating RGBA
+// texture of the image at `path`; 0, with `error`, when the file
 // cannot be read.
 GLuint LoadTextureFile(const std::string& path, std::string& error);
 

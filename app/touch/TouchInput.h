@@ -4,17 +4,24 @@
 // (nothing it reports depends on the frame time), so it is tested without a window.
 #pragma once
 
+#include <imgui.h>
+
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/touch/TouchLayout.h"
 #include "engine/core/Input.h"
 #include "engine/core/TouchSettings.h"
 
 union SDL_Event;
-struct ImDrawList;
 struct SDL_Window;
 
 namespace hf {
+
+// A picture under the content's images/ folder by name ("touch/jump") as a Dear ImGui texture,
+// rows bottom up as the GL loads them; null when there is none.
+using TouchPictures = std::function<ImTextureID(const std::string& name)>;
 
 class Store;
 
@@ -89,8 +96,10 @@ public:
     // The stick's base centre and knob offset in px while a finger holds it.
     bool stickHeld(float& baseX, float& baseY, float& knobX, float& knobY) const;
 
-    // Draws the visible controls, idle or pressed.
-    void DrawControls(ImDrawList* list) const;
+    // Draws the visible controls, idle or pressed: a dark disc with a light rim, and on it the
+    // control's icon, "touch/<control's name>" from `pictures` (a light shape with a dark
+    // outline), or without one its label.
+    void DrawControls(ImDrawList* list, const TouchPictures& pictures = {}) const;
 
 private:
     struct State;

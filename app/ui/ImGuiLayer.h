@@ -1,14 +1,16 @@
 // The scene's widgets on screen: Dear ImGui draws the canvas, slider, text, right-to-left label,
 // drop-down, button and image widgets in screen space at the touch layer's dp scale, with a font
 // that has Hebrew and Arabic glyphs, and hands clicks and drags back to the widget components.
-// The touch controls draw into its overlay. Needs a current GL context.
+// The touch controls draw into its overlay, with their icons from Picture. Needs a current GL
+// context.
 #pragma once
+
+#include <imgui.h>
 
 #include <memory>
 #include <string>
 
 union SDL_Event;
-struct ImDrawList;
 
 namespace hf {
 
@@ -37,6 +39,10 @@ public:
     void DrawWidgets(Engine& engine);
     ImDrawList* Overlay();
     void EndFrame();
+
+    // A picture under the content's images/ folder as a texture to draw: `name` with or without
+    // its ".png" ("hand", "touch/jump"), loaded once; null when it is not there.
+    ImTextureID Picture(const std::string& name);
 
 private:
     struct State;

@@ -10,6 +10,7 @@
 
 #include "app/ui/UiFont.h"
 #include "app/ui/WidgetPainter.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace hf {
@@ -91,8 +92,28 @@ void UiContext::applyStyle() {
 void UiContext::buildFonts() {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     atlas.Clear();
+    sized_.clear();
+    ranges_.clear();
     const float px = std::round(kAtlasDp * dpScale_);
     font_ = AddUiFont(atlas, UiFontCandidates(contentDir_), px, fontPath_);
+    // Each size in use, with the printable ASCII letters and whatever else was asked of it.
+    ranges_.reserve(wanted_.size());
+    for (const auto& [size, letters] : wanted_) {
+        if (fontPath_.empty()) break;  // the built-in font is a bitmap: it only scales
+        ImFontGlyphRangesBuilder builder;
+        for (ImWchar c = 0x20; c < 0x7F; ++c) builder.AddChar(c);
+        for (ImWchar c : letters) builder.AddChar(c);
+        ranges_.emplace_back();
+        builder.BuildRanges(&ranges_.back());
+        ImFontConfig config;
+        // Big letters need no oversampling to look smooth, and would take much of the atlas.
+        config.OversampleH = size > 40 ? 1 : 2;
+        config.OversampleV = 1;
+        config.PixelSnapH = true;
+        if (ImFont* f = atlas.AddFontFromFileTTF(fontPath_.c_str(), static_cast<float>(size),
+                                                 &config, ranges_.back().Data))
+            sized_[size] = f;
+    }
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
@@ -102,6 +123,7 @@ void UiContext::buildFonts() {
                      " could not be read; using the built-in one");
         atlas.Clear();
         fontPath_.clear();
+        sized_.clear();
         ImFontConfig config;
         config.SizePixels = px;
         font_ = atlas.AddFontDefault(&config);
@@ -109,6 +131,68 @@ void UiContext::buildFonts() {
     }
     ++fontGeneration_;
     fontsStale_ = false;
+}
+
+namespace {
+
+// The next code point of UTF-8 `text` from `at`, which moves past it; U+FFFD for a bad byte.
+ImWchar nextLetter(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const int extra = lead < 0x80             ? 0
+                      : (lead & 0xE0) == 0xC0 ? 1
+                      : (lead & 0xF0) == 0xE0 ? 2
+                      : (lead & 0xF8) == 0xF0 ? 3
+                                              : -1;
+    if (extra < 0 || at + static_cast<std::size_t>(extra) >= text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
+    unsigned code = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) code = (code << 6) | (byte(at + i) & 0x3F);
+    at += static_cast<std::size_t>(extra) + 1;
+    return code <= 0xFFFF ? static_cast<ImWchar>(code) : ImWchar(0xFFFD);
+}
+
+}  // namespace
+
+ImFont* UiContext::FontFor(float px, std::string_view text) {
+    if (!font_ || !(px > 0)) return nullptr;
+    const int size = static_cast<int>(std::lround(px));
+    if (size == static_cast<int>(std::lround(font_->FontSize))) return font_;
+    if (fontPath_.empty()) return nullptr;
+    const auto made = sized_.find(size);
+    ImFont* font = made == sized_.end() ? nullptr : made->second;
+    const bool newSize = wanted_.find(size) == wanted_.end();
+    std::set<ImWchar>& wanted = wanted_[size];
+    bool complete = font != nullptr;
+    for (std::size_t at = 0; at < text.size();) {
+        const ImWchar c = nextLetter(text, at);
+        if (c < 0x20) continue;
+        if (font && font->FindGlyphNoFallback(c)) continue;
+        // A letter the font file lacks would be asked for again every frame: the base font
+        // shows its stand-in.
+        if (!font_->FindGlyphNoFallback(c)) continue;
+        complete = false;
+        if (wanted.insert(c).second) fontsStale_ = true;
+    }
+    if (newSize) fontsStale_ = true;
+    return complete ? font : nullptr;
+}
+
+std::vector<int> UiContext::fontSizes() const {
+    std::vector<int> out;
+    for (const auto& [size, font] : sized_) out.push_back(size);
+    return out;
+}
+
+ImTextureID UiContext::Picture(const std::string& sprite, const GameObject& on) {
+    if (!pictures_) return nullptr;
+    if (ImTextureID picture = pictures_(sprite)) return picture;
+    if (missingPictures_.insert(sprite).second)
+        Log::Content("image \"" + sprite + "\" (the sprite on " + on.path() +
+                     ") is not a picture under images/; it is drawn as a rectangle of its colour");
+    return nullptr;
 }
 
 void UiContext::PrepareFonts() {
@@ -123,6 +207,7 @@ void UiContext::SetDpScale(float dpScale) {
     dpScale_ = dpScale;
     use();
     applyStyle();
+    wanted_.clear();     // sizes in pixels change with the scale; the next frame asks again
     fontsStale_ = true;  // the atlas is locked inside a frame: rebuilt at the next one
 }
 
@@ -201,7 +286,7 @@ void UiContext::BeginFrame(int width, int height, float dt) {
 void UiContext::DrawWidgets(Engine& engine) {
     if (!inFrame_) return;
     use();
-    PaintWidgets(engine, font_, dpScale_, drawing_);
+    PaintWidgets(engine, *this, dpScale_, drawing_);
 }
 
 ImDrawList* UiContext::Overlay() {

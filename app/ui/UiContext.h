@@ -3,11 +3,15 @@
 // drive this one headless.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/ui/WidgetLayout.h"
+#include "app/ui/WidgetPainter.h"
 
 union SDL_Event;
 struct ImDrawData;
@@ -20,10 +24,13 @@ namespace hf {
 
 class Engine;
 
-class UiContext {
+class UiContext final : public WidgetResources {
 public:
+    // Finds an Image's picture: a texture for the sprite's name, or null when there is none.
+    using PictureSource = std::function<ImTextureID(const std::string& sprite)>;
+
     UiContext(const std::string& contentDir, float dpScale);
-    ~UiContext();
+    ~UiContext() override;
     UiContext(const UiContext&) = delete;
     UiContext& operator=(const UiContext&) = delete;
 
@@ -51,6 +58,18 @@ public:
     const std::string& fontPath() const { return fontPath_; }
     // Counts rebuilds of the font atlas, so a renderer knows to upload it again.
     int fontGeneration() const { return fontGeneration_; }
+    // The sizes, in pixels, that the atlas holds fonts of besides the base font.
+    std::vector<int> fontSizes() const;
+
+    // Where Image widgets' pictures come from; without a source they draw as rectangles.
+    void SetPictures(PictureSource source) { pictures_ = std::move(source); }
+
+    ImFont* BaseFont() override { return font_; }
+    // Text is drawn in a font made at its own size: the first frame that asks for a size (or a
+    // letter the size's font lacks) draws with the base font scaled, and the next frame's atlas
+    // has the font.
+    ImFont* FontFor(float px, std::string_view text) override;
+    ImTextureID Picture(const std::string& sprite, const GameObject& on) override;
 
 private:
     void use() const;
@@ -62,6 +81,12 @@ private:
     float dpScale_ = 1;
     ImFont* font_ = nullptr;
     std::string fontPath_;
+    // The letters each size is asked for (pixels), and the fonts the atlas made of them.
+    std::map<int, std::set<ImWchar>> wanted_;
+    std::map<int, ImFont*> sized_;
+    std::vector<ImVector<ImWchar>> ranges_;  // the atlas reads them while it builds
+    PictureSource pictures_;
+    std::set<std::string> missingPictures_;  // reported once each
     int fontGeneration_ = 0;
     bool fontsStale_ = false;
     bool inFrame_ = false;

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,8 @@ ImVec2 maxOf(const ScreenRect& r) {
 }
 
 struct Painter {
-    ImFont* font;
+    WidgetResources& resources;
+    ImFont* font;  // the font of the widget being drawn
     float scale;
     ImVec2 screen;
     std::vector<ScreenRect>& interactive;
@@ -40,9 +42,23 @@ struct Painter {
 
     float fontPx(const Widget& w) const { return std::max(1.0f, w.fontSize * scale); }
 
-    // Scales ImGui's own text to the widget's size for the items that follow.
-    void textSize(const Widget& w) const {
-        ImGui::SetWindowFontScale(fontPx(w) / std::max(1.0f, font->FontSize));
+    // The font made at `px` for `text`, else the base font (scaled when drawn).
+    ImFont* fontFor(float px, std::string_view text) const {
+        ImFont* f = resources.FontFor(px, text);
+        return f ? f : resources.BaseFont();
+    }
+
+    // ImGui's own items draw `text` at the widget's size until popFont: in the font made at
+    // that size when there is one, else the base font scaled.
+    void pushFont(const Widget& w, std::string_view text) {
+        const float px = fontPx(w);
+        font = fontFor(px, text);
+        ImGui::PushFont(font);
+        ImGui::SetWindowFontScale(px / std::max(1.0f, font->FontSize));
+    }
+    void popFont() {
+        ImGui::PopFont();
+        font = resources.BaseFont();
     }
 
     // A frame padding that makes an item as tall as its rectangle.
@@ -65,9 +81,11 @@ struct Painter {
             if (end == std::string_view::npos) end = shown.size();
             const char* b = shown.data() + start;
             const char* e = shown.data() + end;
-            const float width = font->CalcTextSizeA(px, FLT_MAX, 0, b, e).x;
+            ImFont* f = fontFor(px, std::string_view(b, static_cast<std::size_t>(e - b)));
+            const float width = f->CalcTextSizeA(px, FLT_MAX, 0, b, e).x;
             const float x = alignRight(i) ? r.maxX - width : r.minX;
-            list->AddText(font, px, ImVec2(x, y), kTextColour, b, e);
+            // On whole pixels, so glyphs made at this size land texel for pixel.
+            list->AddText(f, px, ImVec2(std::round(x), std::round(y)), kTextColour, b, e);
             start = end + 1;
         }
     }
@@ -94,22 +112,31 @@ struct Painter {
     void image(Image& im, const ScreenRect& r) {
         // A see-through image (an overlay at rest) adds nothing to the frame.
         if (!(im.color.w > 0)) return;
-        ImGui::GetWindowDrawList()->AddRectFilled(minOf(r), maxOf(r), colourOf(im.color));
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        if (!im.sprite.empty())
+            if (ImTextureID picture = resources.Picture(im.sprite, im.gameObject())) {
+                // Pictures are uploaded bottom row first, as the GL counts rows.
+                list->AddImage(picture, minOf(r), maxOf(r), ImVec2(0, 1), ImVec2(1, 0),
+                               colourOf(im.color));
+                return;
+            }
+        list->AddRectFilled(minOf(r), maxOf(r), colourOf(im.color));
     }
 
     void bar(Slider& s, const ScreenRect& r) {
         ImDrawList* list = ImGui::GetWindowDrawList();
         list->AddRectFilled(minOf(r), maxOf(r), kBarBack);
         const float f = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
-        if (f > 0) list->AddRectFilled(minOf(r), ImVec2(r.minX + r.width() * f, r.maxY),
-                                   colourOf(s.fillColor));
+        if (f > 0)
+            list->AddRectFilled(minOf(r), ImVec2(r.minX + r.width() * f, r.maxY),
+                                colourOf(s.fillColor));
     }
 
     void slider(Slider& s, const ScreenRect& r) {
         if (!s.interactable) return bar(s, r);
         interactive.push_back(r);
         const float px = fontPx(s);
-        textSize(s);
+        pushFont(s, "0123456789.-");
         padTo(r, px);
         ImGui::SetCursorScreenPos(minOf(r));
         ImGui::SetNextItemWidth(r.width());
@@ -118,6 +145,7 @@ struct Painter {
             "##slider", &v, s.minValue, s.maxValue, s.wholeNumbers ? "%.0f" : "%.2f",
             ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp);
         ImGui::PopStyleVar();
+        popFont();
         if (moved)
             changes.push_back([ref = Ref<Slider>(&s), v] {
                 if (ref) ref->SetValue(v);
@@ -126,12 +154,14 @@ struct Painter {
 
     void button(Button& b, const ScreenRect& r) {
         interactive.push_back(r);
-        textSize(b);
-        const std::string caption = BidiDisplayText(b.label) + "##button";
+        const std::string shown = BidiDisplayText(b.label);
+        pushFont(b, shown);
+        const std::string caption = shown + "##button";
         ImGui::SetCursorScreenPos(minOf(r));
         ImGui::BeginDisabled(!b.interactable);
         const bool pressed = ImGui::Button(caption.c_str(), ImVec2(r.width(), r.height()));
         ImGui::EndDisabled();
+        popFont();
         if (pressed)
             changes.push_back([ref = Ref<Button>(&b)] {
                 if (ref) ref->Click();
@@ -141,7 +171,9 @@ struct Painter {
     void dropdown(Dropdown& d, const ScreenRect& r) {
         interactive.push_back(r);
         const float px = fontPx(d);
-        textSize(d);
+        std::string every = BidiDisplayText(d.captionText());
+        for (const std::string& option : d.options) every += BidiDisplayText(option);
+        pushFont(d, every);
         padTo(r, px);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
@@ -153,7 +185,7 @@ struct Painter {
         ImGui::BeginDisabled(!d.interactable);
         const std::string caption = BidiDisplayText(d.captionText());
         if (ImGui::BeginCombo("##dropdown", caption.c_str())) {
-            ImGui::SetWindowFontScale(px / std::max(1.0f, font->FontSize));
+            ImGui::SetWindowFontScale(px / std::max(1.0f, ImGui::GetFont()->FontSize));
             for (std::size_t i = 0; i < d.options.size(); ++i) {
                 const int index = static_cast<int>(i);
                 ImGui::PushID(index);
@@ -168,6 +200,7 @@ struct Painter {
         }
         ImGui::EndDisabled();
         ImGui::PopStyleVar(3);
+        popFont();
     }
 
     void widget(Component& c) {
@@ -195,13 +228,14 @@ struct Painter {
 
 }  // namespace
 
-void PaintWidgets(Engine& engine, ImFont* font, float dpScale,
+void PaintWidgets(Engine& engine, WidgetResources& resources, float dpScale,
                   std::vector<ScreenRect>& interactive) {
     interactive.clear();
     Scene* scene = engine.scene();
+    ImFont* font = resources.BaseFont();
     if (!scene || !font) return;
     const ImGuiIO& io = ImGui::GetIO();
-    Painter painter{font, dpScale, io.DisplaySize, interactive, {}};
+    Painter painter{resources, font, dpScale, io.DisplaySize, interactive, {}};
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);

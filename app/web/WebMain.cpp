@@ -153,7 +153,9 @@ void frameBody() {
     g.renderer.Draw(engine, width, height);
     g.widgets.BeginFrame(width, height, dt);
     g.widgets.DrawWidgets(engine);
-    if (g.touch) g.touch->DrawControls(g.widgets.Overlay());
+    if (g.touch)
+        g.touch->DrawControls(g.widgets.Overlay(),
+                              [&](const std::string& name) { return g.widgets.Picture(name); });
     g.widgets.EndFrame();
     ++g.frames;
     if (g.frames == 1)

@@ -162,7 +162,10 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
         drawing.renderer.Draw(engine, width, height);
         drawing.widgets.BeginFrame(width, height, dt);
         drawing.widgets.DrawWidgets(engine);
-        if (touch) touch->DrawControls(drawing.widgets.Overlay());
+        if (touch)
+            touch->DrawControls(drawing.widgets.Overlay(), [&](const std::string& name) {
+                return drawing.widgets.Picture(name);
+            });
         if (!watch.error().empty())
             drawing.widgets.Overlay()->AddText(ImVec2(16, 16), IM_COL32(255, 96, 80, 255),
                                                watch.error().c_str());

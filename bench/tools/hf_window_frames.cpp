@@ -2,10 +2,11 @@
 // measures its own (the engine's frame, the renderer and the widgets), plus the swap, where
 // Mesa's software GL (llvmpipe) does the drawing that the browser leaves to its GPU process. No
 // input and the default quality level, as the browser's figures have. The window runs on a
-// private Xvfb of that size. Prints one line per scene: "SCENE WORK_MS FRAME_MS", medians of
-// FRAMES frames after 30.
+// private Xvfb of that size. Prints one line per scene: "SCENE WORK_MS FRAME_MS DRAWS TRIANGLES",
+// medians of FRAMES frames after 30, and the draw calls and triangles of the last frame. A scene
+// given as NAME@LEVEL is drawn at that quality level (0 Low, 1 Normal, 2 High) instead.
 //
-//   hf_window_frames WIDTH HEIGHT DP_SCALE FRAMES SCENE...
+//   hf_window_frames WIDTH HEIGHT DP_SCALE FRAMES SCENE[@LEVEL]...
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <stdlib.h>
@@ -28,6 +29,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/LayerFile.h"
 #include "helpers/Xvfb.h"
 #include "register.h"
@@ -49,8 +51,9 @@ double median(std::vector<double> v) {
 }
 
 // One scene in a fresh engine: the medians of the frames' work and of the whole frame.
-bool runScene(hf::GlWindow& window, const std::string& scene, float dpScale, int frames,
-              double& work, double& whole, std::string& error) {
+bool runScene(hf::GlWindow& window, const std::string& scene, int quality, float dpScale,
+              int frames, double& work, double& whole, hf::RenderCounts& counts,
+              std::string& error) {
     hf::EngineConfig config;
     config.contentDir = HUSHFALL_CONTENT_DIR;
     config.headless = false;
@@ -60,6 +63,7 @@ bool runScene(hf::GlWindow& window, const std::string& scene, float dpScale, int
     if (!renderer.Init(HUSHFALL_CONTENT_DIR, error) ||
         !widgets.Init(HUSHFALL_CONTENT_DIR, dpScale, error) || !engine.LoadSceneNow(scene, &error))
         return false;
+    if (quality >= 0) hf::RenderSettings::Of(engine).SetQualityLevel(quality);
     int width = 0, height = 0;
     window.DrawableSize(width, height);
     std::vector<double> works, wholes;
@@ -77,6 +81,7 @@ bool runScene(hf::GlWindow& window, const std::string& scene, float dpScale, int
         works.push_back(w);
         wholes.push_back(msSince(start));
     }
+    counts = renderer.lastFrame();
     widgets.Shutdown();
     renderer.Shutdown();
     work = median(works);
@@ -128,12 +133,20 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (int i = 5; i < argc; ++i) {
         double work = 0, whole = 0;
-        if (!runScene(window, argv[i], dpScale, frames, work, whole, error)) {
+        hf::RenderCounts counts;
+        std::string scene = argv[i];
+        int quality = -1;
+        if (const auto at = scene.find('@'); at != std::string::npos) {
+            quality = std::atoi(scene.c_str() + at + 1);
+            scene.resize(at);
+        }
+        if (!runScene(window, scene, quality, dpScale, frames, work, whole, counts, error)) {
             std::fprintf(stderr, "hf_window_frames: %s: %s\n", argv[i], error.c_str());
             ++failed;
             continue;
         }
-        std::printf("%s %.3f %.3f\n", argv[i], work, whole);
+        std::printf("%s %.3f %.3f %d %lld\n", argv[i], work, whole, counts.drawCalls,
+                    counts.triangles);
         std::fflush(stdout);
     }
     hf::InstallAudioOutput(nullptr);

@@ -8,7 +8,8 @@ namespace hf {
 
 const std::vector<std::pair<LightType, const char*>>& EnumNames<LightType>::names() {
     static const std::vector<std::pair<LightType, const char*>> n = {
-        {LightType::Directional, "directional"}, {LightType::Point, "point"},
+        {LightType::Directional, "directional"},
+        {LightType::Point, "point"},
         {LightType::Spot, "spot"}};
     return n;
 }
@@ -27,7 +28,9 @@ void Light::Describe(TypeBuilder<Light>& t) {
         .HF_FIELD(spotAngle, {1, 179})
         .Doc("full angle of a spot light's cone, degrees")
         .HF_FIELD(castShadows)
-        .Doc("the first shadow-casting spot light of the scene draws shadows");
+        .Doc("the first shadow-casting spot light of the scene draws shadows")
+        .HF_FIELD(flicker, {0, 1})
+        .Doc("share of the intensity lost this frame, 0 steady to 1 out (TorchFlicker sets it)");
 }
 
 Light* Light::ShadowCaster(const Scene& scene) {

@@ -31,6 +31,9 @@ public:
     float range = 10;      // metres; point and spot light fade to nothing there
     float spotAngle = 45;  // full cone, degrees
     bool castShadows = false;
+    // The share of its intensity the light loses this frame, 0 (steady) to 1 (out): a torch's
+    // flicker, set every frame by whatever makes it flicker (TorchFlicker).
+    float flicker = 0;
 
     // The light that draws shadows: the first active, enabled spot light with castShadows.
     static Light* ShadowCaster(const Scene& scene);

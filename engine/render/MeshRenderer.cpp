@@ -39,9 +39,9 @@ std::string ContentFileProblem(const std::string& path) {
 
 const std::vector<std::pair<MeshShape, const char*>>& EnumNames<MeshShape>::names() {
     static const std::vector<std::pair<MeshShape, const char*>> n = {
-        {MeshShape::Box, "box"},           {MeshShape::Sphere, "sphere"},
-        {MeshShape::Capsule, "capsule"},   {MeshShape::Cylinder, "cylinder"},
-        {MeshShape::Plane, "plane"},       {MeshShape::Quad, "quad"}};
+        {MeshShape::Box, "box"},         {MeshShape::Sphere, "sphere"},
+        {MeshShape::Capsule, "capsule"}, {MeshShape::Cylinder, "cylinder"},
+        {MeshShape::Plane, "plane"},     {MeshShape::Quad, "quad"}};
     return n;
 }
 
@@ -62,6 +62,10 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
         .Doc("light the surface gives off by itself, RGB")
         .HF_FIELD(texture)
         .Doc("image under the content folder multiplied with the colour (PNG, JPEG, TGA)")
+        .HF_FIELD(tileSize, {0, kSizeLimit})
+        .Doc(
+            "metres of surface one repeat of the texture covers on each face; 0 stretches one "
+            "image over each face")
         .HF_FIELD(castShadows)
         .Doc("whether the surface darkens what lies behind it in the torch's light");
 }

@@ -48,6 +48,9 @@ public:
     Vec4 color{1, 1, 1, 1};
     Vec3 emission{0, 0, 0};
     ContentFile texture;  // an image multiplied with `color`
+    // Metres of surface one repeat of `texture` covers, so a texture keeps its scale over big
+    // floors and walls; 0 stretches one image over each face.
+    float tileSize = 0;
     bool castShadows = true;
 
     // From the shape's own unit space to world space: the object's matrix times center and size.

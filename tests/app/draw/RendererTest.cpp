@@ -25,18 +25,37 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-float luminance(const std::vector<unsigned char>& p) {
-    return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+template <typename T>
+float luminance(const std::vector<T>& p) {
+    return 0.2126f * float(p[0]) + 0.7152f * float(p[1]) + 0.0722f * float(p[2]);
 }
 
-std::string describe(const std::vector<unsigned char>& p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " +
-           std::to_string(p[2]) + ")";
+template <typename T>
+std::string describe(const std::vector<T>& p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", double(p[0]), double(p[1]),
+                  double(p[2]));
+    return text;
+}
+
+// The mean RGB of the 7 x 7 pixels around (x, y): Normal and High draw a film grain that moves
+// every frame, whose mean over a patch is all but 0.
+std::vector<float> patch(const test::GlTestWindow& window, int x, int y) {
+    std::vector<float> sum(3, 0.0f);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const auto p = window.Pixel(x + dx, y + dy);
+            for (int i = 0; i < 3; ++i) sum[std::size_t(i)] += float(p[std::size_t(i)]) / 49;
+        }
+    return sum;
 }
 
 // The sizes of LitBox.json: a white box (0.9 grey) turned 45 degrees, 5 m ahead, its right face
 // in a directional light of 1 along -x, so it gets cos 45; the sky's light (0.1, 0.3, 0.9) gives
-// a quarter of itself to every face; the far wall at 400 m is all fog (0.6, 0.2, 0.4).
+// a quarter of itself to every face; the far wall at 400 m is all fog (0.6, 0.2, 0.4). The light
+// arriving on a face bends over above 0.7 toward 1 (the highlight shoulder): the lit face's
+// 0.732, 0.782, 0.932 arrive as 0.729, 0.764, 0.831. The probes lie inside the vignette's clear
+// middle.
 TEST(Renderer, DrawsFogAndLitFacesAtEveryQualityLevel) {
     test::GlTestWindow window(kWidth, kHeight);
     HF_REQUIRE_GL_WINDOW(window);
@@ -47,7 +66,7 @@ TEST(Renderer, DrawsFogAndLitFacesAtEveryQualityLevel) {
     Renderer renderer;
     ASSERT_TRUE(renderer.Init(HUSHFALL_TEST_DATA "/render", error)) << error;
 
-    const float cos45 = std::sqrt(0.5f);
+    const float arriving[3] = {0.729f, 0.764f, 0.831f};
     const float ambient[3] = {0.025f, 0.075f, 0.225f};
     const unsigned char fog[3] = {153, 51, 102};
     for (int level : {0, 1, 2}) {
@@ -55,17 +74,17 @@ TEST(Renderer, DrawsFogAndLitFacesAtEveryQualityLevel) {
         RenderSettings::Of(engine).SetQualityLevel(level);
         renderer.Draw(engine, kWidth, kHeight);
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        const std::string png = test::TestBinaryDir() + "/render-LitBox-q" +
-                                std::to_string(level) + ".png";
+        const std::string png =
+            test::TestBinaryDir() + "/render-LitBox-q" + std::to_string(level) + ".png";
         EXPECT_TRUE(window.SavePng(png)) << png;
 
-        const auto far = window.Pixel(10, 10);
-        const auto unlit = window.Pixel(kWidth / 2 - 25, kHeight / 2);
-        const auto lit = window.Pixel(kWidth / 2 + 25, kHeight / 2);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(far[i], fog[i], 1) << "far away " << describe(far);
+        const auto far = patch(window, kWidth / 2, 200);
+        const auto unlit = patch(window, kWidth / 2 - 25, kHeight / 2);
+        const auto lit = patch(window, kWidth / 2 + 25, kHeight / 2);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(far[i], fog[i], 1.5) << "far away " << describe(far);
             // The box is about 4.3 m off: the fog takes under 1 % of its colour.
-            EXPECT_NEAR(lit[i], 255 * 0.9f * (cos45 + ambient[i]), 6) << "lit " << describe(lit);
+            EXPECT_NEAR(lit[i], 255 * 0.9f * arriving[i], 6) << "lit " << describe(lit);
             EXPECT_NEAR(unlit[i], 255 * 0.9f * ambient[i], 4) << "unlit " << describe(unlit);
         }
         EXPECT_GT(luminance(lit), luminance(unlit) + 100);
@@ -134,6 +153,8 @@ TEST(Renderer, MissingFilesAreReportedOnceAndSkipped) {
     });
     Renderer renderer;
     ASSERT_TRUE(renderer.Init(HUSHFALL_TEST_DATA "/render", error)) << error;
+    // Low draws no film grain, so single pixels can be compared.
+    RenderSettings::Of(engine).SetQualityLevel(0);
     for (int frame = 0; frame < 3; ++frame) renderer.Draw(engine, kWidth, kHeight);
     Log::SetSink({});
     EXPECT_TRUE(window.SavePng(test::TestBinaryDir() + "/render-MissingFiles.png"));
@@ -142,9 +163,9 @@ TEST(Renderer, MissingFilesAreReportedOnceAndSkipped) {
     EXPECT_NE(content[0].find("models/none.glb"), std::string::npos) << content[0];
     EXPECT_NE(content[0].find("Ghost"), std::string::npos) << content[0];
     EXPECT_NE(content[1].find("images/none.png"), std::string::npos) << content[1];
-    const auto sky = window.Pixel(5, 5);
     // The screen is 2.887 m high at 5 m, 120 pixels to the half: the ghost would sit at
-    // x = 160 - 1.5 * 41.6.
+    // x = 160 - 1.5 * 41.6; the sky there is the sky at the same height on the other side.
+    const auto sky = window.Pixel(160 + 62, kHeight / 2);
     EXPECT_EQ(window.Pixel(160 - 62, kHeight / 2), sky);
     EXPECT_EQ(window.Pixel(kWidth / 2, kHeight / 2), (std::vector<unsigned char>{255, 0, 0, 255}));
     // The model's front faces its object's forward; turned around, its triangle stands 5 m
@@ -174,7 +195,8 @@ TEST(Renderer, TheTorchsShadowFallsBehindWhatItLights) {
                 "size": [0.4, 0.4, 0.4]}]},
             {"name": "Torch", "position": [2, 4, 0], "rotation": [90, 0, 0], "components": [
                 {"type": "Light", "lightType": "spot", "spotAngle": 90, "range": 20,
-                 "intensity": 1, "castShadows": )") + (shadows ? "true" : "false") + R"(}]},
+                 "intensity": 1, "castShadows": )") +
+                                 (shadows ? "true" : "false") + R"(}]},
             {"name": "Eye", "position": [0, 6, 0], "rotation": [90, 0, 0],
                 "components": [{"type": "Camera"}]}]})";
         engine.setSceneBuilder([&](Engine& e, const std::string& name, std::string& err) {
@@ -186,15 +208,16 @@ TEST(Renderer, TheTorchsShadowFallsBehindWhatItLights) {
             RenderSettings::Of(engine).SetQualityLevel(level);
             renderer.Draw(engine, kWidth, kHeight);
             // 34.6 pixels a metre on the floor; screen up is world +z.
-            const auto behind = window.Pixel(177, 120);
-            const auto beside = window.Pixel(177, 85);
+            const auto behind = patch(window, 177, 120);
+            const auto beside = patch(window, 177, 85);
             std::printf("%s, quality %d: floor behind the box %s, beside it %s\n",
                         shadows ? "shadows" : "no shadows", level, describe(behind).c_str(),
                         describe(beside).c_str());
             if (shadows) {
                 // Only the sky's quarter (of the default sky 0.32, 0.38, 0.48) reaches it.
                 const float sky[3] = {0.32f, 0.38f, 0.48f};
-                for (int i = 0; i < 3; ++i) EXPECT_NEAR(behind[i], 255 * 0.25f * sky[i], 1);
+                for (std::size_t i = 0; i < 3; ++i)
+                    EXPECT_NEAR(behind[i], 255 * 0.25f * sky[i], 1.5);
                 EXPECT_GT(luminance(beside), luminance(behind) + 80);
                 EXPECT_TRUE(window.SavePng(test::TestBinaryDir() + "/render-Shadow.png"));
             } else {
@@ -204,7 +227,8 @@ TEST(Renderer, TheTorchsShadowFallsBehindWhatItLights) {
     }
 }
 
-// Particles show while their effect plays and only then.
+// Particles show while their effect plays and only then. A black wall stands behind them, so the
+// night sky's moon and stars light no pixel.
 TEST(Renderer, DrawsParticlesWhileTheirEffectPlays) {
     struct Case {
         const char* what;
@@ -228,9 +252,11 @@ TEST(Renderer, DrawsParticlesWhileTheirEffectPlays) {
         AppEngine engine({});
         const std::string text = std::string(R"({"objects": [
             {"name": "Lighting", "components": [{"type": "SceneLighting", "skyExposure": 0}]},
+            {"name": "Backdrop", "position": [0, 0, 10], "components": [{"type": "MeshRenderer",
+                "mesh": "quad", "size": [40, 40, 1], "color": [0, 0, 0, 1]}]},
             {"name": "Sparks", "position": [0, -0.5, 3], "components": [{"type": "ParticleEffect",
-                "loop": )") + (c.loop ? "true" : "false") + R"(, "duration": )" +
-                                 std::to_string(c.duration) + R"(}]},
+                "loop": )") + (c.loop ? "true" : "false") +
+                                 R"(, "duration": )" + std::to_string(c.duration) + R"(}]},
             {"name": "Eye", "components": [{"type": "Camera"}]}]})";
         engine.setSceneBuilder([&](Engine& e, const std::string& name, std::string& err) {
             return LoadSceneFromText(e, name, "t.json", text, err);
@@ -254,7 +280,8 @@ TEST(Renderer, ShadersAlsoBuildForOpenGlEs) {
     test::GlTestWindow window(64, 48, /*es=*/true);
     HF_REQUIRE_GL_WINDOW(window);
     ASSERT_FALSE(epoxy_is_desktop_gl());
-    for (const ProgramSource* source : {&kSceneProgram, &kDepthProgram, &kParticleProgram, &kPresentProgram}) {
+    for (const ProgramSource* source :
+         {&kSceneProgram, &kDepthProgram, &kParticleProgram, &kSkyProgram, &kPresentProgram}) {
         std::string error;
         const GLuint program = BuildProgram(*source, /*es=*/true, error);
         EXPECT_NE(program, 0u) << error;

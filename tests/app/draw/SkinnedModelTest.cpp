@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneLoader.h"
 #include "helpers/GlTestWindow.h"
 
@@ -99,6 +100,8 @@ public:
                     {"name": "Death", "length": 1.2}]},
                 {"type": "MeshRenderer", "file": "models/guard.glb"}]},
             {"name": "Eye", "position": [0, 0.9, -3.5], "components": [{"type": "Camera"}]},
+            {"name": "Backdrop", "position": [0, 0, 6], "components": [{"type": "MeshRenderer",
+                "mesh": "quad", "size": [60, 60, 1], "color": [0, 0, 0, 1]}]},
             )" + lights + "]}";
         engine.setSceneBuilder([text](Engine& e, const std::string& name, std::string& error) {
             return LoadSceneFromText(e, name, "t.json", text, error);
@@ -107,6 +110,9 @@ public:
         loaded = engine.LoadSceneNow("T", &error) && renderer.Init(HUSHFALL_CONTENT_DIR, error);
         EXPECT_TRUE(loaded) << error;
         if (loaded) animator = engine.scene()->FindByPath("Guard")->GetComponent<Animator>();
+        // Low quality draws no film grain, so the black backdrop behind the guard (which hides
+        // the night sky's gradient and stars) reads as one colour and the figure stands out.
+        RenderSettings::Of(engine).SetQualityLevel(0);
     }
     ~GuardDrawing() { renderer.Shutdown(); }
 
@@ -190,6 +196,7 @@ TEST(SkinnedModel, TheTorchsShadowBendsWithTheBody) {
             "components": [{"type": "Light", "lightType": "spot", "spotAngle": 70,
             "range": 20, "intensity": 3, "castShadows": true}]})");
     ASSERT_TRUE(guard.loaded);
+    RenderSettings::Of(guard.engine).SetQualityLevel(2);  // Low casts no shadows
     const auto shade = [](const Picture& p) {
         int dark = 0;
         for (int y = 23; y < 55; ++y)

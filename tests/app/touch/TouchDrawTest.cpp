@@ -1,5 +1,5 @@
-// The controls drawn as Dear ImGui shapes at their dp rects: faint when idle, stronger when
-// pressed, mirrored for left-handed players, nothing while the game hides them. Read back from
+// The controls drawn as Dear ImGui shapes at their dp rects: dark discs faint when idle, stronger
+// when pressed, mirrored for left-handed players, nothing while the game hides them. Read back from
 // the draw list, so no GL is needed.
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -33,13 +33,15 @@ public:
     ImDrawList* list() { return ImGui::GetForegroundDrawList(); }
 };
 
-// The strongest fill drawn well inside `r` (the button's own shade, not its label's).
+// The strongest fill of the buttons' dark disc grey (14) drawn well inside `r` (the disc, not
+// its light rim or label).
 int AlphaInside(ImDrawList* list, const TouchRect& r) {
     int alpha = -1;
     for (const ImDrawVert& v : list->VtxBuffer) {
         const bool inside = v.pos.x > r.x + 2 && v.pos.x < r.x + r.w - 2 && v.pos.y > r.y + 2 &&
                             v.pos.y < r.y + r.h - 2;
-        if (inside && (v.col & 0xFF) == 235) alpha = std::max(alpha, static_cast<int>(v.col >> 24));
+        if (inside && (v.col & 0xFFFFFF) == 0x0E0E0E)
+            alpha = std::max(alpha, static_cast<int>(v.col >> 24));
     }
     return alpha;
 }

@@ -146,8 +146,8 @@ const ShippedScene kScenes[] = {
     {"EnemyLevel", 0, 2},  // health bar and numbers
     {"Warehouse", 3, 5},   // two tape slots and close; health bar and numbers, stamina, coins
                            // and their caption
-    {"Cabin", 1, 6},       // resume; health bar and numbers, stamina, coins and their caption,
-                           // the prompt
+    {"Cabin", 1, 7},       // resume; health bar and numbers, stamina, coins with their icon and
+                           // caption, the prompt
 };
 
 void PrintTo(const ShippedScene& s, std::ostream* os) {

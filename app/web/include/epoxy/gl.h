@@ -4,10 +4,22 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstring>
+
 inline int epoxy_gl_version() {
     return 30;
 }
 inline bool epoxy_is_desktop_gl() {
+    return false;
+}
+// Whether the context offers the extension `name` ("GL_EXT_texture_filter_anisotropic").
+inline bool epoxy_has_gl_extension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        if (e && std::strcmp(e, name) == 0) return true;
+    }
     return false;
 }
 
