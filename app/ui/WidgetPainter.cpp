@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ui/WidgetPress.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -32,6 +33,7 @@ ImVec2 maxOf(const ScreenRect& r) {
 }
 
 struct Painter {
+    Engine& engine;
     ImFont* font;
     float scale;
     ImVec2 screen;
@@ -101,8 +103,9 @@ struct Painter {
         ImDrawList* list = ImGui::GetWindowDrawList();
         list->AddRectFilled(minOf(r), maxOf(r), kBarBack);
         const float f = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
-        if (f > 0) list->AddRectFilled(minOf(r), ImVec2(r.minX + r.width() * f, r.maxY),
-                                   colourOf(s.fillColor));
+        if (f > 0)
+            list->AddRectFilled(minOf(r), ImVec2(r.minX + r.width() * f, r.maxY),
+                                colourOf(s.fillColor));
     }
 
     void slider(Slider& s, const ScreenRect& r) {
@@ -119,8 +122,8 @@ struct Painter {
             ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp);
         ImGui::PopStyleVar();
         if (moved)
-            changes.push_back([ref = Ref<Slider>(&s), v] {
-                if (ref) ref->SetValue(v);
+            changes.push_back([this, ref = Ref<Slider>(&s), v] {
+                if (ref) PressWidget(engine, *ref, v);
             });
     }
 
@@ -133,8 +136,8 @@ struct Painter {
         const bool pressed = ImGui::Button(caption.c_str(), ImVec2(r.width(), r.height()));
         ImGui::EndDisabled();
         if (pressed)
-            changes.push_back([ref = Ref<Button>(&b)] {
-                if (ref) ref->Click();
+            changes.push_back([this, ref = Ref<Button>(&b)] {
+                if (ref) PressWidget(engine, *ref);
             });
     }
 
@@ -159,8 +162,8 @@ struct Painter {
                 ImGui::PushID(index);
                 const std::string option = BidiDisplayText(d.options[i]);
                 if (ImGui::Selectable(option.c_str(), index == d.value, 0, ImVec2(0, r.height())))
-                    changes.push_back([ref = Ref<Dropdown>(&d), index] {
-                        if (ref) ref->SetValue(index);
+                    changes.push_back([this, ref = Ref<Dropdown>(&d), index] {
+                        if (ref) PressWidget(engine, *ref, static_cast<float>(index));
                     });
                 ImGui::PopID();
             }
@@ -201,7 +204,7 @@ void PaintWidgets(Engine& engine, ImFont* font, float dpScale,
     Scene* scene = engine.scene();
     if (!scene || !font) return;
     const ImGuiIO& io = ImGui::GetIO();
-    Painter painter{font, dpScale, io.DisplaySize, interactive, {}};
+    Painter painter{engine, font, dpScale, io.DisplaySize, interactive, {}};
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);

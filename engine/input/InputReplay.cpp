@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Engine.h"
 
@@ -72,12 +73,20 @@ void InputRecorder::BeginFrame(Engine& engine) {
     }
     pendingLines_.clear();
     if (!lines.empty()) frame["input"] = lines;
+    if (!pendingWidgets_.empty()) frame["widgets"] = std::exchange(pendingWidgets_, json::array());
     file_ << frame.dump() << '\n';
     if (!file_) failed_ = true;
 }
 
+void InputRecorder::WidgetPressed(json press) {
+    if (file_.is_open()) pendingWidgets_.push_back(std::move(press));
+}
+
 bool InputRecorder::Close() {
     if (!file_.is_open()) return !failed_;
+    // Presses after the last frame: a line of their own, without a frame time.
+    if (!pendingWidgets_.empty())
+        file_ << json{{"widgets", std::exchange(pendingWidgets_, json::array())}}.dump() << '\n';
     engine_.trace().RemoveObserver(observer_);
     file_.close();
     return !failed_ && !file_.fail();
@@ -116,7 +125,19 @@ std::unique_ptr<ReplayInput> ReplayInput::FromFile(const std::string& path, std:
                         {s[0].get<int>(), s[1].get<int>(), s[2].get<int>()});
             continue;
         }
+        const json widgets = line.value("widgets", json::array());
+        if (!widgets.is_array()) return bad("\"widgets\" is a list");
+        for (const json& w : widgets)
+            if (!w.is_object() || !w.contains("widget") || !w["widget"].is_string() ||
+                !(w.value("click", false) || (w.contains("value") && w["value"].is_number())))
+                return bad("a widget press names its \"widget\" and a \"click\" or a \"value\"");
+        if (!line.contains("dt") && line.size() == 1 && line.contains("widgets")) {
+            replay->tailWidgets_ = widgets;
+            continue;
+        }
+        if (!replay->tailWidgets_.empty()) return bad("a frame after the closing widget presses");
         Frame f;
+        f.widgets = widgets;
         if (!line.contains("dt") || !line["dt"].is_number()) return bad("a frame needs its \"dt\"");
         f.dt = line["dt"].get<float>();
         // Read from named copies: items() of a temporary would outlive it.
