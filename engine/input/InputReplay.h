@@ -24,7 +24,8 @@ public:
     explicit InputRecorder(Engine& engine);
     ~InputRecorder() override;
 
-    // Starts the file with the run's scene and seed and the screen sizes the input offers.
+    // Starts the file for the run's scene and seed; its first line, with the screen sizes the input
+    // offers, is written as the first frame starts.
     bool Open(const std::string& path, const std::string& scene, std::uint64_t seed,
               std::string& error);
     void BeginFrame(Engine& engine) override;
@@ -32,11 +33,20 @@ public:
     // value: {"widget": path, "click": true} / {"widget": path, "value": v}). Widgets act after a
     // frame is drawn, so it goes in the next frame's line, as what came before that frame.
     void WidgetPressed(nlohmann::json press);
+    // The file so far, with the presses since the last frame as its closing line: a replay of it
+    // ends where the run is now (the web page saves a recording this way while it plays).
+    std::string Text();
     // False when any line could not be written.
     bool Close();
 
 private:
+    void writeHeader();
+    std::string closingLine() const;
+
     Engine& engine_;
+    std::string path_, scene_;
+    std::uint64_t seed_ = 1;
+    bool headerWritten_ = false;
     std::ofstream file_;
     int observer_ = 0;
     bool failed_ = false;
