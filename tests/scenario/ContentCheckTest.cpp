@@ -51,8 +51,8 @@ std::vector<std::string> ShippedScenes() {
 // screen, which is how the widgets see a finger.
 class RestlessThumb {
 public:
-    RestlessThumb(std::uint64_t seed, TouchInput& touch, UiContext& ui)
-        : random_(static_cast<std::mt19937::result_type>(seed)), touch_(touch), ui_(ui) {}
+    RestlessThumb(std::mt19937& random, TouchInput& touch, UiContext& ui)
+        : random_(random), touch_(touch), ui_(ui) {}
 
     // This frame's events, sent before the engine's frame as the window's event pump does.
     void Events(Engine& engine) {
@@ -176,7 +176,7 @@ private:
         ui_.HandleEvent(m);
     }
 
-    std::mt19937 random_;
+    std::mt19937& random_;
     TouchInput& touch_;
     UiContext& ui_;
     std::map<SDL_FingerID, Finger> fingers_;
@@ -194,26 +194,34 @@ std::vector<std::string> Touch(const std::string& contentDir, const std::string&
         said.push_back(scene + ", seed " + std::to_string(seed) + ", " + when + ": " +
                        std::string(level) + ": " + std::string(line));
     });
-    {
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    // A tap on Quit ends the game, as it would a player's: the scene starts again, in a new game
+    // on a fresh store, and the thumb plays on until the check's frames are done.
+    for (frame = 0; frame < kFrames;) {
         AppEngine engine({contentDir, "", seed});
         auto owned = std::make_unique<TouchInput>(&engine.store());
         TouchInput& touch = *owned;
         touch.SetScreen(kWidth, kHeight, 1, true);
         engine.setInput(std::move(owned));
         UiContext ui(contentDir, 1);
-        RestlessThumb thumb(seed, touch, ui);
+        RestlessThumb thumb(random, touch, ui);
+        const std::uint64_t startedAt = frame;
+        frame = 0;  // the lines of a load are said "as it loads"
         std::string error;
-        if (!engine.LoadSceneNow(scene, &error))
+        if (!engine.LoadSceneNow(scene, &error)) {
             said.push_back(scene + ", seed " + std::to_string(seed) + ": " + error);
+            break;
+        }
         // The window's order: events, the engine's frame, then the widgets, whose presses act
         // after the frame.
-        for (frame = 1; frame <= kFrames && !engine.quitRequested(); ++frame) {
+        for (frame = startedAt + 1; frame <= kFrames && !engine.quitRequested(); ++frame) {
             thumb.Events(engine);
             engine.Frame(kDt);
             ui.BeginFrame(kWidth, kHeight, kDt);
             ui.DrawWidgets(engine);
             ui.EndFrame();
         }
+        --frame;  // the last frame played
     }
     Log::SetSink({});
     return said;
