@@ -24,6 +24,7 @@
 #include "app/Services.h"
 #include "app/TraceVocabulary.h"
 #include "app/draw/ModelCheck.h"
+#include "app/ui/WidgetPress.h"
 #include "app/window/WindowRun.h"
 #include "engine/core/Check.h"
 #include "engine/core/Engine.h"
@@ -584,7 +585,17 @@ int runHeadless(const Options& o) {
     const float dt = static_cast<float>(o.dt);
     bool dumpsOk = true;
     std::size_t nextDumpAt = 0;
-    for (std::uint64_t i = 0; i < frames && !engine.quitRequested(); ++i) {
+    // The widgets a recording's player pressed act between frames, where the window's did.
+    const auto pressWidgets = [&](std::uint64_t before) {
+        if (!replaying) return;
+        for (const nlohmann::json& press : replaying->widgetsBefore(before))
+            if (!ApplyWidgetPress(engine, press))
+                Log::Error("replay: no widget \"" + press.value("widget", "") +
+                           "\" to press in the playing scene");
+    };
+    std::uint64_t i = 0;
+    for (; i < frames && !engine.quitRequested(); ++i) {
+        pressWidgets(i);
         engine.Frame(replaying ? replaying->frameTime(i) : dt);
         if (nextDumpAt < o.dumpAt.size() && o.dumpAt[nextDumpAt] == i + 1) {
             if (!writeDump(engine, dumpsAt[nextDumpAt])) {
@@ -595,6 +606,8 @@ int runHeadless(const Options& o) {
             ++nextDumpAt;
         }
     }
+    // Presses after the recording's last frame.
+    if (replaying && i == frames && !engine.quitRequested()) pressWidgets(frames);
     for (std::size_t i = nextDumpAt; i < dumpsAt.size(); ++i) {
         dumpsAt[i].close();
         std::error_code ignored;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ui/WidgetPress.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -33,6 +34,7 @@ ImVec2 maxOf(const ScreenRect& r) {
 }
 
 struct Painter {
+    Engine& engine;
     WidgetResources& resources;
     ImFont* font;  // the font of the widget being drawn
     float scale;
@@ -147,8 +149,8 @@ struct Painter {
         ImGui::PopStyleVar();
         popFont();
         if (moved)
-            changes.push_back([ref = Ref<Slider>(&s), v] {
-                if (ref) ref->SetValue(v);
+            changes.push_back([this, ref = Ref<Slider>(&s), v] {
+                if (ref) PressWidget(engine, *ref, v);
             });
     }
 
@@ -163,8 +165,8 @@ struct Painter {
         ImGui::EndDisabled();
         popFont();
         if (pressed)
-            changes.push_back([ref = Ref<Button>(&b)] {
-                if (ref) ref->Click();
+            changes.push_back([this, ref = Ref<Button>(&b)] {
+                if (ref) PressWidget(engine, *ref);
             });
     }
 
@@ -191,8 +193,8 @@ struct Painter {
                 ImGui::PushID(index);
                 const std::string option = BidiDisplayText(d.options[i]);
                 if (ImGui::Selectable(option.c_str(), index == d.value, 0, ImVec2(0, r.height())))
-                    changes.push_back([ref = Ref<Dropdown>(&d), index] {
-                        if (ref) ref->SetValue(index);
+                    changes.push_back([this, ref = Ref<Dropdown>(&d), index] {
+                        if (ref) PressWidget(engine, *ref, static_cast<float>(index));
                     });
                 ImGui::PopID();
             }
@@ -235,7 +237,7 @@ void PaintWidgets(Engine& engine, WidgetResources& resources, float dpScale,
     ImFont* font = resources.BaseFont();
     if (!scene || !font) return;
     const ImGuiIO& io = ImGui::GetIO();
-    Painter painter{resources, font, dpScale, io.DisplaySize, interactive, {}};
+    Painter painter{engine, resources, font, dpScale, io.DisplaySize, interactive, {}};
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);

@@ -28,6 +28,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/input/InputReplay.h"
 #include "engine/scene/LayerFile.h"
 #include "engine/store/SettingsStore.h"
 #include "game/register.h"
@@ -40,6 +41,8 @@ constexpr const char* kContentDir = "/content";
 // The store's folder is IndexedDB's (mounted by the page before the game starts).
 constexpr const char* kStorePath = "/save/settings.db";
 constexpr float kFirstFrameDt = 1.0f / 60.0f;
+// Where a recording of the session is kept while it plays (the page's memory, not the store).
+constexpr const char* kRecordingPath = "/tmp/hushfall.replay";
 
 // The browser is the platform: an address opens in a new tab; quitting shows the page's own
 // "closed" screen, since a page cannot close itself.
@@ -167,7 +170,7 @@ void frameBody() {
     persistStore(g);
 }
 
-int start(const std::string& scene) {
+int start(const std::string& scene, bool record) {
     game::RegisterAll(Registry::Get());
     std::string error;
     std::optional<LayerTable> layers = ReadLayerFile(LayerFilePath(kContentDir), error);
@@ -214,6 +217,10 @@ int start(const std::string& scene) {
     g.touch = made.get();
     g.touch->SetWindow(g.window.sdl());
     engine.setInput(std::move(made));
+    // Installed after the input, so each frame it sees what the input latched.
+    if (record &&
+        !engine.Service<InputRecorder>().Open(kRecordingPath, scene, engine.config().seed, error))
+        std::cerr << "hushfall: error: " << error << '\n';
     g.dpScale = DpScaleFrom(engine.store().GetFloat(kDpScaleKey),
                             static_cast<float>(emscripten_get_device_pixel_ratio() * 96.0));
     followPageSize(g);
@@ -238,10 +245,22 @@ int start(const std::string& scene) {
 
 extern "C" {
 
-// The page's first tap: starts the game on `scene` (the menu unless the address names another).
-EMSCRIPTEN_KEEPALIVE int hf_web_start(const char* scene) {
+// The page's first tap: starts the game on `scene` (the menu unless the address names another),
+// recording the session for a replay when `record` is not 0.
+EMSCRIPTEN_KEEPALIVE int hf_web_start(const char* scene, int record) {
     if (hf::game) return 0;
-    return hf::start(scene && scene[0] ? scene : "Menu");
+    return hf::start(scene && scene[0] ? scene : "Menu", record != 0);
+}
+
+// The session's recording so far (docs/input-format.md, "Replays"), for the page to offer as a
+// download; empty when the session is not recorded. The caller frees it.
+EMSCRIPTEN_KEEPALIVE char* hf_web_recording() {
+    hf::InputRecorder* recorder =
+        hf::game ? hf::game->engine->FindService<hf::InputRecorder>() : nullptr;
+    const std::string text = recorder ? recorder->Text() : "";
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
 }
 
 // The page went to the background (visibilitychange to hidden, pagehide) or came back: the

@@ -39,8 +39,6 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadRun = 2;
-// How often the playing scene's file is looked at, in frames (a quarter second at 60 a second).
-constexpr std::uint64_t kWatchEvery = 15;
 
 int fail(std::string message) {
     for (char& c : message)
@@ -153,8 +151,9 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
         last = now;
         // The first frame has no previous one to measure from. The engine caps a long frame.
         const float dt = static_cast<float>(run.fixedDt || frame == 0 ? run.dt : elapsed);
+        if (run.beforeFrame) run.beforeFrame(engine, frame);
         // Between frames, so a reload never lands in the middle of one.
-        if (frame % kWatchEvery == 0) watch.Poll(engine);
+        if (frame % kSceneWatchFrames == 0) watch.Poll(engine);
         engine.Frame(dt);
 
         // Render (window mode): the window's own step after the engine's frame.
@@ -170,6 +169,7 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
             drawing.widgets.Overlay()->AddText(ImVec2(16, 16), IM_COL32(255, 96, 80, 255),
                                                watch.error().c_str());
         drawing.widgets.EndFrame();
+        if (run.drawn) run.drawn(engine, frame);
         ++frame;
         if (run.screenshotEvery && frame % run.screenshotEvery == 0) {
             const std::string path =

@@ -5,14 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 
 namespace hf {
 
+class AppEngine;
 class ImGuiLayer;
 class TouchInput;
+
+// How often the playing scene's file is looked at, in frames (a quarter second at 60 a second):
+// in frames 0, 15, 30, ..., before the frame steps, so a save is played from the next look on.
+inline constexpr std::uint64_t kSceneWatchFrames = 15;
 
 struct WindowRun {
     std::string scene;
@@ -36,6 +42,11 @@ struct WindowRun {
     // Records what the input latched each frame and the frame times (InputRecorder), for a
     // headless --replay.
     std::optional<std::string> recordFile;
+    // For tests that act between frames as a designer would (saving a scene file) or look at
+    // what a frame drew. `beforeFrame` runs at the top of each frame, before the scene file is
+    // looked at and the engine steps; `drawn` once the frame is drawn, before the swap, with its
+    // drawable current. Both get the frame's number, counted from 0.
+    std::function<void(AppEngine&, std::uint64_t frame)> beforeFrame, drawn;
 };
 
 // Plays the run; returns the process's exit status: 0 after the run, 2 when there is no

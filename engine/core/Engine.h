@@ -89,6 +89,11 @@ public:
         putService(std::type_index(typeid(S)), std::move(made));
         return ref;
     }
+    // The piece if something made it, else null (nothing is made).
+    template <class S>
+    S* FindService() const {
+        return static_cast<S*>(findService(std::type_index(typeid(S))));
+    }
 
     // ---- Scenes ----
     Scene* scene() const { return scene_.get(); }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Engine.h"
 
@@ -27,17 +28,15 @@ InputRecorder::~InputRecorder() {
 
 bool InputRecorder::Open(const std::string& path, const std::string& scene, std::uint64_t seed,
                          std::string& error) {
+    path_ = path;
     file_.open(path, std::ios::out | std::ios::trunc);
     if (!file_) {
         error = "cannot write the replay file \"" + path + "\"";
         return false;
     }
-    json screens = json::array();
-    for (const Resolution& r : engine_.input().Resolutions())
-        screens.push_back({r.width, r.height, r.refreshRate});
-    file_
-        << json{{"replay", kFormat}, {"scene", scene}, {"seed", seed}, {"screens", screens}}.dump()
-        << '\n';
+    scene_ = scene;
+    seed_ = seed;
+    headerWritten_ = false;
     // The timeline's own lines ("input") are kept so that the replay writes them too.
     observer_ = engine_.trace().AddObserver([this](const nlohmann::ordered_json& line) {
         if (line.value("event", "") == "input") pendingLines_.push_back(line);
@@ -45,9 +44,23 @@ bool InputRecorder::Open(const std::string& path, const std::string& scene, std:
     return true;
 }
 
+// The screen sizes as the first frame starts: a phone's touch layer knows its screen (and so its
+// render sizes) only once the page or window has handed it over.
+void InputRecorder::writeHeader() {
+    if (headerWritten_) return;
+    headerWritten_ = true;
+    json screens = json::array();
+    for (const Resolution& r : engine_.input().Resolutions())
+        screens.push_back({r.width, r.height, r.refreshRate});
+    file_ << json{{"replay", kFormat}, {"scene", scene_}, {"seed", seed_}, {"screens", screens}}
+                 .dump()
+          << '\n';
+}
+
 void InputRecorder::BeginFrame(Engine& engine) {
     if (!file_.is_open()) return;
     const Input& in = engine.input();
+    writeHeader();
     json frame = {{"dt", engine.time().unscaledDeltaTime}};
     json axes = json::object();
     for (const char* a : kAxes)
@@ -72,12 +85,35 @@ void InputRecorder::BeginFrame(Engine& engine) {
     }
     pendingLines_.clear();
     if (!lines.empty()) frame["input"] = lines;
+    if (!pendingWidgets_.empty()) frame["widgets"] = std::exchange(pendingWidgets_, json::array());
     file_ << frame.dump() << '\n';
     if (!file_) failed_ = true;
 }
 
+void InputRecorder::WidgetPressed(json press) {
+    if (file_.is_open()) pendingWidgets_.push_back(std::move(press));
+}
+
+// Presses after the last frame: a line of their own, without a frame time.
+std::string InputRecorder::closingLine() const {
+    return pendingWidgets_.empty() ? "" : json{{"widgets", pendingWidgets_}}.dump() + '\n';
+}
+
+std::string InputRecorder::Text() {
+    if (!file_.is_open()) return "";
+    writeHeader();
+    file_.flush();
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str() + closingLine();
+}
+
 bool InputRecorder::Close() {
     if (!file_.is_open()) return !failed_;
+    writeHeader();
+    file_ << closingLine();
+    pendingWidgets_ = json::array();
     engine_.trace().RemoveObserver(observer_);
     file_.close();
     return !failed_ && !file_.fail();
@@ -116,7 +152,19 @@ std::unique_ptr<ReplayInput> ReplayInput::FromFile(const std::string& path, std:
                         {s[0].get<int>(), s[1].get<int>(), s[2].get<int>()});
             continue;
         }
+        const json widgets = line.value("widgets", json::array());
+        if (!widgets.is_array()) return bad("\"widgets\" is a list");
+        for (const json& w : widgets)
+            if (!w.is_object() || !w.contains("widget") || !w["widget"].is_string() ||
+                !(w.value("click", false) || (w.contains("value") && w["value"].is_number())))
+                return bad("a widget press names its \"widget\" and a \"click\" or a \"value\"");
+        if (!line.contains("dt") && line.size() == 1 && line.contains("widgets")) {
+            replay->tailWidgets_ = widgets;
+            continue;
+        }
+        if (!replay->tailWidgets_.empty()) return bad("a frame after the closing widget presses");
         Frame f;
+        f.widgets = widgets;
         if (!line.contains("dt") || !line["dt"].is_number()) return bad("a frame needs its \"dt\"");
         f.dt = line["dt"].get<float>();
         // Read from named copies: items() of a temporary would outlive it.

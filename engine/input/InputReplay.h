@@ -24,19 +24,34 @@ public:
     explicit InputRecorder(Engine& engine);
     ~InputRecorder() override;
 
-    // Starts the file with the run's scene and seed and the screen sizes the input offers.
+    // Starts the file for the run's scene and seed; its first line, with the screen sizes the input
+    // offers, is written as the first frame starts.
     bool Open(const std::string& path, const std::string& scene, std::uint64_t seed,
               std::string& error);
     void BeginFrame(Engine& engine) override;
+    // A widget the player pressed on screen (a button's click, a slider's or a drop-down's new
+    // value: {"widget": path, "click": true} / {"widget": path, "value": v}). Widgets act after a
+    // frame is drawn, so it goes in the next frame's line, as what came before that frame.
+    void WidgetPressed(nlohmann::json press);
+    // The file so far, with the presses since the last frame as its closing line: a replay of it
+    // ends where the run is now (the web page saves a recording this way while it plays).
+    std::string Text();
     // False when any line could not be written.
     bool Close();
 
 private:
+    void writeHeader();
+    std::string closingLine() const;
+
     Engine& engine_;
+    std::string path_, scene_;
+    std::uint64_t seed_ = 1;
+    bool headerWritten_ = false;
     std::ofstream file_;
     int observer_ = 0;
     bool failed_ = false;
-    std::vector<nlohmann::ordered_json> pendingLines_;  // "input" lines of this frame
+    std::vector<nlohmann::ordered_json> pendingLines_;         // "input" lines of this frame
+    nlohmann::json pendingWidgets_ = nlohmann::json::array();  // pressed since the last frame
 };
 
 // Plays a recorded file: each frame reads back what the recording latched in that frame.
@@ -49,6 +64,11 @@ public:
     std::size_t frames() const { return frames_.size(); }
     // The recorded time of frame `index` (from 0).
     float frameTime(std::size_t index) const { return frames_[index].dt; }
+    // The widgets pressed before frame `index` (from 0) started; index frames() gives those
+    // pressed after the last frame.
+    const nlohmann::json& widgetsBefore(std::size_t index) const {
+        return index < frames_.size() ? frames_[index].widgets : tailWidgets_;
+    }
 
     void BeginFrame(Engine& engine) override;
     float GetAxis(std::string_view name) const override;
@@ -65,11 +85,13 @@ private:
         std::vector<std::string> buttons;
         std::vector<KeyCode> keys, down;
         std::vector<nlohmann::ordered_json> lines;  // the input's own trace lines
+        nlohmann::json widgets = nlohmann::json::array();
     };
     std::string scene_;
     std::uint64_t seed_ = 1;
     std::vector<Resolution> resolutions_;
     std::vector<Frame> frames_;
+    nlohmann::json tailWidgets_ = nlohmann::json::array();
     const Frame* now_ = nullptr;
 };
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/quaternion.hpp>
 #include <iterator>
 #include <vector>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
@@ -148,8 +148,9 @@ bool NavWorld::growCrowd(int capacity) {
     std::vector<AgentRecord*> moving;
     for (auto& r : agents_)
         if (r->inCrowd()) moving.push_back(r.get());
-    std::sort(moving.begin(), moving.end(),
-              [](const AgentRecord* a, const AgentRecord* b) { return a->crowdIndex < b->crowdIndex; });
+    std::sort(moving.begin(), moving.end(), [](const AgentRecord* a, const AgentRecord* b) {
+        return a->crowdIndex < b->crowdIndex;
+    });
     for (AgentRecord* r : moving) {
         const dtCrowdAgent* from = old->getAgent(r->crowdIndex);
         const int idx = grown->addAgent(from->npos, &from->params);
@@ -275,9 +276,12 @@ void NavWorld::followGameChanges(AgentRecord& r) {
 
 // An agent with nowhere to go and standing still has no velocity to choose: sampling ways
 // around its neighbours would pick standing still again, so it skips the sampling (the costliest
-// part of a crowd step where most of a level's characters idle). Separation still lets it be
-// pushed aside, and the sampling comes back with its next destination.
-void NavWorld::skipIdleAvoidance(AgentRecord& r) {
+// part of a crowd step where most of a level's characters idle), and it looks for neighbours
+// only as far as one could touch it in this step (`reach`) instead of its whole neighbour range:
+// the crowd steers and separates only agents with somewhere to go, so all a standing agent does
+// with its neighbours is step out of the way of one that walks into it. Both come back with its
+// next destination.
+void NavWorld::trimIdleAgent(AgentRecord& r, float reach) {
     dtCrowdAgent* ca = dt_->crowd->getEditableAgent(r.crowdIndex);
     if (!ca) return;
     const bool idle = ca->targetState == DT_CROWDAGENT_TARGET_NONE && dtVlenSqr(ca->vel) == 0.0f;
@@ -285,13 +289,25 @@ void NavWorld::skipIdleAvoidance(AgentRecord& r) {
     ca->params.updateFlags = static_cast<unsigned char>(
         idle ? ca->params.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE
              : (ca->params.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE) | wanted);
+    ca->params.collisionQueryRange =
+        idle ? std::min(r.lastParams.collisionQueryRange, ca->params.radius + reach)
+             : r.lastParams.collisionQueryRange;
 }
 
 void NavWorld::step(float dt) {
+    // How close another agent can come to touching a standing one within this step: its radius
+    // plus the way it can cover, for the widest and fastest agent in the crowd.
+    float widest = 0, fastest = 0;
+    for (auto& r : agents_) {
+        if (!r->inCrowd()) continue;
+        widest = std::max(widest, r->lastParams.radius);
+        fastest = std::max(fastest, r->lastParams.maxSpeed);
+    }
+    const float reach = widest + 2 * fastest * dt;
     for (auto& r : agents_) {
         if (!r->inCrowd()) continue;
         beginLink(*r);
-        skipIdleAvoidance(*r);
+        trimIdleAgent(*r, reach);
     }
     dt_->crowd->update(dt, nullptr);
     // Index loop: finishing a crossing does not change the list, but keeps this safe if it did.

@@ -54,6 +54,8 @@ public:
     // A random mesh point reachable from the mesh near `center`, at most about `radius`
     // away (uses the engine's random numbers).
     bool RandomPointAround(Vec3 center, float radius, Vec3& found);
+    // The box the mesh's tiles fill (their bounds, not the polygons'), false without a mesh.
+    bool Bounds(Vec3& lo, Vec3& hi);
     // The string-pulled path between the mesh points nearest `from` and `to` (Navigation.h).
     bool FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& points);
 
@@ -116,7 +118,7 @@ private:
     bool request(AgentRecord& r);
     void resetTarget(AgentRecord& r);
     void syncParams(AgentRecord& r);
-    void skipIdleAvoidance(AgentRecord& r);
+    void trimIdleAgent(AgentRecord& r, float reach);
     void followGameChanges(AgentRecord& r);
     void step(float dt);
     void writeTransform(AgentRecord& r, float dt);

@@ -6,6 +6,7 @@
 // Screenshots land in BUILD_WEB/tests/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -15,12 +16,15 @@ import { serve } from './serve.mjs';
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const buildWeb = path.resolve(process.env.BUILD_WEB || path.join(root, 'build-web'));
 const shots = path.join(buildWeb, 'tests');
+// The desktop build, whose headless runner replays what the page recorded, and its content.
+const build = path.resolve(process.env.BUILD || path.join(root, 'build'));
+const content = path.resolve(process.env.CONTENT || path.join(root, 'content'));
 const phone = { width: 915, height: 412, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true,
                 isLandscape: true };
 // Where the menu's buttons and the touch controls sit in that viewport (CSS px).
 const at = {
   newGame: [729, 142], resume: [729, 142], quit: [729, 333], stick: [80, 330], look: [600, 200],
-  pause: [874, 40],
+  pause: [874, 40], options: [729, 206], low: [633, 110], back: [729, 366],
 };
 
 let server, browser, userDataDir, url;
@@ -256,4 +260,39 @@ test('Quit leaves a screen whose tap starts the game again', async () => {
   await tapToPlay(page);
   await untilTrace(page, 'scene_loaded', { scene: 'Menu' });
   await page.close();
+});
+
+test('a recorded touch session replays headless to the same trace', async () => {
+  // A fresh profile: the replay starts from an empty store, as the session did.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(phone);
+  await page.goto(url + '?record');
+  await toMenu(page);
+  await page.touchscreen.tap(...at.options);
+  await untilTrace(page, 'call', { call: 'GoToOption' });
+  await frames(page, 5);
+  await page.touchscreen.tap(...at.low);
+  await untilTrace(page, 'quality', { name: 'Low' });
+  await frames(page, 5);
+  await page.touchscreen.tap(...at.back);
+  await untilTrace(page, 'call', { call: 'GoToMenu' });
+  await frames(page, 5);
+  // Taken together between two frames: the recording so far and the trace it made.
+  const [recording, lines] = await page.evaluate(() => [window.hushfall.recording(),
+                                                         window.hushfall.trace.slice()]);
+  await context.close();
+  assert.ok(recording.includes('"widget":"Canvas/Options/Low"'), 'the tap on Low is recorded');
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hushfall-replay-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'session.replay'), recording);
+    execFileSync(path.join(build, 'hushfall'),
+                 ['--headless', '--replay', 'session.replay', '--content', content,
+                  '--store', '', '--trace', 'replayed.jsonl'], { cwd: dir, stdio: 'pipe' });
+    const replayed = fs.readFileSync(path.join(dir, 'replayed.jsonl'), 'utf8');
+    assert.equal(replayed, lines.map((l) => l + '\n').join(''));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });

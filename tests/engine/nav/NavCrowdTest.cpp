@@ -228,20 +228,64 @@ TEST_F(NavCrowd, TheCrowdIsSizedToTheSceneAndReusesFreedPlaces) {
     Floor f;
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 20; ++i)
-        agents.push_back(f.Agent({-9 + static_cast<float>(i % 10), 0, -8 + static_cast<float>(i / 10)}));
+        agents.push_back(
+            f.Agent({-9 + static_cast<float>(i % 10), 0, -8 + static_cast<float>(i / 10)}));
     NavWorld& w = f.Bake();
     EXPECT_EQ(w.crowdCapacity(), 30) << "twenty agents and half as many to spare";
     for (int i = 0; i < 10; ++i) agents.push_back(f.Agent({-9 + static_cast<float>(i), 0, -4}));
     EXPECT_EQ(w.crowdCapacity(), 30) << "full, not grown";
-    for (int i = 0; i < 5; ++i) f.scene->RemoveNow(agents[static_cast<std::size_t>(i)]->gameObject());
-    for (int i = 0; i < 4; ++i) agents[static_cast<std::size_t>(20 + i)]->gameObject().SetActive(false);
+    for (int i = 0; i < 5; ++i)
+        f.scene->RemoveNow(agents[static_cast<std::size_t>(i)]->gameObject());
+    for (int i = 0; i < 4; ++i)
+        agents[static_cast<std::size_t>(20 + i)]->gameObject().SetActive(false);
     for (int i = 0; i < 9; ++i) f.Agent({-9 + static_cast<float>(i), 0, 0});
     EXPECT_EQ(w.crowdCapacity(), 30) << "took the places of the removed and the switched off";
     NavAgent* more = f.Agent({0, 0, 4});
     EXPECT_EQ(w.crowdCapacity(), 60);
     EXPECT_TRUE(more->isOnNavMesh());
-    for (int i = 0; i < 4; ++i) agents[static_cast<std::size_t>(20 + i)]->gameObject().SetActive(true);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(agents[static_cast<std::size_t>(20 + i)]->isOnNavMesh());
+    for (int i = 0; i < 4; ++i)
+        agents[static_cast<std::size_t>(20 + i)]->gameObject().SetActive(true);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(agents[static_cast<std::size_t>(20 + i)]->isOnNavMesh());
+}
+
+// A standing agent steps out of the way of one that walks into it: a walker that neither avoids
+// nor keeps clear of others (no avoidance, a neighbour range of a centimetre) heads for the far
+// side straight through a stander 0.1 m off its line. The stander looks
+// for neighbours only as far as one can reach it in a step, which must still find the walker,
+// slow or fast, narrow or wide.
+TEST_F(NavCrowd, AStandingAgentStepsAsideForAWalkerThatComesAtIt) {
+    struct Case {
+        const char* what;
+        float speed, radius;
+    };
+    const Case cases[] = {
+        {"a wanderer's walk", 2.5f, 0.4f},
+        {"a guard's chase", 10, 0.4f},
+        {"a wide walker", 3.5f, 1.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Floor f;
+        NavAgent* stander = f.Agent({0, 0, 0.1f});
+        NavAgent* walker = f.Agent({-8, 0, 0});
+        walker->avoidanceQuality = AvoidanceQuality::None;
+        walker->neighbourRange = 0.01f;
+        walker->speed = c.speed;
+        walker->acceleration = 100;
+        walker->radius = c.radius;
+        f.Bake();
+        f.engine.Frame(kDt);
+        ASSERT_TRUE(walker->SetDestination({8, 0, 0}));
+        const float touching = stander->radius + walker->radius;
+        float closest = 1e9f;
+        for (int frame = 0; frame < 8 * 60 && Walking({walker}); ++frame) {
+            f.engine.Frame(kDt);
+            closest = std::min(closest, HorizontalDistance(Pos(stander), Pos(walker)));
+        }
+        EXPECT_FALSE(Walking({walker})) << "the walker got past";
+        EXPECT_GT(closest, touching - 0.1f) << "the stander made way instead of being walked into";
+    }
 }
 
 }  // namespace
