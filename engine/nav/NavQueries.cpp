@@ -137,6 +137,15 @@ bool NavWorld::RandomPointAround(Vec3 center, float radius, Vec3& found) {
     return true;
 }
 
+bool NavWorld::Bounds(Vec3& lo, Vec3& hi) {
+    ensureBuilt();
+    return hasMesh() && dt_->bounds(lo, hi);
+}
+
+bool Navigation::Bounds(Scene& scene, Vec3& lo, Vec3& hi) {
+    return scene.System<NavWorld>().Bounds(lo, hi);
+}
+
 bool Navigation::SamplePosition(Scene& scene, Vec3 around, float radius, Vec3& found) {
     return scene.System<NavWorld>().SamplePosition(around, radius, found);
 }

@@ -14,6 +14,8 @@ namespace Navigation {
 // The mesh point nearest `around` within `radius`, placed on the ground; false when there is
 // none (no mesh, nothing that close).
 bool SamplePosition(Scene& scene, Vec3 around, float radius, Vec3& found);
+// The box that holds the whole mesh (lowest and highest corner); false when there is no mesh.
+bool Bounds(Scene& scene, Vec3& lo, Vec3& hi);
 // A random point reachable from the mesh near `center`, within about `radius`; false when
 // there is no mesh there.
 bool RandomPointAround(Scene& scene, Vec3 center, float radius, Vec3& found);

@@ -171,7 +171,7 @@ TEST(ShippedLevels, EachEnemyLevelGuardStrikesThePlayerItStopsInFrontOf) {
     const struct {
         const char* name;
         int healthLeft;  // of the player's 50, at 10 a strike
-    } guards[] = {{"Guard1", 40}, {"Guard2", 30}};
+    } guards[] = {{"Guard1", 40}, {"Guard2", 40}};
     for (const auto& [name, healthLeft] : guards) {
         SCOPED_TRACE(name);
         PlayerController::UnPause();

@@ -2,6 +2,9 @@
 // threshold, and the jump flag on a navigation link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Scripts/AI/FieldOfView.h"
 #include "WanderLevel.h"
 #include "engine/anim/Animator.h"
@@ -82,6 +85,56 @@ TEST_F(WandererSight, AWandererThatSeesAtStartNeverRoamsButStillFollowsOnSight) 
 }
 
 using WandererMotion = wander::Level;
+
+// Every roaming destination is a point of the navigation mesh over the level, wherever the level
+// lies: the draw is cut to the mesh's box, and a draw over a gap is drawn again.
+TEST_F(WandererMotion, RoamingDestinationsAlwaysLieOnTheMeshInsideTheLevel) {
+    struct Floor {
+        Vec3 centre, size;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Floor> floors;
+    };
+    const Case cases[] = {
+        {"a small yard", {{{0, -0.5f, 0}, {20, 1, 20}}}},
+        {"two yards with a wide gap between",
+         {{{-30, -0.5f, 0}, {8, 1, 8}}, {{30, -0.5f, 0}, {8, 1, 8}}}},
+        {"a yard beyond the square the roaming is drawn from", {{{900, -0.5f, 900}, {20, 1, 20}}}},
+        {"a yard high up", {{{10, 29.5f, -10}, {20, 1, 20}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GameObject*> made;
+        for (const Floor& f : c.floors) made.push_back(Box(f.centre, f.size));
+        scene.System<NavWorld>().Rebuild();
+        GameObject* o = scene.CreateObject("Wanderer");
+        o->transform().localPosition = c.floors[0].centre + Vec3(0, 0.5f, 0);
+        auto* agent = o->AddComponent<NavAgent>();
+        o->AddComponent<NPCs>();
+        scene.Enter(*o);
+        made.push_back(o);
+        std::vector<Vec3> roamedTo;
+        for (int frame = 0; frame < 11 * 301 && roamedTo.size() < 10; ++frame) {
+            engine.Frame(wander::kFrame);
+            if (roamedTo.empty() || agent->destination != roamedTo.back())
+                roamedTo.push_back(agent->destination);
+        }
+        ASSERT_EQ(roamedTo.size(), 10u) << "a new place every 5 s and a frame";
+        for (const Vec3& d : roamedTo) {
+            SCOPED_TRACE(testing::Message() << d.x << ", " << d.y << ", " << d.z);
+            Vec3 onMesh;
+            EXPECT_TRUE(scene.System<NavWorld>().SamplePosition(d, 0.05f, onMesh));
+            const bool overAFloor =
+                std::any_of(c.floors.begin(), c.floors.end(), [&](const Floor& f) {
+                    return std::abs(d.x - f.centre.x) <= f.size.x / 2 &&
+                           std::abs(d.z - f.centre.z) <= f.size.z / 2;
+                });
+            EXPECT_TRUE(overAFloor);
+        }
+        for (GameObject* g : made) scene.RemoveNow(*g);
+    }
+}
 
 TEST_F(WandererMotion, WalkIsRaisedOnlyAboveTwoUnitsPerSecond) {
     struct Case {

@@ -1,6 +1,9 @@
 // Wandering characters: roaming, following the player on sight, walk and sight flags.
 #include "Scripts/AI/NPCs/NPCs.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "Scripts/AI/FieldOfView.h"
 #include "Scripts/PlayerController/PlayerController.h"
 #include "engine/anim/Animator.h"
@@ -12,6 +15,11 @@
 using namespace hf;
 
 HF_DEFINE_COMPONENT(NPCs, Component)
+
+namespace {
+// Draws of a roaming point before the character gives up until its next roaming step.
+constexpr int kRoamingDraws = 8;
+}  // namespace
 
 void NPCs::Describe(TypeBuilder<NPCs>& t) {
     t.HF_FIELD(agent)
@@ -47,22 +55,37 @@ Sequence NPCs::MoveToRandomLocation() {
     // the character follows the player; the next sighting sets it back.
     while (true) {
         if (Animator* animator = NPCAnimator.get()) animator->SetBool("See", false);
-        const Vec3 next = GetRandomPosition();
-        if (NavAgent* a = agent.get()) a->SetDestination(next);
+        Vec3 next;
+        NavAgent* a = agent.get();
+        if (GetRandomPosition(next) && a) a->SetDestination(next);
         co_await Seconds(5);
         co_await NextFrame{};
     }
 }
 
-Vec3 NPCs::GetRandomPosition() {
+// The roaming area is the square the level is drawn from (x -250 to 500, z -300 to 500) cut
+// to the navigation mesh's box, so the point drawn always lies over the level, however small
+// it is; a draw over a gap in the mesh is drawn again a few times. False when no draw found the
+// mesh: the character keeps its destination.
+bool NPCs::GetRandomPosition(Vec3& position) {
+    Vec3 lo, hi;
+    if (!Navigation::Bounds(scene(), lo, hi)) return false;
+    const auto span = [](float from, float to, float meshLo, float meshHi) {
+        // A mesh wholly outside the square is roamed over all of it.
+        if (meshHi < from || meshLo > to) return std::pair(meshLo, meshHi);
+        return std::pair(std::max(from, meshLo), std::min(to, meshHi));
+    };
+    const auto [xLo, xHi] = span(-250.0f, 500.0f, lo.x, hi.x);
+    const auto [zLo, zHi] = span(-300.0f, 500.0f, lo.z, hi.z);
     Random& random = engine().random();
-    const float x = random.Range(-250.0f, 500.0f);
-    const float z = random.Range(-300.0f, 500.0f);
-    // Whether the mesh has a point near the draw is not consulted: with none, the drawn point
-    // itself goes on, and the agent declines a destination that far from the mesh.
-    Vec3 position{x, 0, z};
-    Navigation::SamplePosition(scene(), position, 10, position);
-    return position;
+    for (int attempt = 0; attempt < kRoamingDraws; ++attempt) {
+        const float x = random.Range(xLo, xHi);
+        const float z = random.Range(zLo, zHi);
+        // At height 0, or the nearest height the mesh has when it lies wholly above or below.
+        if (Navigation::SamplePosition(scene(), {x, std::clamp(0.0f, lo.y, hi.y), z}, 10, position))
+            return true;
+    }
+    return false;
 }
 
 FieldOfView* NPCs::FindFieldOfViewInChild(const GameObject& root) {

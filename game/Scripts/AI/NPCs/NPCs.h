@@ -24,7 +24,7 @@ public:
 
 private:
     hf::Sequence MoveToRandomLocation();
-    hf::Vec3 GetRandomPosition();
+    bool GetRandomPosition(hf::Vec3& position);
     void Walking();
     static FieldOfView* FindFieldOfViewInChild(const hf::GameObject& root);
 
