@@ -70,8 +70,11 @@ TEST(ShippedLevels, TheTestLevelWalkShowsFootstepsThePromptAndTheEyesSight) {
     EXPECT_GT(hidden, shown) << "looking away hides it";
 }
 
+// Seed 1 is one on which a guard reaches its patrol point before it sees the player, so every
+// state shows. The guards draw their points from the engine's random numbers, as the wanderers
+// draw their roaming points, so a change in how wanderers roam moves which seeds those are.
 TEST(ShippedLevels, TheEnemyLevelFightShowsTheWholeChaseAndAKill) {
-    const Played p = Play("EnemyLevel", "EnemyLevel-fight.json", 1000, 3);
+    const Played p = Play("EnemyLevel", "EnemyLevel-fight.json", 1000, 1);
     for (const char* state : {"Patroling", "DoingSomething", "Seen", "ChasingPlayer", "Attacking",
                               "LookingLastPlayerPosition"})
         EXPECT_TRUE(p.Has("ai_state", "state", state)) << state;
@@ -163,8 +166,9 @@ TEST(ShippedLevels, TheEnemyLevelFightStrikesThePlayerWhateverTheSeed) {
 }
 
 // A guard stops to strike at its AttackRange: from there its hands must reach the player, or it
-// would stand striking the air. Each guard meets the player alone. The slower Guard2 closes in
-// at an angle and its hands touch the player twice on the way.
+// would stand striking the air. Each guard meets the player alone: the other guard and the
+// spawner are switched off, since a wanderer that roams or walks into the player between them
+// decides whether the hands touch, which is not what this asks.
 TEST(ShippedLevels, EachEnemyLevelGuardStrikesThePlayerItStopsInFrontOf) {
     hf::test::NavCache cache;
     game::RegisterAll(hf::Registry::Get());
@@ -180,7 +184,7 @@ TEST(ShippedLevels, EachEnemyLevelGuardStrikesThePlayerItStopsInFrontOf) {
         std::string error;
         ASSERT_TRUE(engine.LoadSceneNow("EnemyLevel", &error)) << error;
         hf::Scene& scene = *engine.scene();
-        for (const char* other : {"Guard1", "Guard2"})
+        for (const char* other : {"Guard1", "Guard2", "Spawner"})
             if (std::string(other) != name) scene.FindByPath(other)->SetActive(false);
         hf::GameObject* guardObject = scene.FindByPath(name);
         // Six metres ahead of the guard, facing it.

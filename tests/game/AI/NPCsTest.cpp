@@ -136,6 +136,111 @@ TEST_F(WandererMotion, RoamingDestinationsAlwaysLieOnTheMeshInsideTheLevel) {
     }
 }
 
+// On a wide yard a roaming point is drawn near the character: no farther along x or z than it
+// walks between two roaming steps (its speed for 5 s), so it mostly gets there; and it is still
+// a point of the level's mesh when the character stands at the yard's edge.
+TEST_F(WandererMotion, RoamingPointsAreDrawnWithinAStepsWalkOfTheCharacter) {
+    Box({0, -0.5f, 0}, {200, 1, 200});
+    scene.System<NavWorld>().Rebuild();
+    const struct {
+        const char* what;
+        Vec3 at;
+        float speed;
+    } cases[] = {
+        {"in the middle, slow", {0, 0, 0}, 1},
+        {"in the middle, at the wanderers' pace", {0, 0, 0}, 2.5f},
+        {"at the yard's corner", {-97, 0, 97}, 2.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* o = scene.CreateObject("Wanderer");
+        o->transform().localPosition = c.at;
+        auto* agent = o->AddComponent<NavAgent>();
+        agent->speed = c.speed;
+        o->AddComponent<NPCs>();
+        scene.Enter(*o);
+        // The first draw comes in the first frame, from where it stands; then every 301 frames,
+        // in the last of them, from where it has got to (a frame's walk off at most).
+        const Vec3 start = o->transform().position();
+        engine.Frame(wander::kFrame);
+        for (int step = 0; step < 8; ++step) {
+            if (step > 0) engine.RunFrames(301, wander::kFrame);
+            const Vec3 d = agent->destination;
+            const Vec3 drawnFrom = step > 0 ? o->transform().position() : start;
+            SCOPED_TRACE(testing::Message() << "step " << step << ": " << d.x << ", " << d.z);
+            EXPECT_LE(std::abs(d.x - drawnFrom.x), c.speed * 5 + 0.5f);
+            EXPECT_LE(std::abs(d.z - drawnFrom.z), c.speed * 5 + 0.5f);
+            EXPECT_LE(std::abs(d.x), 100.0f);
+            EXPECT_LE(std::abs(d.z), 100.0f);
+        }
+        scene.RemoveNow(*o);
+    }
+}
+
+// Within 15 m of the player a wanderer keeps the avoidance it was given; a hair farther it walks
+// with none and a 1.2 m neighbour range, from the frame it gets there, and it takes back its
+// own on coming near again.
+TEST_F(WandererMotion, FarFromThePlayerAWandererWalksWithoutAvoidance) {
+    Box({0, -0.5f, 0}, {80, 1, 80});
+    scene.System<NavWorld>().Rebuild();
+    GameObject* player = Player({0, 0, 0});
+    GameObject* o = scene.CreateObject("Wanderer");
+    auto* agent = o->AddComponent<NavAgent>();
+    agent->avoidanceQuality = AvoidanceQuality::Good;
+    agent->neighbourRange = 3;
+    auto* npc = o->AddComponent<NPCs>();
+    npc->playerTransform = player;
+    scene.Enter(*o);
+    const struct {
+        float playerX;  // the wanderer stays near the origin; the player is moved away
+        bool far;
+    } steps[] = {{10, false}, {NPCs::kDetailDistance, false}, {NPCs::kDetailDistance + 0.01f, true},
+                 {30, true},  {NPCs::kDetailDistance, false}, {NPCs::kDetailDistance + 1, true}};
+    for (const auto& [playerX, far] : steps) {
+        SCOPED_TRACE(testing::Message() << "player at " << playerX);
+        agent->isStopped = true;  // holds the wanderer where it is, so only the player moves
+        o->transform().localPosition = {0, 0, 0};
+        player->transform().localPosition = {playerX, 0, 0};
+        engine.Frame(wander::kFrame);
+        EXPECT_EQ(agent->avoidanceQuality, far ? AvoidanceQuality::None : AvoidanceQuality::Good);
+        EXPECT_EQ(agent->neighbourRange, far ? NPCs::kFarNeighbourRange : 3.0f);
+    }
+}
+
+// A wanderer far from the player still walks round what stands in its way and gets where it is
+// going: here to the far side of a wall, past a crowd of standing agents.
+TEST_F(WandererMotion, AFarWandererStillReachesWhereItGoes) {
+    Box({0, -0.5f, 0}, {60, 1, 60});
+    Box({0, 1, 5}, {10, 2, 1});
+    scene.System<NavWorld>().Rebuild();
+    GameObject* player = Player({-25, 0, -25});
+    for (int i = 0; i < 6; ++i) {
+        GameObject* s = scene.CreateObject("Standing");
+        s->transform().localPosition = {-2.5f + i, 0, 2};
+        s->AddComponent<NavAgent>();
+        scene.Enter(*s);
+    }
+    GameObject* o = scene.CreateObject("Wanderer");
+    o->transform().localPosition = {0, 0, -2};
+    auto* agent = o->AddComponent<NavAgent>();
+    agent->speed = 5;
+    auto* npc = o->AddComponent<NPCs>();
+    npc->playerTransform = player;
+    scene.Enter(*o);
+    engine.Frame(wander::kFrame);
+    ASSERT_EQ(agent->avoidanceQuality, AvoidanceQuality::None) << "it walks as a far wanderer";
+    const Vec3 goal{0, 0, 9};
+    agent->SetDestination(goal);
+    int frames = 0;
+    while (glm::distance(o->transform().position(), goal) > 0.1f && frames < 299) {
+        engine.Frame(wander::kFrame);
+        ++frames;
+    }
+    EXPECT_LT(frames, 299) << "arrives before its next roaming step";
+    EXPECT_LT(glm::distance(o->transform().position(), goal), 0.1f)
+        << o->transform().position().x << ", " << o->transform().position().z;
+}
+
 TEST_F(WandererMotion, WalkIsRaisedOnlyAboveTwoUnitsPerSecond) {
     struct Case {
         const char* what;

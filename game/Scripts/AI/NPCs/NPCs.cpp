@@ -2,6 +2,7 @@
 #include "Scripts/AI/NPCs/NPCs.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "Scripts/AI/FieldOfView.h"
@@ -19,6 +20,8 @@ HF_DEFINE_COMPONENT(NPCs, Component)
 namespace {
 // Draws of a roaming point before the character gives up until its next roaming step.
 constexpr int kRoamingDraws = 8;
+// Game time between roaming steps (one frame more is waited on top).
+constexpr float kRoamingPeriod = 5;
 }  // namespace
 
 void NPCs::Describe(TypeBuilder<NPCs>& t) {
@@ -58,15 +61,17 @@ Sequence NPCs::MoveToRandomLocation() {
         Vec3 next;
         NavAgent* a = agent.get();
         if (GetRandomPosition(next) && a) a->SetDestination(next);
-        co_await Seconds(5);
+        co_await Seconds(kRoamingPeriod);
         co_await NextFrame{};
     }
 }
 
 // The roaming area is the square the level is drawn from (x -250 to 500, z -300 to 500) cut
 // to the navigation mesh's box, so the point drawn always lies over the level, however small
-// it is; a draw over a gap in the mesh is drawn again a few times. False when no draw found the
-// mesh: the character keeps its destination.
+// it is, and cut again to the way the character walks in one roaming step around it: it walks
+// to a place near it, mostly arrives, looks round and goes on, instead of setting off across
+// the level and turning back halfway. A draw over a gap in the mesh is drawn again a few
+// times. False when no draw found the mesh: the character keeps its destination.
 bool NPCs::GetRandomPosition(Vec3& position) {
     Vec3 lo, hi;
     if (!Navigation::Bounds(scene(), lo, hi)) return false;
@@ -75,8 +80,18 @@ bool NPCs::GetRandomPosition(Vec3& position) {
         if (meshHi < from || meshLo > to) return std::pair(meshLo, meshHi);
         return std::pair(std::max(from, meshLo), std::min(to, meshHi));
     };
-    const auto [xLo, xHi] = span(-250.0f, 500.0f, lo.x, hi.x);
-    const auto [zLo, zHi] = span(-300.0f, 500.0f, lo.z, hi.z);
+    auto [xLo, xHi] = span(-250.0f, 500.0f, lo.x, hi.x);
+    auto [zLo, zHi] = span(-300.0f, 500.0f, lo.z, hi.z);
+    const NavAgent* a = agent.get();
+    const float reach = std::max(kRoamingReach, a ? a->speed * kRoamingPeriod : 0.0f);
+    const Vec3 at = transform().position();
+    // Off the level's box (pushed out of it by the game) it roams the box nearest it.
+    const auto near = [reach](std::pair<float, float> level, float centre) {
+        const float c = std::clamp(centre, level.first, level.second);
+        return std::pair(std::max(level.first, c - reach), std::min(level.second, c + reach));
+    };
+    std::tie(xLo, xHi) = near({xLo, xHi}, at.x);
+    std::tie(zLo, zHi) = near({zLo, zHi}, at.z);
     Random& random = engine().random();
     for (int attempt = 0; attempt < kRoamingDraws; ++attempt) {
         const float x = random.Range(xLo, xHi);
@@ -107,8 +122,33 @@ void NPCs::Walking() {
     if (Animator* animator = NPCAnimator.get()) animator->SetBool("Walk", speed > 2);
 }
 
+// Far from the player the character walks without looking ahead for a way round the others,
+// and looks for them only as far as it could touch one: it still keeps apart from them and is
+// pushed off one it walks into, but it no longer swerves early. That is most of what a crowd
+// step costs, and at that distance, in the dark, a swerve is not seen. Near the player again it
+// takes back the avoidance it had.
+void NPCs::FollowDetail() {
+    NavAgent* a = agent.get();
+    const GameObject* player = playerTransform.get();
+    if (!a || !player) return;
+    const bool far =
+        glm::distance(transform().position(), player->transform().position()) > kDetailDistance;
+    if (far == walksFar) return;
+    walksFar = far;
+    if (far) {
+        nearQuality = a->avoidanceQuality;
+        nearNeighbourRange = a->neighbourRange;
+        a->avoidanceQuality = AvoidanceQuality::None;
+        a->neighbourRange = kFarNeighbourRange;
+        return;
+    }
+    a->avoidanceQuality = nearQuality;
+    a->neighbourRange = nearNeighbourRange;
+}
+
 void NPCs::OnFrame() {
     Walking();
+    FollowDetail();
     Animator* animator = NPCAnimator.get();
     const FieldOfView* eye = fieldOfView.get();
     const GameObject* player = playerTransform.get();
