@@ -45,6 +45,8 @@ public:
     const std::string& name() const { return name_; }
     // The file the scene came from ("" for a scene built in code).
     std::string file;
+    // Whether that file is one of the examples (content/examples), not a shipped scene.
+    bool example = false;
 
     // ---- Building ----
     // A new object under `parent` (or at the root). It does not enter the scene until

@@ -876,21 +876,27 @@ TEST(Runner, CheckAndRunNameTimelineEntriesThatCanNeverFire) {
     EXPECT_EQ(traced, lines);
 }
 
-TEST(Runner, EveryShippedSceneChecksClean) {
+TEST(Runner, EveryShippedSceneAndExampleChecksClean) {
     TempDir dir;
-    int scenes = 0;
-    for (const auto& entry :
-         fs::directory_iterator(std::string(HUSHFALL_CONTENT_DIR) + "/scenes")) {
-        if (entry.path().extension() != ".json") continue;
-        const std::string name = entry.path().stem().string();
-        SCOPED_TRACE(name);
-        const RunResult r =
-            RunHushfall(dir, {"--check", "--scene", name, "--content", HUSHFALL_CONTENT_DIR});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, "");
-        ++scenes;
+    struct Folder {
+        const char* name;
+        int scenes;
+    };
+    for (const Folder folder : {Folder{"scenes", 4}, Folder{"examples", 4}}) {
+        int scenes = 0;
+        for (const auto& entry :
+             fs::directory_iterator(std::string(HUSHFALL_CONTENT_DIR) + "/" + folder.name)) {
+            if (entry.path().extension() != ".json") continue;
+            const std::string name = entry.path().stem().string();
+            SCOPED_TRACE(name);
+            const RunResult r =
+                RunHushfall(dir, {"--check", "--scene", name, "--content", HUSHFALL_CONTENT_DIR});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.out, "");
+            ++scenes;
+        }
+        EXPECT_EQ(scenes, folder.scenes) << folder.name;
     }
-    EXPECT_EQ(scenes, 7);
 }
 
 TEST(Runner, HelpListsTheOptions) {
@@ -945,9 +951,9 @@ TEST(Runner, AnInstalledCopyRunsFromItsOwnContent) {
     fs::copy(prefix, moved, fs::copy_options::recursive);
     fs::remove_all(prefix);
     const fs::path content = moved / "share" / "hushfall" / "content";
-    ASSERT_TRUE(fs::exists(content / "scenes" / "TestLevel.json"));
+    ASSERT_TRUE(fs::exists(content / "examples" / "TestLevel.json"));
     ASSERT_TRUE(fs::exists(content / "layers.json"));
-    fs::copy_file(content / "scenes" / "TestLevel.json", content / "scenes" / "Installed.json");
+    fs::copy_file(content / "examples" / "TestLevel.json", content / "scenes" / "Installed.json");
 
     const std::string run = "cd '" + dir.path().string() + "' && '" +
                             (moved / "bin" / "hushfall").string() +

@@ -19,6 +19,8 @@ void AiHealth::Describe(TypeBuilder<AiHealth>& t) {
         .Doc("the enemy's health meter")
         .HF_FIELD(AfterDie)
         .Doc("fired when the enemy dies")
+        .HF_FIELD(OnHit)
+        .Doc("fired on every hit the stick lands, before the health comes off: a flash, a sound")
         .HF_FIELD(PlayerRewardCoin)
         .Doc("coins the player earns for the kill")
         .HF_FIELD(AiAnimator)
@@ -35,6 +37,7 @@ void AiHealth::Describe(TypeBuilder<AiHealth>& t) {
 
 void AiHealth::Hit() {
     if (Animator* a = AiAnimator.get()) a->Play("Hit");
+    OnHit.Invoke();
     // Without a meter there is nothing to take off: the hit only shows.
     Health* meter = HealthRefernce.get();
     if (!meter) return;

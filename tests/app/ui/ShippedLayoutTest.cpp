@@ -168,12 +168,14 @@ std::string NameOf(const testing::TestParamInfo<ShippedScene>& info) {
 TEST(ShippedLayout, EveryShippedSceneIsInTheTable) {
     std::vector<std::string> listed;
     for (const ShippedScene& s : kScenes) listed.push_back(s.name);
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(HUSHFALL_CONTENT_DIR) / "scenes"))
-        if (entry.path().extension() == ".json")
-            EXPECT_NE(std::find(listed.begin(), listed.end(), entry.path().stem().string()),
-                      listed.end())
-                << entry.path().stem() << " has no row below";
+    for (const char* folder : {"scenes", "examples"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::filesystem::path(HUSHFALL_CONTENT_DIR) / folder))
+            if (entry.path().extension() == ".json")
+                EXPECT_NE(std::find(listed.begin(), listed.end(), entry.path().stem().string()),
+                          listed.end())
+                    << entry.path().stem() << " has no row below";
+    }
 }
 
 class ShippedLayoutScenes : public testing::TestWithParam<ShippedScene> {};
