@@ -51,6 +51,7 @@
 #include "Scripts/PlayerController/PlayerController.h"
 #include "Scripts/PlayerController/PlayerRunManager.h"
 #include "Scripts/PlayerController/PositionSaver.h"
+#include "Scripts/PlayerController/PromptText.h"
 #include "Scripts/PlayerController/RayCaster.h"
 #include "Scripts/PlayerController/Shake/ShakeManager.h"
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
@@ -89,6 +90,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<HeadBob>();
     r.Add<RayCaster>();
     r.Add<IntractManager>();
+    r.Add<PromptText>();
     r.Add<TriggerDetector>();
     r.Add<PlayerAttack>();
     r.Add<PlayerHealth>();
