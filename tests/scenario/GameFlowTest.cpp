@@ -94,12 +94,30 @@ struct Played {
     }
 };
 
+// The shipped content with the Cabin example installed as the menu's game scene: the menu's
+// whole flow (new game, death, resume, the exit and the credits) played over a small level whose
+// every frame these tests pin. Returns the content folder.
+std::string CabinAsTheGame(const Installation& at) {
+    const fs::path content = at.dir() / "content";
+    if (fs::exists(content)) return content.string();
+    fs::copy(HUSHFALL_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::copy_file(content / "examples" / "Cabin.json", content / "scenes" / "Cabin.json");
+    json menu = json::parse(ReadFile(content / "scenes" / "Menu.json"));
+    for (json& o : menu["objects"]) {
+        if (!o.contains("components")) continue;
+        for (json& c : o["components"])
+            if (c["type"] == "Menu_Player") c["GameScene"] = "Cabin";
+    }
+    std::ofstream(content / "scenes" / "Menu.json") << menu.dump(1);
+    return content.string();
+}
+
 // Runs the executable headless from the menu, as a player's installation would, with no shell in
 // between. HOME and the XDG folders point into the installation, so no run touches the real
 // store or reads a navigation mesh that another run cached.
 // `inputFile` names a walkthrough of content/input, or is a path of its own.
 Played Play(const Installation& at, const std::string& name, int frames,
-            const std::string& inputFile = "") {
+            const std::string& inputFile = "", const std::string& content = "") {
     std::vector<std::string> args{"--headless",
                                   "--scene",
                                   "Menu",
@@ -111,6 +129,10 @@ Played Play(const Installation& at, const std::string& name, int frames,
                                   at.File(name + ".jsonl"),
                                   "--dump",
                                   at.File(name + ".json")};
+    if (!content.empty()) {
+        args.push_back("--content");
+        args.push_back(content);
+    }
     if (!inputFile.empty()) {
         args.push_back("--input");
         args.push_back(inputFile.front() == '/' ? inputFile : kInput + inputFile);
@@ -141,7 +163,8 @@ std::vector<long> SceneFrames(const Played& r) {
 
 TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCreditsAndBack) {
     Installation home;
-    const Played r = Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json");
+    const Played r = Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json",
+                          CabinAsTheGame(home));
     ASSERT_EQ(r.exitCode, 0);
 
     // One run carries the game through every scene change.
@@ -279,10 +302,11 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
 
 TEST(GameFlow, ANewGameKeepsThePlayersSettingsAndTheGamePlaysAtTheChosenVolume) {
     Installation home;
-    Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json");
+    const std::string content = CabinAsTheGame(home);
+    Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json", content);
 
     // A played installation: no first-run set-up, and Resume on show from the start.
-    const Played r = Play(home, "new-game", 360, "Menu-new-game.json");
+    const Played r = Play(home, "new-game", 360, "Menu-new-game.json", content);
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.WriteOf("First Time").is_null());
     EXPECT_EQ(r.First("object_activated", "object", "Canvas/Main/Resume"), 1);
@@ -324,7 +348,7 @@ TEST(GameFlow, ANewGameKeepsThePlayersSettingsAndTheGamePlaysAtTheChosenVolume) 
 
     // The next menu start: Low applied and the chosen volume with it, no first-run set-up, and
     // Resume on show, since the Cabin was entered after the new game.
-    const Played next = Play(home, "next", 30);
+    const Played next = Play(home, "next", 30, "", content);
     ASSERT_EQ(next.exitCode, 0);
     const auto quality = next.Lines("quality");
     ASSERT_EQ(quality.size(), 1u);
@@ -396,7 +420,7 @@ TEST(GameFlow, TheTouchControlsComfortSettingsAreSetInTheMenuAndOutliveANewGame)
     EXPECT_EQ(r.FirstOn("object_activated", "Canvas/Controls", 0), 20);
     EXPECT_EQ(r.WriteOf("touch.leftHanded")["frame"], 30);
     EXPECT_EQ(r.WriteOf("touch.cameraShake", 31)["frame"], 40);
-    EXPECT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Cabin"}));
+    EXPECT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Farmstead"}));
     const json kept = r.Store();
     EXPECT_EQ(kept["touch.saved"], 1);
     EXPECT_EQ(kept["touch.leftHanded"], 1);
