@@ -70,10 +70,10 @@ async function toMenu(page) {
   await frames(page, 10);
 }
 
-// New game from the menu, into the Cabin, settled for half a second.
+// New game from the menu, into the Farmstead, settled for half a second.
 async function toCabin(page) {
   await page.touchscreen.tap(...at.newGame);
-  await untilTrace(page, 'scene_loaded', { scene: 'Cabin' });
+  await untilTrace(page, 'scene_loaded', { scene: 'Farmstead' });
   await frames(page, 30);
 }
 
@@ -147,7 +147,7 @@ test('the page loads, the first tap starts the game and the menu draws', async (
   await page.close();
 });
 
-test('a tap on New game reaches the Cabin, where the stick moves and the right half looks',
+test('a tap on New game reaches the Farmstead, where the stick moves and the right half looks',
      async () => {
   const page = await openPage();
   await page.goto(url);
@@ -176,7 +176,7 @@ test('a tap on New game reaches the Cabin, where the stick moves and the right h
   await page.close();
 });
 
-test('hiding the page pauses and commits; a reload offers Resume, which returns to the Cabin',
+test('hiding the page pauses and commits; a reload offers Resume, which returns to the Farmstead',
      async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -212,7 +212,7 @@ test('hiding the page pauses and commits; a reload offers Resume, which returns 
   assert.equal(dump.store.CanResume?.value, 1, 'the store came back with CanResume');
   await shot(page, 'menu-resume');
   await page.touchscreen.tap(...at.resume);
-  await untilTrace(page, 'scene_loaded', { scene: 'Cabin' });
+  await untilTrace(page, 'scene_loaded', { scene: 'Farmstead' });
   await frames(page, 10);
   await shot(page, 'cabin-resumed');
   await context.close();

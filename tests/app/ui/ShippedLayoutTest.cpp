@@ -146,8 +146,10 @@ const ShippedScene kScenes[] = {
     {"EnemyLevel", 0, 2},  // health bar and numbers
     {"Warehouse", 3, 5},   // two tape slots and close; health bar and numbers, stamina, coins
                            // and their caption
-    {"Cabin", 1, 6},       // resume; health bar and numbers, stamina, coins and their caption,
-                           // the prompt
+    {"Cabin", 1, 7},       // resume; health bar and numbers, stamina, coins and their caption,
+                           // the prompt and its words
+    {"Farmstead", 4, 8},   // resume, two tape slots and close; the Cabin's seven, the subtitles
+                           // and the stick's hit flash
 };
 
 void PrintTo(const ShippedScene& s, std::ostream* os) {

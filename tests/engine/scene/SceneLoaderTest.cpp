@@ -176,7 +176,9 @@ TEST(SceneLoader, ExamplesAreReachedFromTheAppAndFromAnotherExampleOnly) {
         config.contentDir = content.string();
         AppEngine engine(config);
         std::string error;
-        if (*c.from) ASSERT_TRUE(engine.LoadSceneNow(c.from, &error)) << error;
+        if (*c.from) {
+            ASSERT_TRUE(engine.LoadSceneNow(c.from, &error)) << error;
+        }
         const std::string before = engine.scene() ? engine.scene()->name() : "";
         if (c.game) {
             EXPECT_EQ(engine.HasScene(c.name), c.loads);
