@@ -428,4 +428,107 @@ TEST(GameFlow, TheTouchControlsComfortSettingsAreSetInTheMenuAndOutliveANewGame)
     EXPECT_EQ(kept["touch.headBob"], 100);
 }
 
+// The shipped game as a first-time player plays it, from a fresh installation: the Farmstead's
+// every scripted moment, in the frame it comes, read from one run's trace. The walkthrough waits
+// on what happens (a strike, a hit, a scene) and walks and looks for set frames, so with the
+// engine's fixed frame time each moment lands in one frame.
+TEST(GameFlow, TheFarmsteadPlaysThroughFromAFreshInstallationToTheCreditsAndBack) {
+    Installation home;
+    const Played r = Play(home, "farmstead", 6900, "Farmstead-playthrough.json");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.Lines("content").empty()) << r.Lines("content").front().dump();
+    EXPECT_TRUE(r.Lines("log").empty()) << r.Lines("log").front().dump();
+    ASSERT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Farmstead", "GameOver", "Menu",
+                                                   "Farmstead", "Credits", "Menu"}));
+    EXPECT_EQ(SceneFrames(r), (std::vector<long>{0, 180, 4284, 4644, 4825, 6555, 6843}));
+
+    struct Moment {
+        const char* what;
+        const char* event;
+        const char* key;
+        json value;
+        long frame;
+    };
+    const Moment moments[] = {
+        {"new game", "hook", "object", "Canvas/Main/NewGame", 60},
+        {"the start checkpoint places the player", "checkpoint", "number", 0, 181},
+        {"the yard guard strikes", "trigger_enter", "trigger", "Guard1Post/Guard1/Hands", 536},
+        {"the first stick hit", "enemy_hit", "health", 45, 549},
+        {"the second kills, and pays", "reward", "coins", 250, 586},
+        {"the lantern falls in the barn", "hook", "object", "BarnScare", 1102},
+        {"the honesty box sells the bandages", "hook", "hook", "IfSucces", 1334},
+        {"the radio speaks in the kitchen", "timeline_play", "object", "Radio", 1910},
+        {"the cellar key is taken", "store_write", "key", "CellarKey", 1962},
+        {"the key put down in the lock unlocks the button", "hook", "object", "CellarLock", 2502},
+        {"the button swings the cellar door open", "anim_play", "state", "Open", 2601},
+        {"the second checkpoint", "store_write", "value", 2, 2801},
+        {"the barn's power", "hook", "hook", "OnButtonPressed_ON", 3046},
+        {"six seconds later the gate button lights", "hook", "object", "PowerTimer", 3406},
+        {"a look across the field brings the second guard", "hook", "object", "Scarecrow", 3506},
+        {"it sees the player", "ai_state", "object", "Guard2", 3507},
+        {"its third strike kills", "player_death", "object", "PlayerLife", 4044},
+        {"Resume", "hook", "object", "Canvas/Main/Resume", 4705},
+        {"the resumed game places the player in the cellar", "checkpoint", "number", 2, 4826},
+        {"the gate button", "hook", "object", "GateButton", 6056},
+        {"the exit", "hook", "object", "Exit", 6315},
+        {"a finger held on the screen hurries the credits", "time_scale", "value", 5.0, 6615},
+        {"the roll ends", "timeline_stopped", "object", "Roll", 6843},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        EXPECT_EQ(r.First(m.event, m.key, m.value), m.frame);
+    }
+    EXPECT_EQ(r.WriteOf("Posision")["value"], 1);
+    EXPECT_EQ(r.WriteOf("Posision")["frame"], 1883) << "the first checkpoint, in the farmhouse";
+    EXPECT_EQ(r.FirstOn("hook", "Checkpoint1Area", 0), 1883);
+
+    // A fair fight: the guard's strikes take a third of the health each, two stick hits fell it.
+    std::vector<json> health;
+    for (const json& l : r.Lines("widget", "object", "HUD/Meter/Panel/Numbers"))
+        health.push_back(l["value"]);
+    EXPECT_EQ(health,
+              (std::vector<json>{"50/50", "33/50", "50/50", "33/50", "16/50", "0/50", "50/50"}));
+    EXPECT_EQ(r.Frames("hook", "hook", "OnHit"), (std::vector<long>{549, 586}))
+        << "each landed hit flashes and sounds";
+    EXPECT_EQ(r.FirstOn("anim_play", "HitFlash", 549), 549);
+    std::vector<json> coins;
+    for (const json& l : r.Lines("store_write", "key", "Coins")) coins.push_back(l["value"]);
+    EXPECT_EQ(coins, (std::vector<json>{0, 250, 0})) << "earned by the kill, spent on the bandages";
+
+    // The radio's three lines, each shown as it is spoken.
+    std::vector<json> said;
+    for (const json& l : r.Lines("widget", "object", "Subtitles/Line")) said.push_back(l["value"]);
+    ASSERT_EQ(said.size(), 6u);
+    EXPECT_EQ(said[0],
+              "Is anyone there? This is Marta, from the next farm. If you can hear me, keep out "
+              "of the light.");
+    EXPECT_EQ(said[2],
+              "The gate runs on the barn's power. The switch is in the cellar, and the cellar "
+              "key is in the house.");
+    EXPECT_EQ(said[4], "They hear you run. Walk when they are near, and crouch in the tall grass.");
+
+    // The resumed game replays what was done: the unlocked, open cellar, the fallen lantern, the
+    // sold bandages, and switches the checkpoints and the field back on; the guard that was
+    // killed and the key that went into the lock stay gone.
+    std::vector<std::string> replayed;
+    for (const json& l : r.Lines("hook"))
+        if ((l["hook"] == "OnSaveLoaded" || l["hook"] == "SaveLoaded") && l["frame"] == 4826)
+            replayed.push_back(l["object"]);
+    EXPECT_EQ(replayed, (std::vector<std::string>{"Checkpoint1Area", "Checkpoint2Area", "CellarKey",
+                                                  "CellarButton", "CellarLock", "BarnScare",
+                                                  "HonestyBox", "FieldArea"}));
+    EXPECT_EQ(r.FirstOn("object_removed", "Guard1Post", 4825), 4826);
+    EXPECT_EQ(r.First("anim_play", "state", "Opened"), 4826);
+    EXPECT_EQ(r.FirstOn("hook", "GateButton", 4825), 6056) << "pressed once, in the resumed game";
+    EXPECT_EQ(r.Lines("hook", "hook", "OnButtonPressed_ON").size(), 2u)
+        << "a switch keeps nothing: the power is thrown again";
+
+    // Nothing of the farm's night follows the player into the menu.
+    EXPECT_EQ(r.dump["scene"], "Menu");
+    EXPECT_EQ(r.dump["engine"]["fog"]["enabled"], false);
+    EXPECT_EQ(r.dump["engine"]["skyExposure"], 1.0);
+    EXPECT_EQ(r.dump["engine"]["touchControlsInUse"], false);
+    EXPECT_EQ(r.Store()["SavedScene"], "Farmstead");
+}
+
 }  // namespace
