@@ -147,7 +147,7 @@ Played Play(const Installation& at, const std::string& name, int frames,
     return r;
 }
 
-constexpr int kPlaythroughFrames = 2400;
+constexpr int kPlaythroughFrames = 2605;
 
 // The scenes a run went through, in order.
 std::vector<std::string> Scenes(const Played& r) {
@@ -218,15 +218,22 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
     EXPECT_GT(coins["frame"].get<long>(), pressed);
     EXPECT_EQ(r.WriteOf("CoinStash")["frame"], coins["frame"]);
 
-    // The farmer sees the player in the barn, the chase music starts, and his grab kills: the
-    // death cutscene plays at once, "GameOver" follows 4 s later.
+    // The farmer sees the player in the barn, the chase music starts, and his third grab kills:
+    // the death cutscene plays at once, "GameOver" follows 4 s later.
     const long seen = r.First("sight", "seen", true);
     EXPECT_GT(seen, coins["frame"].get<long>());
     const long chaseMusic = r.First("sound_play", "object", "Music/Chase");
     EXPECT_GT(chaseMusic, seen);
     const long death = r.First("player_death");
     EXPECT_GT(death, chaseMusic);
-    EXPECT_EQ(r.First("trigger_enter", "trigger", "Farmer/Hands"), death);
+    // A strike takes a third of the player's health: the third, as the player backs away, kills.
+    const std::vector<long> strikes = r.Frames("trigger_enter", "trigger", "Farmer/Hands");
+    ASSERT_EQ(strikes.size(), 3u);
+    EXPECT_EQ(strikes.back(), death);
+    std::vector<json> health;
+    for (const json& l : r.Lines("widget", "object", "HUD/Meter/Panel/Numbers"))
+        if (l["frame"].get<long>() < death) health.push_back(l["value"]);
+    EXPECT_EQ(health, (std::vector<json>{"50/50", "33/50", "16/50"}));
     EXPECT_EQ(r.Frames("timeline_play", "object", "DeathCutscene"), (std::vector<long>{death}));
     EXPECT_EQ(r.First("anim_param", "object", "HUD/Fade"), death + 120);
     EXPECT_EQ(gameOver, death + 240);
