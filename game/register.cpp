@@ -30,6 +30,7 @@
 #include "Scripts/DEBUGMANAGER.h"
 #include "Scripts/Menu/CanResume.h"
 #include "Scripts/Menu/Credits.h"
+#include "Scripts/Menu/DeviceText.h"
 #include "Scripts/Menu/Ending.h"
 #include "Scripts/Menu/Menu_Player.h"
 #include "Scripts/Menu/MouseLock.h"
@@ -145,6 +146,7 @@ void RegisterAll(hf::Registry& r) {
     // Menu/, Cutscene/, Sky/
     r.Add<MouseLock>();
     r.Add<Credits>();
+    r.Add<DeviceText>();
     r.Add<Ending>();
     r.Add<Cutscene>();
     r.Add<DayNightCycle>();
