@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -101,8 +102,9 @@ struct Painter {
         ImDrawList* list = ImGui::GetWindowDrawList();
         list->AddRectFilled(minOf(r), maxOf(r), kBarBack);
         const float f = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
-        if (f > 0) list->AddRectFilled(minOf(r), ImVec2(r.minX + r.width() * f, r.maxY),
-                                   colourOf(s.fillColor));
+        if (f > 0)
+            list->AddRectFilled(minOf(r), ImVec2(r.minX + r.width() * f, r.maxY),
+                                colourOf(s.fillColor));
     }
 
     void slider(Slider& s, const ScreenRect& r) {
@@ -114,10 +116,22 @@ struct Painter {
         ImGui::SetCursorScreenPos(minOf(r));
         ImGui::SetNextItemWidth(r.width());
         float v = s.value;
-        const bool moved = ImGui::SliderFloat(
-            "##slider", &v, s.minValue, s.maxValue, s.wholeNumbers ? "%.0f" : "%.2f",
-            ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp);
+        // The value is drawn beside the knob, never under it: on its right while the knob is
+        // in the left half, on its left after.
+        const bool moved =
+            ImGui::SliderFloat("##slider", &v, s.minValue, s.maxValue, "",
+                               ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp);
         ImGui::PopStyleVar();
+        char shown[32];
+        std::snprintf(shown, sizeof shown, s.wholeNumbers ? "%.0f" : "%.2f", s.value);
+        const float f = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
+        const float grab = ImGui::GetStyle().GrabMinSize;
+        const float knob = r.minX + grab / 2 + f * std::max(0.0f, r.width() - grab);
+        const float width = font->CalcTextSizeA(px, FLT_MAX, 0, shown).x;
+        const float gap = grab / 2 + 8 * scale;
+        const float x = f < 0.5f ? knob + gap : knob - gap - width;
+        ImGui::GetWindowDrawList()->AddText(font, px, ImVec2(x, r.minY + (r.height() - px) / 2),
+                                            kTextColour, shown);
         if (moved)
             changes.push_back([ref = Ref<Slider>(&s), v] {
                 if (ref) ref->SetValue(v);
@@ -130,7 +144,15 @@ struct Painter {
         const std::string caption = BidiDisplayText(b.label) + "##button";
         ImGui::SetCursorScreenPos(minOf(r));
         ImGui::BeginDisabled(!b.interactable);
+        // The chosen one of a row shows in the accent colour, with a bright edge.
+        if (b.selected)
+            ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         const bool pressed = ImGui::Button(caption.c_str(), ImVec2(r.width(), r.height()));
+        if (b.selected) {
+            ImGui::PopStyleColor();
+            ImGui::GetWindowDrawList()->AddRect(minOf(r), maxOf(r), kTextColour, 4, 0,
+                                                std::max(2.0f, 2 * scale));
+        }
         ImGui::EndDisabled();
         if (pressed)
             changes.push_back([ref = Ref<Button>(&b)] {

@@ -274,5 +274,44 @@ TEST(WidgetInput, AClickThatRebuildsItsMenuTakesEffectAfterTheWidgetsAreDrawn) {
     EXPECT_EQ(backs, 1);
 }
 
+// Where a slider's knob and its value are drawn: the bounding box of the vertices of one colour
+// within the slider's rows. The knob is ImGui's grab colour, the value the widgets' text colour.
+struct Span {
+    float minX = 1e9f, maxX = -1e9f;
+    bool empty() const { return minX > maxX; }
+};
+Span Drawn(ImU32 colour, float minY, float maxY) {
+    Span span;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int i = 0; data && i < data->CmdListsCount; ++i)
+        for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer)
+            if (v.col == colour && v.pos.y >= minY && v.pos.y <= maxY) {
+                span.minX = std::min(span.minX, v.pos.x);
+                span.maxX = std::max(span.maxX, v.pos.x);
+            }
+    return span;
+}
+
+// The volume's number is read beside the knob wherever the knob is, not hidden under it.
+TEST(WidgetInput, ASlidersValueIsDrawnBesideItsKnob) {
+    for (const float value : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+        SCOPED_TRACE(value);
+        Screen s;
+        auto* slider = s.Add<Slider>("Volume", WidgetAnchor::TopLeft, {100, 100}, {276, 48});
+        slider->SetValueWithoutNotify(value);
+        s.Frame();
+        const ImU32 grab = ImGui::GetColorU32(ImGuiCol_SliderGrab);
+        const Span knob = Drawn(grab, 100, 148);
+        const Span number = Drawn(IM_COL32(240, 240, 240, 255), 100, 148);
+        ASSERT_FALSE(knob.empty());
+        ASSERT_FALSE(number.empty()) << "the value is drawn";
+        EXPECT_TRUE(number.maxX < knob.minX || number.minX > knob.maxX)
+            << "number " << number.minX << ".." << number.maxX << ", knob " << knob.minX << ".."
+            << knob.maxX;
+        EXPECT_GE(number.minX, 100);
+        EXPECT_LE(number.maxX, 376) << "inside the slider";
+    }
+}
+
 }  // namespace
 }  // namespace hf
