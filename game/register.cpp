@@ -31,6 +31,7 @@
 #include "Scripts/Menu/CanResume.h"
 #include "Scripts/Menu/Credits.h"
 #include "Scripts/Menu/DeviceText.h"
+#include "Scripts/Menu/QualityChoice.h"
 #include "Scripts/Menu/Ending.h"
 #include "Scripts/Menu/Menu_Player.h"
 #include "Scripts/Menu/MouseLock.h"
@@ -42,6 +43,7 @@
 #include "Scripts/Method Invokers/InvokerSwitch.h"
 #include "Scripts/Method Invokers/InvokerTimer.h"
 #include "Scripts/Method Invokers/InvokerTrigger.h"
+#include "Scripts/Pause/GameSettings.h"
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
@@ -137,6 +139,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<CoinCatcher>();
     r.Add<ItemReciver>();
     r.Add<PauseGame>();
+    r.Add<GameSettings>();
     // Menu/
     r.Add<Menu_Player>();
     r.Add<Resoletion>();
@@ -147,6 +150,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<MouseLock>();
     r.Add<Credits>();
     r.Add<DeviceText>();
+    r.Add<QualityChoice>();
     r.Add<Ending>();
     r.Add<Cutscene>();
     r.Add<DayNightCycle>();

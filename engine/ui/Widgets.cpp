@@ -284,6 +284,8 @@ void Button::Describe(TypeBuilder<Button>& t) {
         .Doc("the text drawn on the button, right-to-left scripts included")
         .HF_FIELD(interactable)
         .Doc("whether presses count")
+        .HF_FIELD(selected)
+        .Doc("drawn as the chosen one of a row of choices")
         .HF_FIELD(OnClick)
         .Doc("fired by each press while the button is interactable, active and enabled")
         .HF_OP(Click)

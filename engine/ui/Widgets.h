@@ -175,6 +175,8 @@ public:
 
     std::string label;  // drawn on the button, in display order
     bool interactable = true;
+    // Drawn as the chosen one of a row of choices (the quality the game plays at).
+    bool selected = false;
     EventHook OnClick;
 
     // A press: fires OnClick and the listeners, only when interactable and active and enabled.

@@ -146,10 +146,11 @@ const ShippedScene kScenes[] = {
     {"EnemyLevel", 0, 2},  // health bar and numbers
     {"Warehouse", 3, 5},   // two tape slots and close; health bar and numbers, stamina, coins
                            // and their caption
-    {"Cabin", 1, 7},       // resume; health bar and numbers, stamina, coins and their caption,
-                           // the prompt and its words
-    {"Farmstead", 4, 8},   // resume, two tape slots and close; the Cabin's seven, the subtitles
-                           // and the stick's hit flash
+    {"Cabin", 8, 7},       // the pause menu's resume, settings and quit, and its settings'
+                           // three quality buttons, volume and back; health bar and numbers,
+                           // stamina, coins and their caption, the prompt and its words
+    {"Farmstead", 11, 8},  // the Cabin's eight, two tape slots and close; the Cabin's seven
+                           // and the subtitles
 };
 
 void PrintTo(const ShippedScene& s, std::ostream* os) {
