@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/WidgetFocus.h"
 
 namespace hf {
 
@@ -238,6 +239,15 @@ void PaintWidgets(Engine& engine, ImFont* font, float dpScale,
     ImGui::PopStyleVar(2);
     ImGui::PushFont(font);
     for (GameObject* root : scene->roots()) painter.walk(*root, false);
+    // The keyboard's focus: a bright frame just outside the focused widget.
+    if (const WidgetFocus* focus = scene->FindSystem<WidgetFocus>(); focus && focus->focused()) {
+        const ScreenRect r =
+            LayoutRect(*focus->focused(), io.DisplaySize.x, io.DisplaySize.y, dpScale);
+        const float edge = std::max(2.0f, 3 * dpScale);
+        ImGui::GetWindowDrawList()->AddRect(ImVec2(r.minX - edge, r.minY - edge),
+                                            ImVec2(r.maxX + edge, r.maxY + edge),
+                                            IM_COL32(255, 214, 120, 255), 6, 0, edge);
+    }
     ImGui::PopFont();
     ImGui::End();
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/WidgetFocus.h"
 
 namespace hf {
 
@@ -65,6 +66,10 @@ const std::vector<std::pair<WidgetAnchor, const char*>>& EnumNames<WidgetAnchor>
 
 HF_DEFINE_COMPONENT(Canvas, ::hf::Component)
 void Canvas::Describe(TypeBuilder<Canvas>&) {}
+
+void Canvas::EngineAttach() {
+    scene().System<WidgetFocus>();
+}
 
 // ---- Slider ----
 

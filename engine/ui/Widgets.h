@@ -24,6 +24,8 @@ class Canvas : public Component {
     HF_COMPONENT(Canvas)
 public:
     static void Describe(TypeBuilder<Canvas>& t);
+    // A scene with widgets can be used from the keyboard (WidgetFocus).
+    void EngineAttach() override;
 };
 
 // The point of the screen a widget is placed from, and the same point of the widget: a widget
