@@ -36,6 +36,8 @@ public:
     void BeginFrame(int width, int height, float dt);
     void DrawWidgets(Engine& engine);
     ImDrawList* Overlay();
+    // The paused sign (UiContext::DrawPausedSign), over everything drawn so far.
+    void DrawPausedSign(bool touchScreen);
     void EndFrame();
 
 private:

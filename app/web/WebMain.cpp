@@ -154,6 +154,8 @@ void frameBody() {
     g.widgets.BeginFrame(width, height, dt);
     g.widgets.DrawWidgets(engine);
     if (g.touch) g.touch->DrawControls(g.widgets.Overlay());
+    // Back from the background, the game holds still until the first touch: say so.
+    if (g.lifecycle->paused()) g.widgets.DrawPausedSign(touchScreen(g));
     g.widgets.EndFrame();
     ++g.frames;
     if (g.frames == 1)

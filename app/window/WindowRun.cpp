@@ -163,6 +163,8 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
         drawing.widgets.BeginFrame(width, height, dt);
         drawing.widgets.DrawWidgets(engine);
         if (touch) touch->DrawControls(drawing.widgets.Overlay());
+        // Back from the background, the game holds still until the first press: say so.
+        if (lifecycle.paused()) drawing.widgets.DrawPausedSign(window.TouchScreen());
         if (!watch.error().empty())
             drawing.widgets.Overlay()->AddText(ImVec2(16, 16), IM_COL32(255, 96, 80, 255),
                                                watch.error().c_str());

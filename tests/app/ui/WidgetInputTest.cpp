@@ -313,5 +313,27 @@ TEST(WidgetInput, ASlidersValueIsDrawnBesideItsKnob) {
     }
 }
 
+// The sign of a game paused by the background: across the middle of the screen, its words
+// fitting the device, drawn over everything.
+TEST(WidgetInput, ThePausedSignSaysHowToGoOnInTheMiddleOfTheScreen) {
+    EXPECT_STREQ(PausedSignText(true), "Paused: tap to go on");
+    EXPECT_STREQ(PausedSignText(false), "Paused: press a key or click to go on");
+    for (const bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "touch" : "desktop");
+        Screen s;
+        s.ui.BeginFrame(kWidth, kHeight, 1.0f / 60);
+        s.ui.DrawWidgets(s.engine);
+        s.ui.DrawPausedSign(touch);
+        s.ui.EndFrame();
+        const Span words = Drawn(IM_COL32(240, 240, 240, 255), 0, kHeight);
+        ASSERT_FALSE(words.empty());
+        EXPECT_NEAR((words.minX + words.maxX) / 2, kWidth / 2, 2) << "centred";
+        const Span plate = Drawn(IM_COL32(16, 16, 20, 230), kHeight / 2 - 60, kHeight / 2 + 60);
+        ASSERT_FALSE(plate.empty());
+        EXPECT_LT(plate.minX, words.minX);
+        EXPECT_GT(plate.maxX, words.maxX);
+    }
+}
+
 }  // namespace
 }  // namespace hf
