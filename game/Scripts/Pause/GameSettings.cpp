@@ -4,6 +4,7 @@
 #include "Scripts/Menu/Menu_Player.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Store.h"
 #include "engine/ui/Widgets.h"
 
 using namespace hf;
@@ -24,7 +25,9 @@ void GameSettings::Describe(TypeBuilder<GameSettings>& t) {
 }
 
 void GameSettings::OnStart() {
-    if (Slider* slider = Volume.get()) slider->SetValueWithoutNotify(engine().masterVolume());
+    // The chosen volume, not the engine's of the moment: a level fades its sound in as it starts.
+    if (Slider* slider = Volume.get())
+        slider->SetValueWithoutNotify(engine().store().GetFloat("AudioListener"));
 }
 
 void GameSettings::SoundEdit() {

@@ -15,7 +15,7 @@ public:
 
     hf::Ref<hf::Slider> Volume;  // its change action is SoundEdit
 
-    // Shows the volume the game plays at, without calling the slider's change action.
+    // Shows the chosen volume, without calling the slider's change action.
     void OnStart() override;
     void SoundEdit();
     void Low();

@@ -41,7 +41,8 @@ TEST(QualityChoice, TheButtonOfTheLevelPlayedIsSelectedAndThePauseSettingsKeepTh
                      {{{"target", "Settings"},
                        {"component", "GameSettings"},
                        {"call", "SoundEdit"}}}}}}}}}}}}));
-    level.engine->SetMasterVolume(0.7f);
+    level.engine->store().SetFloat("AudioListener", 0.7f);
+    level.engine->SetMasterVolume(0);  // a level fading its sound in
     level.Load("Pause");
     level.Frames(1);
     const auto selected = [&] {
@@ -52,8 +53,8 @@ TEST(QualityChoice, TheButtonOfTheLevelPlayedIsSelectedAndThePauseSettingsKeepTh
     };
     EXPECT_EQ(selected(), (std::vector<bool>{false, false, true})) << "High unless told";
     EXPECT_FLOAT_EQ(level.Get<Slider>("Settings/Volume")->value, 0.7f)
-        << "the slider shows the volume played at";
-    EXPECT_TRUE(level.Lines("store_write").empty()) << "showing it keeps nothing";
+        << "the slider shows the chosen volume";
+    EXPECT_EQ(level.engine->masterVolume(), 0) << "showing it changes nothing";
 
     struct Case {
         void (GameSettings::*choose)();
