@@ -391,4 +391,37 @@ TEST(ShippedLevels, TheCabinsGateOpensOnceAndIsDrawnOpen) {
     EXPECT_FALSE(gate->GetComponent<hf::BoxCollider>()->enabled);
 }
 
+// The Farmstead's touch controls show while the player plays, and hide while the pause menu is
+// open and while a cutscene (the death, the ending) runs.
+TEST(ShippedLevels, TheFarmsteadsTouchControlsHideInThePauseMenuAndTheCutscenes) {
+    hf::test::NavCache cache;
+    game::RegisterAll(hf::Registry::Get());
+    hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 1});
+    std::string error;
+    auto input = hf::ScriptedInput::FromJson({{"events",
+                                               {{{"frame", 10}, {"key", "Escape"}, {"tap", true}},
+                                                {{"frame", 20},
+                                                 {"target", "PauseMenu/Resume"},
+                                                 {"component", "Button"},
+                                                 {"call", "Click"}},
+                                                {{"frame", 30},
+                                                 {"target", "EndingCutscene"},
+                                                 {"component", "Cutscene"},
+                                                 {"call", "Run"}}}}},
+                                             "test", error);
+    ASSERT_TRUE(input) << error;
+    engine.setInput(std::move(input));
+    ASSERT_TRUE(engine.LoadSceneNow("Farmstead", &error)) << error;
+    struct Step {
+        int frame;
+        bool shown;
+    };
+    for (const Step s :
+         {Step{9, true}, Step{10, false}, Step{20, true}, Step{30, false}, Step{200, false}}) {
+        SCOPED_TRACE(s.frame);
+        engine.RunFrames(static_cast<int>(s.frame - engine.time().frame), 1.0f / 60);
+        EXPECT_EQ(engine.input().touchControlsShown(), s.shown);
+    }
+}
+
 }  // namespace
