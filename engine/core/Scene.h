@@ -139,6 +139,8 @@ private:
         std::unique_ptr<SceneSystem> system;
     };
     void addSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+    // The systems as they are now, in their order: a pass over them that may add one walks this.
+    std::vector<SceneSystem*> systemsNow() const;
     void activeChanged(GameObject& object);
     void activeChanged(const std::vector<GameObject*>& roots);
     void componentAdded(Component& component);
