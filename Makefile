@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SCENE ?= Menu
-DEMO_SCENE ?= TestLevel
+DEMO_SCENE ?=
 PREFIX ?= /usr/local
 
 ASAN_BUILD ?= build-asan

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -76,6 +77,7 @@ struct Options {
     std::optional<std::string> recordFile;  // window: record the run for a replay
     bool fixedDt = false;
     std::optional<std::uint64_t> screenshotEvery;
+    std::map<std::uint64_t, std::string> screenshotAt;  // frame -> name
     std::optional<std::string> screenshotsDir;
     std::optional<std::pair<int, int>> size;
 
@@ -133,6 +135,8 @@ void printUsage(std::ostream& out, const char* defaultContentDir) {
            "  --screenshot-every N  save the window as a PNG every N frames (needs --screenshots)\n"
            "  --screenshots DIR     the folder for them: DIR/NAME-FRAME.png, each path printed\n"
            "                   (FRAME has six digits or more, so the names sort by frame)\n"
+           "  --screenshot-at F=NAME[,G=NAME...]  save the window after frame F as\n"
+           "                   DIR/NAME.png, and so on (needs --screenshots)\n"
            "  --size WxH       the window's size in screen units (default: 1280x720)\n"
            "  --record FILE    record what the input did each frame, and the frame times, for\n"
            "                   --replay\n"
@@ -367,6 +371,31 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.screenshotEvery = n;
+        } else if (name == "--screenshot-at") {
+            if (!o.screenshotAt.empty()) {
+                error = "--screenshot-at is given twice";
+                return false;
+            }
+            if (!takeValue(value)) return false;
+            std::vector<std::string_view> parts;
+            bool ok = splitList(value, parts);
+            for (std::string_view part : parts) {
+                const std::size_t eq = part.find('=');
+                std::uint64_t n = 0;
+                const std::string_view shot =
+                    eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1);
+                // A plain file name: a shot never lands outside its folder.
+                ok = ok && eq != std::string_view::npos && parseCount(part.substr(0, eq), n) &&
+                     n >= 1 && n <= kMaxFrames && !shot.empty() && shot[0] != '.' &&
+                     shot.find_first_of("/\\") == std::string_view::npos &&
+                     o.screenshotAt.emplace(n, std::string(shot)).second;
+            }
+            if (!ok) {
+                error = "--screenshot-at: expected FRAME=NAME pairs (frames from 1 to " +
+                        std::to_string(kMaxFrames) +
+                        ", each once; plain file names) separated by commas, got " + quote(value);
+                return false;
+            }
         } else if (name == "--screenshots") {
             if (!onceOpt(o.screenshotsDir) || !takeValue(value)) return false;
             if (value.empty()) {
@@ -423,10 +452,11 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     const bool window = !o.headless && !o.check;
-    if (!window && (o.fixedDt || o.screenshotEvery || o.screenshotsDir || o.size)) {
+    if (!window &&
+        (o.fixedDt || o.screenshotEvery || !o.screenshotAt.empty() || o.screenshotsDir || o.size)) {
         error = std::string(o.check ? "--check" : "--headless") +
-                " opens no window: --fixed-dt, --screenshot-every, --screenshots and --size "
-                "do not apply";
+                " opens no window: --fixed-dt, --screenshot-every, --screenshot-at, "
+                "--screenshots and --size do not apply";
         return false;
     }
     if (!window && o.recordFile) {
@@ -442,8 +472,9 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         error = "--dt and --seconds in the window need --fixed-dt";
         return false;
     }
-    if (o.screenshotEvery.has_value() != o.screenshotsDir.has_value()) {
-        error = "--screenshot-every N and --screenshots DIR go together";
+    if ((o.screenshotEvery.has_value() || !o.screenshotAt.empty()) !=
+        o.screenshotsDir.has_value()) {
+        error = "--screenshot-every N or --screenshot-at F=NAME and --screenshots DIR go together";
         return false;
     }
     if (!o.dumpAt.empty() && !o.dumpFile) {
@@ -644,6 +675,7 @@ int runWindow(const Options& o) {
     run.fixedDt = o.fixedDt;
     run.dt = o.dt;
     run.screenshotEvery = o.screenshotEvery.value_or(0);
+    run.screenshotAt = o.screenshotAt;
     run.screenshotsDir = o.screenshotsDir.value_or("");
     if (o.size) std::tie(run.width, run.height) = *o.size;
     run.traceFile = o.traceFile;

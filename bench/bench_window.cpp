@@ -69,8 +69,8 @@ struct WindowRig {
     }
 };
 
-const char* const kScenes[] = {"Menu",  "TestLevel", "Warehouse", "EnemyLevel",
-                               "Cabin", "Credits",   "GameOver"};
+const char* const kScenes[] = {"Menu",       "Farmstead", "TestLevel", "Warehouse",
+                               "EnemyLevel", "Cabin",     "Credits",   "GameOver"};
 
 void BM_WindowFrame(benchmark::State& state) {
     const std::string scene = kScenes[state.range(0)];

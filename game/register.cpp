@@ -30,6 +30,8 @@
 #include "Scripts/DEBUGMANAGER.h"
 #include "Scripts/Menu/CanResume.h"
 #include "Scripts/Menu/Credits.h"
+#include "Scripts/Menu/DeviceText.h"
+#include "Scripts/Menu/QualityChoice.h"
 #include "Scripts/Menu/Ending.h"
 #include "Scripts/Menu/Menu_Player.h"
 #include "Scripts/Menu/MouseLock.h"
@@ -41,6 +43,7 @@
 #include "Scripts/Method Invokers/InvokerSwitch.h"
 #include "Scripts/Method Invokers/InvokerTimer.h"
 #include "Scripts/Method Invokers/InvokerTrigger.h"
+#include "Scripts/Pause/GameSettings.h"
 #include "Scripts/Pause/PauseGame.h"
 #include "Scripts/PlayerController/FixPlayerPos.h"
 #include "Scripts/PlayerController/Gun/PlayerAttack.h"
@@ -51,6 +54,7 @@
 #include "Scripts/PlayerController/PlayerController.h"
 #include "Scripts/PlayerController/PlayerRunManager.h"
 #include "Scripts/PlayerController/PositionSaver.h"
+#include "Scripts/PlayerController/PromptText.h"
 #include "Scripts/PlayerController/RayCaster.h"
 #include "Scripts/PlayerController/Shake/ShakeManager.h"
 #include "Scripts/PlayerController/Shake/StressReceiver.h"
@@ -90,6 +94,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<HeadBob>();
     r.Add<RayCaster>();
     r.Add<IntractManager>();
+    r.Add<PromptText>();
     r.Add<TriggerDetector>();
     r.Add<PlayerAttack>();
     r.Add<PlayerHealth>();
@@ -135,6 +140,7 @@ void RegisterAll(hf::Registry& r) {
     r.Add<CoinCatcher>();
     r.Add<ItemReciver>();
     r.Add<PauseGame>();
+    r.Add<GameSettings>();
     // Menu/
     r.Add<Menu_Player>();
     r.Add<Resoletion>();
@@ -144,6 +150,8 @@ void RegisterAll(hf::Registry& r) {
     // Menu/, Cutscene/, Sky/
     r.Add<MouseLock>();
     r.Add<Credits>();
+    r.Add<DeviceText>();
+    r.Add<QualityChoice>();
     r.Add<Ending>();
     r.Add<Cutscene>();
     r.Add<DayNightCycle>();

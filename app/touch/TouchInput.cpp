@@ -242,6 +242,7 @@ void TouchInput::SetScreen(int width, int height, float dpScale, bool touchScree
     s.reportedScale = std::isfinite(dpScale) && dpScale > 0 ? dpScale : 1.0f;
     s.touchScreen = touchScreen;
     s.Relayout();
+    SetTouchScreen(touchScreen);
 }
 
 void TouchInput::SetWindow(SDL_Window* window) {

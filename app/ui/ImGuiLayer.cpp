@@ -116,6 +116,10 @@ ImDrawList* ImGuiLayer::Overlay() {
     return state_ ? state_->ui.Overlay() : nullptr;
 }
 
+void ImGuiLayer::DrawPausedSign(bool touchScreen) {
+    if (state_) state_->ui.DrawPausedSign(touchScreen);
+}
+
 void ImGuiLayer::EndFrame() {
     if (!state_) return;
     if (const ImDrawData* data = state_->ui.EndFrame()) state_->gl.Render(*data);

@@ -38,6 +38,8 @@ public:
     void BeginFrame(int width, int height, float dt);
     void DrawWidgets(Engine& engine);
     ImDrawList* Overlay();
+    // The paused sign (UiContext::DrawPausedSign), over everything drawn so far.
+    void DrawPausedSign(bool touchScreen);
     void EndFrame();
 
     // A picture under the content's images/ folder as a texture to draw: `name` with or without

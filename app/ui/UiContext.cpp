@@ -295,6 +295,26 @@ ImDrawList* UiContext::Overlay() {
     return ImGui::GetForegroundDrawList();
 }
 
+const char* PausedSignText(bool touchScreen) {
+    return touchScreen ? "Paused: tap to go on" : "Paused: press a key or click to go on";
+}
+
+void UiContext::DrawPausedSign(bool touchScreen) {
+    ImDrawList* list = Overlay();
+    if (!list || !font_) return;
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const char* text = PausedSignText(touchScreen);
+    const float px = 26 * dpScale_;
+    const ImVec2 size = font_->CalcTextSizeA(px, FLT_MAX, 0, text);
+    const float padX = 28 * dpScale_, padY = 16 * dpScale_;
+    const ImVec2 at((screen.x - size.x) / 2, (screen.y - size.y) / 2);
+    list->AddRectFilled(ImVec2(0, 0), screen, IM_COL32(0, 0, 0, 110));
+    list->AddRectFilled(ImVec2(at.x - padX, at.y - padY),
+                        ImVec2(at.x + size.x + padX, at.y + size.y + padY),
+                        IM_COL32(16, 16, 20, 230), 10 * dpScale_);
+    list->AddText(font_, px, at, IM_COL32(240, 240, 240, 255), text);
+}
+
 ImDrawData* UiContext::EndFrame() {
     if (!inFrame_) return nullptr;
     use();

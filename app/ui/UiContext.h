@@ -24,6 +24,10 @@ namespace hf {
 
 class Engine;
 
+// What the paused sign says: "Paused: tap to go on" on a touch screen, the same for a key or a
+// click on a desktop.
+const char* PausedSignText(bool touchScreen);
+
 class UiContext final : public WidgetResources {
 public:
     // Finds an Image's picture: a texture for the sprite's name, or null when there is none.
@@ -46,6 +50,9 @@ public:
     void DrawWidgets(Engine& engine);
     // The draw list drawn over the widgets; null outside a frame.
     ImDrawList* Overlay();
+    // The sign a game paused by the background shows until the player's first press: a plate
+    // across the middle of the screen saying PausedSignText, over everything else.
+    void DrawPausedSign(bool touchScreen);
     // Ends the frame; the draw data stays valid until the next BeginFrame.
     ImDrawData* EndFrame();
 

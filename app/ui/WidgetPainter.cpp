@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/WidgetFocus.h"
 
 namespace hf {
 
@@ -143,10 +145,22 @@ struct Painter {
         ImGui::SetCursorScreenPos(minOf(r));
         ImGui::SetNextItemWidth(r.width());
         float v = s.value;
-        const bool moved = ImGui::SliderFloat(
-            "##slider", &v, s.minValue, s.maxValue, s.wholeNumbers ? "%.0f" : "%.2f",
-            ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp);
+        // The value is drawn beside the knob, never under it: on its right while the knob is
+        // in the left half, on its left after.
+        const bool moved =
+            ImGui::SliderFloat("##slider", &v, s.minValue, s.maxValue, "",
+                               ImGuiSliderFlags_NoInput | ImGuiSliderFlags_AlwaysClamp);
         ImGui::PopStyleVar();
+        char shown[32];
+        std::snprintf(shown, sizeof shown, s.wholeNumbers ? "%.0f" : "%.2f", s.value);
+        const float f = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
+        const float grab = ImGui::GetStyle().GrabMinSize;
+        const float knob = r.minX + grab / 2 + f * std::max(0.0f, r.width() - grab);
+        const float width = font->CalcTextSizeA(px, FLT_MAX, 0, shown).x;
+        const float gap = grab / 2 + 8 * scale;
+        const float x = f < 0.5f ? knob + gap : knob - gap - width;
+        ImGui::GetWindowDrawList()->AddText(font, px, ImVec2(x, r.minY + (r.height() - px) / 2),
+                                            kTextColour, shown);
         popFont();
         if (moved)
             changes.push_back([this, ref = Ref<Slider>(&s), v] {
@@ -161,7 +175,15 @@ struct Painter {
         const std::string caption = shown + "##button";
         ImGui::SetCursorScreenPos(minOf(r));
         ImGui::BeginDisabled(!b.interactable);
+        // The chosen one of a row shows in the accent colour, with a bright edge.
+        if (b.selected)
+            ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         const bool pressed = ImGui::Button(caption.c_str(), ImVec2(r.width(), r.height()));
+        if (b.selected) {
+            ImGui::PopStyleColor();
+            ImGui::GetWindowDrawList()->AddRect(minOf(r), maxOf(r), kTextColour, 4, 0,
+                                                std::max(2.0f, 2 * scale));
+        }
         ImGui::EndDisabled();
         popFont();
         if (pressed)
@@ -252,6 +274,15 @@ void PaintWidgets(Engine& engine, WidgetResources& resources, float dpScale,
     ImGui::PopStyleVar(2);
     ImGui::PushFont(font);
     for (GameObject* root : scene->roots()) painter.walk(*root, false);
+    // The keyboard's focus: a bright frame just outside the focused widget.
+    if (const WidgetFocus* focus = scene->FindSystem<WidgetFocus>(); focus && focus->focused()) {
+        const ScreenRect r =
+            LayoutRect(*focus->focused(), io.DisplaySize.x, io.DisplaySize.y, dpScale);
+        const float edge = std::max(2.0f, 3 * dpScale);
+        ImGui::GetWindowDrawList()->AddRect(ImVec2(r.minX - edge, r.minY - edge),
+                                            ImVec2(r.maxX + edge, r.maxY + edge),
+                                            IM_COL32(255, 214, 120, 255), 6, 0, edge);
+    }
     ImGui::PopFont();
     ImGui::End();
 

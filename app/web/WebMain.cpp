@@ -159,6 +159,8 @@ void frameBody() {
     if (g.touch)
         g.touch->DrawControls(g.widgets.Overlay(),
                               [&](const std::string& name) { return g.widgets.Picture(name); });
+    // Back from the background, the game holds still until the first touch: say so.
+    if (g.lifecycle->paused()) g.widgets.DrawPausedSign(touchScreen(g));
     g.widgets.EndFrame();
     ++g.frames;
     if (g.frames == 1)

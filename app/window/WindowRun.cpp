@@ -165,17 +165,22 @@ int playFrames(const WindowRun& run, AppEngine& engine, GlWindow& window, Drawin
             touch->DrawControls(drawing.widgets.Overlay(), [&](const std::string& name) {
                 return drawing.widgets.Picture(name);
             });
+        // Back from the background, the game holds still until the first press: say so.
+        if (lifecycle.paused()) drawing.widgets.DrawPausedSign(window.TouchScreen());
         if (!watch.error().empty())
             drawing.widgets.Overlay()->AddText(ImVec2(16, 16), IM_COL32(255, 96, 80, 255),
                                                watch.error().c_str());
         drawing.widgets.EndFrame();
         if (run.drawn) run.drawn(engine, frame);
         ++frame;
-        if (run.screenshotEvery && frame % run.screenshotEvery == 0) {
+        std::vector<std::string> shots;
+        if (run.screenshotEvery && frame % run.screenshotEvery == 0)
+            shots.push_back(run.scene + "-" + ScreenshotFrame(frame, run.frames));
+        if (const auto at = run.screenshotAt.find(frame); at != run.screenshotAt.end())
+            shots.push_back(at->second);
+        for (const std::string& shot : shots) {
             const std::string path =
-                (std::filesystem::path(run.screenshotsDir) /
-                 (run.scene + "-" + ScreenshotFrame(frame, run.frames) + ".png"))
-                    .string();
+                (std::filesystem::path(run.screenshotsDir) / (shot + ".png")).string();
             if (WriteFramebufferPng(path, width, height, error)) {
                 std::cout << path << '\n';
             } else {
@@ -221,7 +226,7 @@ int RunWindow(const WindowRun& run) {
     std::optional<LayerTable> layers = ReadLayerFile(LayerFilePath(run.contentDir), error);
     if (!layers) return fail(error);
     Layers::SetTable(std::move(*layers));
-    if (run.screenshotEvery) {
+    if (run.screenshotEvery || !run.screenshotAt.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(run.screenshotsDir, ec);
         if (ec)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,6 +35,8 @@ struct WindowRun {
     // Every `screenshotEvery` frames the window is saved as <screenshotsDir>/<scene>-<frame>.png,
     // the frame number zero-padded (ScreenshotFrame) so that a folder lists them in order.
     std::uint64_t screenshotEvery = 0;
+    // And after each of these frames as <screenshotsDir>/<name>.png (a demo's moments).
+    std::map<std::uint64_t, std::string> screenshotAt;
     std::string screenshotsDir;
     int width = 1280;
     int height = 720;

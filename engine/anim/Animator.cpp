@@ -103,15 +103,49 @@ std::optional<std::string> readAlphaKeys(const json& v, std::vector<Vec2>& out) 
     return std::nullopt;
 }
 
+// "position" / "rotation": [[seconds, [x, y, z]], ...], times not going back.
+std::optional<std::string> readVec3Keys(const json& v, const char* name,
+                                        std::vector<AnimatorState::Vec3Key>& out) {
+    const auto it = v.find(name);
+    if (it == v.end()) return std::nullopt;
+    const std::string field = std::string("\"") + name + "\"";
+    if (!it->is_array()) return field + " must be a list of [seconds, [x, y, z]] keys";
+    std::vector<AnimatorState::Vec3Key> keys;
+    for (const json& k : *it) {
+        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_array() ||
+            k[1].size() != 3 || !k[1][0].is_number() || !k[1][1].is_number() ||
+            !k[1][2].is_number())
+            return "a " + field + " key must be [seconds, [x, y, z]]";
+        AnimatorState::Vec3Key key{
+            k[0].get<float>(), {k[1][0].get<float>(), k[1][1].get<float>(), k[1][2].get<float>()}};
+        if (!std::isfinite(key.time) || key.time < 0)
+            return "a " + field + " key's time must be 0 or more";
+        for (int i = 0; i < 3; ++i)
+            if (!std::isfinite(key.value[i]) || std::abs(key.value[i]) > 1e5f)
+                return "a " + field + " key's value must be a finite number within 100000";
+        if (!keys.empty() && key.time < keys.back().time)
+            return "the " + field + " keys must be in time order";
+        keys.push_back(key);
+    }
+    out = std::move(keys);
+    return std::nullopt;
+}
+
+json writeVec3Keys(const std::vector<AnimatorState::Vec3Key>& keys) {
+    json out = json::array();
+    for (const auto& k : keys) out.push_back({k.time, {k.value.x, k.value.y, k.value.z}});
+    return out;
+}
+
 }  // namespace
 
 // ---- Scene-file records ----
 
 std::optional<std::string> Codec<AnimatorState>::read(const json& v, FieldContext& ctx,
                                                       AnimatorState& out) {
-    if (auto e =
-            record::CheckKeys(v, {"name", "length", "loop", "alpha"},
-                              "{\"name\", \"length\", \"loop\", \"alpha\"}"))
+    if (auto e = record::CheckKeys(v, {"name", "length", "loop", "alpha", "position", "rotation"},
+                                   "{\"name\", \"length\", \"loop\", \"alpha\", \"position\", "
+                                   "\"rotation\"}"))
         return e;
     AnimatorState s;
     if (auto e = record::Required(v, "name", ctx, s.name)) return e;
@@ -120,17 +154,33 @@ std::optional<std::string> Codec<AnimatorState>::read(const json& v, FieldContex
     if (auto e = record::NonNegative(s.length, "length")) return e;
     if (auto e = record::Optional(v, "loop", ctx, s.loop)) return e;
     if (auto e = readAlphaKeys(v, s.alpha)) return e;
+    if (auto e = readVec3Keys(v, "position", s.position)) return e;
+    if (auto e = readVec3Keys(v, "rotation", s.rotation)) return e;
     out = std::move(s);
     return std::nullopt;
 }
 
 json Codec<AnimatorState>::write(const AnimatorState& v) {
     json out = {{"name", v.name}, {"length", v.length}, {"loop", v.loop}};
+    if (!v.position.empty()) out["position"] = writeVec3Keys(v.position);
+    if (!v.rotation.empty()) out["rotation"] = writeVec3Keys(v.rotation);
     if (v.alpha.empty()) return out;
     json keys = json::array();
     for (const Vec2& k : v.alpha) keys.push_back({k.x, k.y});
     out["alpha"] = keys;
     return out;
+}
+
+Vec3 AnimatorState::At(const std::vector<Vec3Key>& keys, float seconds) {
+    if (seconds <= keys.front().time) return keys.front().value;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const Vec3Key& a = keys[i - 1];
+        const Vec3Key& b = keys[i];
+        if (seconds > b.time) continue;
+        if (b.time <= a.time) return b.value;
+        return a.value + (b.value - a.value) * ((seconds - a.time) / (b.time - a.time));
+    }
+    return keys.back().value;
 }
 
 float AnimatorState::AlphaAt(float seconds) const {
@@ -397,11 +447,16 @@ void Animator::enter(const AnimatorState& state) {
 
 void Animator::applyTracks() {
     const AnimatorState* s = FindState(current_);
-    if (!s || s->alpha.empty()) return;
-    Image* image = gameObject().GetComponent<Image>();
-    if (!image) return;
+    if (!s) return;
     float t = stateTime_;
     if (s->loop && s->length > 0) t = std::fmod(t, s->length);
+    if (!s->position.empty())
+        gameObject().transform().localPosition = AnimatorState::At(s->position, t);
+    if (!s->rotation.empty())
+        gameObject().transform().setLocalEulerAngles(AnimatorState::At(s->rotation, t));
+    if (s->alpha.empty()) return;
+    Image* image = gameObject().GetComponent<Image>();
+    if (!image) return;
     // Written straight to the tint, not through SetAlpha: a fade would put a widget line in the
     // trace on every frame it plays.
     image->color.w = s->AlphaAt(t);

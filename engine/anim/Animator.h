@@ -32,6 +32,16 @@ struct AnimatorState {
     // after the last). Empty leaves the Image alone.
     std::vector<Vec2> alpha;
     float AlphaAt(float seconds) const;
+    // Keys of a prop's local position and local rotation (Euler degrees) while the state plays:
+    // a door swings, a gate slides. Each follows the line through its keys, held before the
+    // first and after the last, so a state that has ended keeps the prop where it stopped.
+    // Empty leaves the transform alone.
+    struct Vec3Key {
+        float time;
+        Vec3 value;
+    };
+    std::vector<Vec3Key> position, rotation;
+    static Vec3 At(const std::vector<Vec3Key>& keys, float seconds);
 };
 
 // {"name": "Walk", "type": "bool", "value": false}; the value defaults to false / 0.

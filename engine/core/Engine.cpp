@@ -149,10 +149,19 @@ bool Engine::ReloadSceneNow(std::string* error) {
     return true;
 }
 
+bool Engine::examplesReachable() const {
+    return !gameLoad_ || (scene_ && scene_->example);
+}
+
 bool Engine::HasScene(const std::string& name, std::string* error) const {
     if (!sceneLookup_) return true;
     std::string err;
-    if (sceneLookup_(*this, name, err)) return true;
+    // Only the game asks whether a scene is there (a menu before it fades).
+    const bool wasGameLoad = gameLoad_;
+    gameLoad_ = true;
+    const bool there = sceneLookup_(*this, name, err);
+    gameLoad_ = wasGameLoad;
+    if (there) return true;
     if (error) *error = err;
     return false;
 }
@@ -289,7 +298,10 @@ void Engine::Frame(float dt) {
         const PendingLoad load = std::move(*pendingLoad_);
         pendingLoad_.reset();
         std::string err;
-        if (!LoadSceneNow(load.name, &err, load.onLoaded)) Log::Error(err);
+        gameLoad_ = true;
+        const bool loaded = LoadSceneNow(load.name, &err, load.onLoaded);
+        gameLoad_ = false;
+        if (!loaded) Log::Error(err);
     }
 }
 

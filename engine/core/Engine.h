@@ -97,7 +97,8 @@ public:
 
     // ---- Scenes ----
     Scene* scene() const { return scene_.get(); }
-    // Loads content/scenes/<name>.json now, replacing the current scene. On failure the current
+    // Loads content/scenes/<name>.json (or content/examples/<name>.json, see examplesReachable)
+    // now, replacing the current scene. On failure the current
     // scene stays and `error` says why (file, object, component, field). `onLoaded` runs once
     // the new scene has been read and built, just before it replaces the current one: before
     // any of its objects is created or started, and never when the load fails.
@@ -124,6 +125,12 @@ public:
     // erases or fades. False says why in `error`. Without a lookup installed every name is there
     // (the load itself then tells).
     bool HasScene(const std::string& name, std::string* error = nullptr) const;
+    // Whether a scene name may be found among the examples (content/examples) as well as the
+    // shipped scenes: always for a load the app asks for (the command line, a test), and for
+    // a load the game asks for only while an example plays. So the shipped game, started on
+    // its menu, never leaves content/scenes, and an example's death or exit still comes back
+    // to it through the shipped menu.
+    bool examplesReachable() const;
     using SceneLookup =
         std::function<bool(const Engine&, const std::string& name, std::string& error)>;
     void setSceneLookup(SceneLookup lookup) { sceneLookup_ = std::move(lookup); }
@@ -207,6 +214,8 @@ private:
         std::function<void()> onLoaded;
     };
     std::optional<PendingLoad> pendingLoad_;
+    // The load (or HasScene lookup) under way is one the game asked for.
+    mutable bool gameLoad_ = false;
     SceneBuilder sceneBuilder_;
     SceneLookup sceneLookup_;
     std::set<std::pair<const Component*, std::string>> reportedAtLoad_;

@@ -155,6 +155,12 @@ public:
     // on-screen controls takes them up at once. Scripted input has no controls to lay out.
     virtual void TouchSettingsChanged(const TouchSettings& /*settings*/) {}
 
+    // Whether the player plays by touch (a phone, a tablet) rather than keys and a mouse, for
+    // what the game says ("hold the screen" or "hold any key"). The window's input layer sets
+    // it from the display; scripted input plays as a desktop.
+    bool touchScreen() const { return touchScreen_; }
+    void SetTouchScreen(bool touch) { touchScreen_ = touch; }
+
     // The screen.
     virtual std::vector<Resolution> Resolutions() const;
     Resolution currentResolution() const { return resolution_; }
@@ -166,6 +172,7 @@ protected:
     bool cursorVisible_ = true;
     bool touchControlsVisible_ = true;
     bool touchControlsInUse_ = true;
+    bool touchScreen_ = false;
     Resolution resolution_{1280, 720, 60};
     bool fullScreen_ = true;
 };

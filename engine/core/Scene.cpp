@@ -112,7 +112,7 @@ void Scene::EnterAll() {
             c->EngineAttach();
         }
     }
-    for (auto& s : systems_) s.system->SceneLoaded();
+    for (SceneSystem* s : systemsNow()) s->SceneLoaded();
     activeChanged(std::vector<GameObject*>(roots_));
 }
 
@@ -378,8 +378,19 @@ void Scene::addSystem(std::type_index type, std::unique_ptr<SceneSystem> system)
                      });
 }
 
+std::vector<SceneSystem*> Scene::systemsNow() const {
+    std::vector<SceneSystem*> now;
+    now.reserve(systems_.size());
+    for (const SystemSlot& s : systems_) now.push_back(s.system.get());
+    return now;
+}
+
 void Scene::ForEachSystem(const std::function<void(SceneSystem&)>& fn) const {
-    for (auto& s : systems_) fn(*s.system);
+    // What a system runs may add a system (the first cutscene a trigger starts, a canvas coming
+    // on), which grows and re-sorts the list under the loop: the pass walks the systems there
+    // were when it began, and one added meanwhile takes part from the next pass on. Systems go
+    // only with the scene, so none of these is freed during the pass.
+    for (SceneSystem* s : systemsNow()) fn(*s);
 }
 
 // Callbacks iterate by index: components created by a callback are appended and, not having

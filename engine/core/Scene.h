@@ -45,6 +45,8 @@ public:
     const std::string& name() const { return name_; }
     // The file the scene came from ("" for a scene built in code).
     std::string file;
+    // Whether that file is one of the examples (content/examples), not a shipped scene.
+    bool example = false;
 
     // ---- Building ----
     // A new object under `parent` (or at the root). It does not enter the scene until
@@ -137,6 +139,8 @@ private:
         std::unique_ptr<SceneSystem> system;
     };
     void addSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+    // The systems as they are now, in their order: a pass over them that may add one walks this.
+    std::vector<SceneSystem*> systemsNow() const;
     void activeChanged(GameObject& object);
     void activeChanged(const std::vector<GameObject*>& roots);
     void componentAdded(Component& component);

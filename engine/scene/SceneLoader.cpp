@@ -372,8 +372,10 @@ std::unique_ptr<Scene> LoadSceneFromText(Engine& engine, const std::string& name
 namespace {
 
 // Opens the scene file of `name`, or says why not.
+// A shipped scene (content/scenes) comes first; an example (content/examples) of the same
+// name only where the engine lets the examples be reached, and then `example` is set.
 bool OpenSceneFile(const Engine& engine, const std::string& name, std::ifstream& in,
-                   std::string& file, std::string& error) {
+                   std::string& file, bool& example, std::string& error) {
     // Scene names come from scene content and the store: keep them to plain names so a name
     // can never reach outside the scenes folder.
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.') {
@@ -382,11 +384,19 @@ bool OpenSceneFile(const Engine& engine, const std::string& name, std::ifstream&
     }
     file = engine.config().contentDir + "/scenes/" + name + ".json";
     in.open(file, std::ios::binary);
-    if (!in) {
-        error = file + ": no such scene file (scene \"" + name + "\")";
-        return false;
+    if (in) return true;
+    const std::string shipped = file;
+    if (engine.examplesReachable()) {
+        file = engine.config().contentDir + "/examples/" + name + ".json";
+        in.clear();
+        in.open(file, std::ios::binary);
+        if (in) {
+            example = true;
+            return true;
+        }
     }
-    return true;
+    error = shipped + ": no such scene file (scene \"" + name + "\")";
+    return false;
 }
 
 }  // namespace
@@ -394,17 +404,21 @@ bool OpenSceneFile(const Engine& engine, const std::string& name, std::ifstream&
 bool SceneFileExists(const Engine& engine, const std::string& name, std::string& error) {
     std::ifstream in;
     std::string file;
-    return OpenSceneFile(engine, name, in, file, error);
+    bool example = false;
+    return OpenSceneFile(engine, name, in, file, example, error);
 }
 
 std::unique_ptr<Scene> LoadSceneByName(Engine& engine, const std::string& name,
                                        std::string& error) {
     std::ifstream in;
     std::string file;
-    if (!OpenSceneFile(engine, name, in, file, error)) return nullptr;
+    bool example = false;
+    if (!OpenSceneFile(engine, name, in, file, example, error)) return nullptr;
     std::stringstream ss;
     ss << in.rdbuf();
-    return LoadSceneFromText(engine, name, file, ss.str(), error);
+    auto scene = LoadSceneFromText(engine, name, file, ss.str(), error);
+    if (scene) scene->example = example;
+    return scene;
 }
 
 }  // namespace hf

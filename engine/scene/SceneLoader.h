@@ -1,4 +1,6 @@
-// Scene files: JSON under <content>/scenes/<name>.json, resolved completely at load.
+// Scene files: JSON under <content>/scenes/<name>.json (the shipped game) or
+// <content>/examples/<name>.json (the examples, Engine::examplesReachable), resolved
+// completely at load.
 // The format is documented in docs/scene-format.md.
 #pragma once
 
@@ -21,7 +23,9 @@ inline constexpr std::size_t kMaxPrefabDepth = 32;
 inline constexpr int kMaxObjectDepth = kMaxJsonDepth / 2;
 // A load also stops past Scene::kMaxObjects objects, templates included, as copying does.
 
-// Builds the scene named `name` from <content>/scenes/<name>.json. The objects are built but
+// Builds the scene named `name` from <content>/scenes/<name>.json, or from
+// <content>/examples/<name>.json when there is no such shipped scene and the examples are
+// reachable (Engine::examplesReachable). The objects are built but
 // have not entered the scene yet (Engine::LoadSceneNow enters them once the old scene is gone).
 // On failure returns null and `error` names the file, the object path, the component and the
 // field ("content/scenes/Level.json: object "Player/Eye", component FieldOfView, field

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/WidgetFocus.h"
 
 namespace hf {
 
@@ -65,6 +66,10 @@ const std::vector<std::pair<WidgetAnchor, const char*>>& EnumNames<WidgetAnchor>
 
 HF_DEFINE_COMPONENT(Canvas, ::hf::Component)
 void Canvas::Describe(TypeBuilder<Canvas>&) {}
+
+void Canvas::EngineAttach() {
+    scene().System<WidgetFocus>();
+}
 
 // ---- Slider ----
 
@@ -284,6 +289,8 @@ void Button::Describe(TypeBuilder<Button>& t) {
         .Doc("the text drawn on the button, right-to-left scripts included")
         .HF_FIELD(interactable)
         .Doc("whether presses count")
+        .HF_FIELD(selected)
+        .Doc("drawn as the chosen one of a row of choices")
         .HF_FIELD(OnClick)
         .Doc("fired by each press while the button is interactable, active and enabled")
         .HF_OP(Click)

@@ -24,6 +24,8 @@ class Canvas : public Component {
     HF_COMPONENT(Canvas)
 public:
     static void Describe(TypeBuilder<Canvas>& t);
+    // A scene with widgets can be used from the keyboard (WidgetFocus).
+    void EngineAttach() override;
 };
 
 // The point of the screen a widget is placed from, and the same point of the widget: a widget
@@ -175,6 +177,8 @@ public:
 
     std::string label;  // drawn on the button, in display order
     bool interactable = true;
+    // Drawn as the chosen one of a row of choices (the quality the game plays at).
+    bool selected = false;
     EventHook OnClick;
 
     // A press: fires OnClick and the listeners, only when interactable and active and enabled.

@@ -208,13 +208,14 @@ TEST(SceneSchema, TakesEveryShippedScene) {
     const json schema = app::SceneSchema(Types());
     const SchemaCheck check(schema);
     int scenes = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(HUSHFALL_CONTENT_DIR) / "scenes")) {
-        if (entry.path().extension() != ".json") continue;
-        ++scenes;
-        const json scene = json::parse(ReadFile(entry.path()));
-        EXPECT_EQ(check.Check(schema, scene, entry.path().filename().string()), "");
-    }
-    EXPECT_EQ(scenes, 7);
+    for (const char* folder : {"scenes", "examples"})
+        for (const auto& entry : fs::directory_iterator(fs::path(HUSHFALL_CONTENT_DIR) / folder)) {
+            if (entry.path().extension() != ".json") continue;
+            ++scenes;
+            const json scene = json::parse(ReadFile(entry.path()));
+            EXPECT_EQ(check.Check(schema, scene, entry.path().filename().string()), "");
+        }
+    EXPECT_EQ(scenes, 8);
 }
 
 TEST(SceneSchema, RefusesTheMistakesTheLoaderRefuses) {

@@ -265,7 +265,8 @@ TEST(Runner, WindowCommandLinesThatCannotRunExitWithOneLine) {
         {{"--headless", "--scene", "Small", "--fixed-dt"}, "--headless opens no window"},
         {{"--check", "--scene", "Small", "--size", "640x480"}, "--check opens no window"},
         {{"--headless", "--scene", "Small", "--screenshot-every", "5", "--screenshots", "d"},
-         "--screenshot-every, --screenshots and --size do not apply"},
+         "--screenshot-every, --screenshot-at, --screenshots and --size do not apply"},
+        {{"--headless", "--scene", "Small", "--screenshot-at", "5=a"}, "--headless opens no"},
         {{"--scene", "Small", "--dump", "d.json"}, "--dump, --dump-at and --navmesh-obj need"},
         {{"--scene", "Small", "--navmesh-obj", "m.obj"}, "need --headless"},
         {{"--scene", "Small", "--dt", "0.1"}, "--dt and --seconds in the window need --fixed-dt"},
@@ -273,7 +274,13 @@ TEST(Runner, WindowCommandLinesThatCannotRunExitWithOneLine) {
         {{"--scene", "Small", "--fixed-dt=yes"}, "--fixed-dt takes no value"},
         {{"--scene", "Small", "--screenshot-every", "10"}, "go together"},
         {{"--scene", "Small", "--screenshots", "shots"}, "go together"},
+        {{"--scene", "Small", "--screenshot-at", "5=a"}, "go together"},
         {{"--scene", "Small", "--screenshots", ""}, "--screenshots needs a folder"},
+        {{"--scene", "Small", "--screenshot-at", "5", "--screenshots", "d"}, "FRAME=NAME pairs"},
+        {{"--scene", "Small", "--screenshot-at", "0=a", "--screenshots", "d"}, "got \"0=a\""},
+        {{"--scene", "Small", "--screenshot-at", "5=", "--screenshots", "d"}, "got \"5=\""},
+        {{"--scene", "Small", "--screenshot-at", "5=../a", "--screenshots", "d"}, "plain file"},
+        {{"--scene", "Small", "--screenshot-at", "5=a,5=b", "--screenshots", "d"}, "each once"},
         {{"--scene", "Small", "--screenshot-every", "0", "--screenshots", "d"}, "got \"0\""},
         {{"--scene", "Small", "--screenshot-every", "x", "--screenshots", "d"}, "got \"x\""},
         {{"--scene", "Small", "--size", "640"}, "--size: expected WIDTHxHEIGHT"},
@@ -876,21 +883,27 @@ TEST(Runner, CheckAndRunNameTimelineEntriesThatCanNeverFire) {
     EXPECT_EQ(traced, lines);
 }
 
-TEST(Runner, EveryShippedSceneChecksClean) {
+TEST(Runner, EveryShippedSceneAndExampleChecksClean) {
     TempDir dir;
-    int scenes = 0;
-    for (const auto& entry :
-         fs::directory_iterator(std::string(HUSHFALL_CONTENT_DIR) + "/scenes")) {
-        if (entry.path().extension() != ".json") continue;
-        const std::string name = entry.path().stem().string();
-        SCOPED_TRACE(name);
-        const RunResult r =
-            RunHushfall(dir, {"--check", "--scene", name, "--content", HUSHFALL_CONTENT_DIR});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, "");
-        ++scenes;
+    struct Folder {
+        const char* name;
+        int scenes;
+    };
+    for (const Folder folder : {Folder{"scenes", 4}, Folder{"examples", 4}}) {
+        int scenes = 0;
+        for (const auto& entry :
+             fs::directory_iterator(std::string(HUSHFALL_CONTENT_DIR) + "/" + folder.name)) {
+            if (entry.path().extension() != ".json") continue;
+            const std::string name = entry.path().stem().string();
+            SCOPED_TRACE(name);
+            const RunResult r =
+                RunHushfall(dir, {"--check", "--scene", name, "--content", HUSHFALL_CONTENT_DIR});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.out, "");
+            ++scenes;
+        }
+        EXPECT_EQ(scenes, folder.scenes) << folder.name;
     }
-    EXPECT_EQ(scenes, 7);
 }
 
 TEST(Runner, HelpListsTheOptions) {
@@ -945,9 +958,9 @@ TEST(Runner, AnInstalledCopyRunsFromItsOwnContent) {
     fs::copy(prefix, moved, fs::copy_options::recursive);
     fs::remove_all(prefix);
     const fs::path content = moved / "share" / "hushfall" / "content";
-    ASSERT_TRUE(fs::exists(content / "scenes" / "TestLevel.json"));
+    ASSERT_TRUE(fs::exists(content / "examples" / "TestLevel.json"));
     ASSERT_TRUE(fs::exists(content / "layers.json"));
-    fs::copy_file(content / "scenes" / "TestLevel.json", content / "scenes" / "Installed.json");
+    fs::copy_file(content / "examples" / "TestLevel.json", content / "scenes" / "Installed.json");
 
     const std::string run = "cd '" + dir.path().string() + "' && '" +
                             (moved / "bin" / "hushfall").string() +

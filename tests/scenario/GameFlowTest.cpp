@@ -94,12 +94,30 @@ struct Played {
     }
 };
 
+// The shipped content with the Cabin example installed as the menu's game scene: the menu's
+// whole flow (new game, death, resume, the exit and the credits) played over a small level whose
+// every frame these tests pin. Returns the content folder.
+std::string CabinAsTheGame(const Installation& at) {
+    const fs::path content = at.dir() / "content";
+    if (fs::exists(content)) return content.string();
+    fs::copy(HUSHFALL_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::copy_file(content / "examples" / "Cabin.json", content / "scenes" / "Cabin.json");
+    json menu = json::parse(ReadFile(content / "scenes" / "Menu.json"));
+    for (json& o : menu["objects"]) {
+        if (!o.contains("components")) continue;
+        for (json& c : o["components"])
+            if (c["type"] == "Menu_Player") c["GameScene"] = "Cabin";
+    }
+    std::ofstream(content / "scenes" / "Menu.json") << menu.dump(1);
+    return content.string();
+}
+
 // Runs the executable headless from the menu, as a player's installation would, with no shell in
 // between. HOME and the XDG folders point into the installation, so no run touches the real
 // store or reads a navigation mesh that another run cached.
 // `inputFile` names a walkthrough of content/input, or is a path of its own.
 Played Play(const Installation& at, const std::string& name, int frames,
-            const std::string& inputFile = "") {
+            const std::string& inputFile = "", const std::string& content = "") {
     std::vector<std::string> args{"--headless",
                                   "--scene",
                                   "Menu",
@@ -111,6 +129,10 @@ Played Play(const Installation& at, const std::string& name, int frames,
                                   at.File(name + ".jsonl"),
                                   "--dump",
                                   at.File(name + ".json")};
+    if (!content.empty()) {
+        args.push_back("--content");
+        args.push_back(content);
+    }
     if (!inputFile.empty()) {
         args.push_back("--input");
         args.push_back(inputFile.front() == '/' ? inputFile : kInput + inputFile);
@@ -125,7 +147,7 @@ Played Play(const Installation& at, const std::string& name, int frames,
     return r;
 }
 
-constexpr int kPlaythroughFrames = 2400;
+constexpr int kPlaythroughFrames = 2605;
 
 // The scenes a run went through, in order.
 std::vector<std::string> Scenes(const Played& r) {
@@ -141,7 +163,8 @@ std::vector<long> SceneFrames(const Played& r) {
 
 TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCreditsAndBack) {
     Installation home;
-    const Played r = Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json");
+    const Played r = Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json",
+                          CabinAsTheGame(home));
     ASSERT_EQ(r.exitCode, 0);
 
     // One run carries the game through every scene change.
@@ -195,15 +218,22 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
     EXPECT_GT(coins["frame"].get<long>(), pressed);
     EXPECT_EQ(r.WriteOf("CoinStash")["frame"], coins["frame"]);
 
-    // The farmer sees the player in the barn, the chase music starts, and his grab kills: the
-    // death cutscene plays at once, "GameOver" follows 4 s later.
+    // The farmer sees the player in the barn, the chase music starts, and his third grab kills:
+    // the death cutscene plays at once, "GameOver" follows 4 s later.
     const long seen = r.First("sight", "seen", true);
     EXPECT_GT(seen, coins["frame"].get<long>());
     const long chaseMusic = r.First("sound_play", "object", "Music/Chase");
     EXPECT_GT(chaseMusic, seen);
     const long death = r.First("player_death");
     EXPECT_GT(death, chaseMusic);
-    EXPECT_EQ(r.First("trigger_enter", "trigger", "Farmer/Hands"), death);
+    // A strike takes a third of the player's health: the third, as the player backs away, kills.
+    const std::vector<long> strikes = r.Frames("trigger_enter", "trigger", "Farmer/Hands");
+    ASSERT_EQ(strikes.size(), 3u);
+    EXPECT_EQ(strikes.back(), death);
+    std::vector<json> health;
+    for (const json& l : r.Lines("widget", "object", "HUD/Meter/Panel/Numbers"))
+        if (l["frame"].get<long>() < death) health.push_back(l["value"]);
+    EXPECT_EQ(health, (std::vector<json>{"50/50", "33/50", "16/50"}));
     EXPECT_EQ(r.Frames("timeline_play", "object", "DeathCutscene"), (std::vector<long>{death}));
     EXPECT_EQ(r.First("anim_param", "object", "HUD/Fade"), death + 120);
     EXPECT_EQ(gameOver, death + 240);
@@ -279,10 +309,11 @@ TEST(GameFlow, AFreshInstallationPlaysFromTheMenuThroughDeathAndResumeToTheCredi
 
 TEST(GameFlow, ANewGameKeepsThePlayersSettingsAndTheGamePlaysAtTheChosenVolume) {
     Installation home;
-    Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json");
+    const std::string content = CabinAsTheGame(home);
+    Play(home, "playthrough", kPlaythroughFrames, "Menu-playthrough.json", content);
 
     // A played installation: no first-run set-up, and Resume on show from the start.
-    const Played r = Play(home, "new-game", 360, "Menu-new-game.json");
+    const Played r = Play(home, "new-game", 360, "Menu-new-game.json", content);
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.WriteOf("First Time").is_null());
     EXPECT_EQ(r.First("object_activated", "object", "Canvas/Main/Resume"), 1);
@@ -324,7 +355,7 @@ TEST(GameFlow, ANewGameKeepsThePlayersSettingsAndTheGamePlaysAtTheChosenVolume) 
 
     // The next menu start: Low applied and the chosen volume with it, no first-run set-up, and
     // Resume on show, since the Cabin was entered after the new game.
-    const Played next = Play(home, "next", 30);
+    const Played next = Play(home, "next", 30, "", content);
     ASSERT_EQ(next.exitCode, 0);
     const auto quality = next.Lines("quality");
     ASSERT_EQ(quality.size(), 1u);
@@ -396,12 +427,115 @@ TEST(GameFlow, TheTouchControlsComfortSettingsAreSetInTheMenuAndOutliveANewGame)
     EXPECT_EQ(r.FirstOn("object_activated", "Canvas/Controls", 0), 20);
     EXPECT_EQ(r.WriteOf("touch.leftHanded")["frame"], 30);
     EXPECT_EQ(r.WriteOf("touch.cameraShake", 31)["frame"], 40);
-    EXPECT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Cabin"}));
+    EXPECT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Farmstead"}));
     const json kept = r.Store();
     EXPECT_EQ(kept["touch.saved"], 1);
     EXPECT_EQ(kept["touch.leftHanded"], 1);
     EXPECT_EQ(kept["touch.cameraShake"], 25);
     EXPECT_EQ(kept["touch.headBob"], 100);
+}
+
+// The shipped game as a first-time player plays it, from a fresh installation: the Farmstead's
+// every scripted moment, in the frame it comes, read from one run's trace. The walkthrough waits
+// on what happens (a strike, a hit, a scene) and walks and looks for set frames, so with the
+// engine's fixed frame time each moment lands in one frame.
+TEST(GameFlow, TheFarmsteadPlaysThroughFromAFreshInstallationToTheCreditsAndBack) {
+    Installation home;
+    const Played r = Play(home, "farmstead", 6900, "Farmstead-playthrough.json");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.Lines("content").empty()) << r.Lines("content").front().dump();
+    EXPECT_TRUE(r.Lines("log").empty()) << r.Lines("log").front().dump();
+    ASSERT_EQ(Scenes(r), (std::vector<std::string>{"Menu", "Farmstead", "GameOver", "Menu",
+                                                   "Farmstead", "Credits", "Menu"}));
+    EXPECT_EQ(SceneFrames(r), (std::vector<long>{0, 180, 4284, 4644, 4825, 6555, 6843}));
+
+    struct Moment {
+        const char* what;
+        const char* event;
+        const char* key;
+        json value;
+        long frame;
+    };
+    const Moment moments[] = {
+        {"new game", "hook", "object", "Canvas/Main/NewGame", 60},
+        {"the start checkpoint places the player", "checkpoint", "number", 0, 181},
+        {"the yard guard strikes", "trigger_enter", "trigger", "Guard1Post/Guard1/Hands", 536},
+        {"the first stick hit", "enemy_hit", "health", 45, 549},
+        {"the second kills, and pays", "reward", "coins", 250, 586},
+        {"the lantern falls in the barn", "hook", "object", "BarnScare", 1102},
+        {"the honesty box sells the bandages", "hook", "hook", "IfSucces", 1334},
+        {"the radio speaks in the kitchen", "timeline_play", "object", "Radio", 1910},
+        {"the cellar key is taken", "store_write", "key", "CellarKey", 1962},
+        {"the key put down in the lock unlocks the button", "hook", "object", "CellarLock", 2502},
+        {"the button swings the cellar door open", "anim_play", "state", "Open", 2601},
+        {"the second checkpoint", "store_write", "value", 2, 2801},
+        {"the barn's power", "hook", "hook", "OnButtonPressed_ON", 3046},
+        {"six seconds later the gate button lights", "hook", "object", "PowerTimer", 3406},
+        {"a look across the field brings the second guard", "hook", "object", "Scarecrow", 3506},
+        {"it sees the player", "ai_state", "object", "Guard2", 3507},
+        {"its third strike kills", "player_death", "object", "PlayerLife", 4044},
+        {"Resume", "hook", "object", "Canvas/Main/Resume", 4705},
+        {"the resumed game places the player in the cellar", "checkpoint", "number", 2, 4826},
+        {"the gate button", "hook", "object", "GateButton", 6056},
+        {"the exit", "hook", "object", "Exit", 6315},
+        {"a finger held on the screen hurries the credits", "time_scale", "value", 5.0, 6615},
+        {"the roll ends", "timeline_stopped", "object", "Roll", 6843},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        EXPECT_EQ(r.First(m.event, m.key, m.value), m.frame);
+    }
+    EXPECT_EQ(r.WriteOf("Posision")["value"], 1);
+    EXPECT_EQ(r.WriteOf("Posision")["frame"], 1883) << "the first checkpoint, in the farmhouse";
+    EXPECT_EQ(r.FirstOn("hook", "Checkpoint1Area", 0), 1883);
+
+    // A fair fight: the guard's strikes take a third of the health each, two stick hits fell it.
+    std::vector<json> health;
+    for (const json& l : r.Lines("widget", "object", "HUD/Meter/Panel/Numbers"))
+        health.push_back(l["value"]);
+    EXPECT_EQ(health,
+              (std::vector<json>{"50/50", "33/50", "50/50", "33/50", "16/50", "0/50", "50/50"}));
+    EXPECT_EQ(r.Frames("hook", "hook", "OnHit"), (std::vector<long>{549, 586}))
+        << "each landed hit flashes and sounds";
+    EXPECT_EQ(r.FirstOn("anim_play", "HitFlash", 549), 549);
+    std::vector<json> coins;
+    for (const json& l : r.Lines("store_write", "key", "Coins")) coins.push_back(l["value"]);
+    EXPECT_EQ(coins, (std::vector<json>{0, 250, 0})) << "earned by the kill, spent on the bandages";
+
+    // The radio's three lines, each shown as it is spoken.
+    std::vector<json> said;
+    for (const json& l : r.Lines("widget", "object", "Subtitles/Line")) said.push_back(l["value"]);
+    ASSERT_EQ(said.size(), 6u);
+    EXPECT_EQ(said[0],
+              "Is anyone there? This is Marta, from the next farm. If you can hear me, keep out "
+              "of the light.");
+    EXPECT_EQ(said[2],
+              "The gate runs on the barn's power. The switch is in the cellar, and the cellar "
+              "key is in the house.");
+    EXPECT_EQ(said[4], "They hear you run. Walk when they are near, and crouch in the tall grass.");
+
+    // The resumed game replays what was done: the unlocked, open cellar, the fallen lantern, the
+    // sold bandages, and switches the checkpoints and the field back on; the guard that was
+    // killed and the key that went into the lock stay gone.
+    std::vector<std::string> replayed;
+    for (const json& l : r.Lines("hook"))
+        if ((l["hook"] == "OnSaveLoaded" || l["hook"] == "SaveLoaded") && l["frame"] == 4826)
+            replayed.push_back(l["object"]);
+    EXPECT_EQ(replayed, (std::vector<std::string>{"Checkpoint1Area", "Checkpoint2Area", "CellarKey",
+                                                  "CellarButton", "CellarLock", "BarnScare",
+                                                  "HonestyBox", "FieldArea"}));
+    EXPECT_EQ(r.FirstOn("object_removed", "Guard1Post", 4825), 4826);
+    EXPECT_EQ(r.First("anim_play", "state", "Opened"), 4826);
+    EXPECT_EQ(r.FirstOn("hook", "GateButton", 4825), 6056) << "pressed once, in the resumed game";
+    EXPECT_EQ(r.Lines("hook", "hook", "OnButtonPressed_ON").size(), 2u)
+        << "a switch keeps nothing: the power is thrown again";
+
+    // Nothing of the farm's night follows the player into the menu.
+    EXPECT_EQ(r.dump["scene"], "Menu");
+    EXPECT_EQ(r.dump["engine"]["fog"]["enabled"], false);
+    EXPECT_EQ(r.dump["engine"]["skyExposure"], 1.0);
+    EXPECT_EQ(r.dump["engine"]["touchControlsInUse"], false);
+    EXPECT_EQ(r.Store()["SavedScene"], "Farmstead");
 }
 
 }  // namespace

@@ -8,12 +8,19 @@
 #include "Scripts/AI/AIController.h"
 #include "Scripts/AI/AiHealth.h"
 #include "Scripts/AI/Health.h"
+#include "Scripts/AI/NPCs/NPCAttack.h"
+#include "Scripts/Method Invokers/InvokerButton.h"
+#include "Scripts/Method Invokers/InvokerSwitch.h"
 #include "Scripts/PlayerController/PlayerController.h"
+#include "Scripts/PlayerController/PromptText.h"
 #include "app/Services.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
 #include "helpers/NavCache.h"
 #include "register.h"
@@ -275,6 +282,150 @@ TEST(ShippedLevels, AGuardWhoseAttackRangeIsBeyondItsHandsIsReported) {
         EXPECT_TRUE(reports(engine).empty());
     }
     std::filesystem::remove_all(dir);
+}
+
+// ---- What a player sees and fights in the levels the game plays ----
+
+// Whether `o` or anything below it is drawn.
+bool Drawn(const hf::GameObject& o) {
+    if (o.GetComponent<hf::MeshRenderer>()) return true;
+    for (const hf::GameObject* c : o.children())
+        if (Drawn(*c)) return true;
+    return false;
+}
+
+// In the shipped level and in the Cabin: everything the player can use is drawn and says what
+// it does, the things that matter (a purse, an exit) are drawn, a strike takes about a third of
+// the player's health and two or three stick hits fell an enemy.
+TEST(ShippedLevels, WhatMattersIsDrawnAndTheFightIsFair) {
+    struct Level {
+        const char* scene;
+        std::vector<const char*> shown;  // objects that must be drawn
+    };
+    const Level levels[] = {
+        {"Cabin", {"GateButton", "Gate", "CoinStash/Purse", "CabinExit"}},
+        {"Farmstead",
+         {"CellarKey", "CellarButton", "PowerSwitch", "HonestyBox/HonestySlot", "Tape_House",
+          "Tape_Cellar", "TapePlayer", "GateButton", "Gate", "Exit", "Scarecrow"}},
+    };
+    game::RegisterAll(hf::Registry::Get());
+    for (const Level& level : levels) {
+        SCOPED_TRACE(level.scene);
+        hf::test::NavCache cache;
+        hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 1});
+        std::string error;
+        ASSERT_TRUE(engine.LoadSceneNow(level.scene, &error)) << error;
+        hf::Scene& scene = *engine.scene();
+        for (const char* path : level.shown) {
+            const hf::GameObject* o = scene.FindByPath(path);
+            ASSERT_NE(o, nullptr) << path;
+            EXPECT_TRUE(Drawn(*o)) << path << " is not drawn";
+        }
+        const int key = hf::Layers::NameToLayer("Key");
+        const Health* player = nullptr;
+        int usable = 0;
+        std::vector<const NPCAttack*> strikes;
+        std::vector<const AiHealth*> enemies;
+        scene.ForEachObject([&](hf::GameObject& o) {
+            if (o.tag == "Health" && o.GetComponent<Health>()) player = o.GetComponent<Health>();
+            if (const auto* a = o.GetComponent<NPCAttack>()) strikes.push_back(a);
+            if (const auto* e = o.GetComponent<AiHealth>()) enemies.push_back(e);
+            if (o.layer != key ||
+                !(o.GetComponent<InvokerButton>() || o.GetComponent<InvokerSwitch>()))
+                return;
+            ++usable;
+            EXPECT_TRUE(Drawn(o) || (o.parent() && Drawn(*o.parent()))) << o.path();
+            const PromptText* says = o.GetComponent<PromptText>();
+            EXPECT_TRUE(says && !says->text.empty()) << o.path() << " shows a prompt without words";
+        });
+        EXPECT_GT(usable, 0);
+        ASSERT_NE(player, nullptr);
+        ASSERT_FALSE(strikes.empty());
+        for (const NPCAttack* a : strikes) {
+            SCOPED_TRACE(a->gameObject().path());
+            EXPECT_GE(a->AttackSize * 4, player->maxHealth) << "a strike under a quarter";
+            EXPECT_LE(a->AttackSize * 5, player->maxHealth * 2) << "a strike over two fifths";
+        }
+        const int power = 45;  // the stick's power on a new game
+        for (const AiHealth* e : enemies) {
+            SCOPED_TRACE(e->gameObject().path());
+            ASSERT_TRUE(e->HealthRefernce);
+            const int hits = (e->HealthRefernce->maxHealth + power - 1) / power;
+            EXPECT_GE(hits, 2);
+            EXPECT_LE(hits, 3);
+        }
+    }
+}
+
+// The Cabin's gate: its button opens it once, the gate is then drawn open (slid aside behind the
+// wall) and lets the player through, and the prompt says what the button does.
+TEST(ShippedLevels, TheCabinsGateOpensOnceAndIsDrawnOpen) {
+    hf::test::NavCache cache;
+    game::RegisterAll(hf::Registry::Get());
+    hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 1});
+    engine.trace().KeepInMemory(true);
+    std::string error;
+    // Up to the button, a press, and another once the first has played out.
+    auto input =
+        hf::ScriptedInput::FromJson({{"events",
+                                      {{{"frame", 10}, {"axis", "Vertical"}, {"value", 1}},
+                                       {{"frame", 130}, {"axis", "Vertical"}, {"value", 0}},
+                                       {{"frame", 140}, {"key", "E"}, {"tap", true}},
+                                       {{"frame", 260}, {"key", "E"}, {"tap", true}}}}},
+                                    "test", error);
+    ASSERT_TRUE(input) << error;
+    engine.setInput(std::move(input));
+    ASSERT_TRUE(engine.LoadSceneNow("Cabin", &error)) << error;
+    engine.RunFrames(139, 1.0f / 60);
+    hf::Scene& scene = *engine.scene();
+    ASSERT_TRUE(scene.FindByPath("HUD/Prompt")->activeSelf()) << "in front of the button";
+    EXPECT_EQ(scene.FindByPath("HUD/Prompt/Label")->GetComponent<hf::Text>()->text,
+              "Open the gate");
+    engine.RunFrames(261, 1.0f / 60);
+    Played p;
+    p.lines = engine.trace().lines();
+    int opened = 0;
+    for (const auto& l : p.lines)
+        if (l["event"] == "hook" && l["object"] == "GateButton" && l["hook"] == "OnButtonPressed")
+            ++opened;
+    EXPECT_EQ(opened, 1) << "a second press replays nothing";
+    const hf::GameObject* gate = scene.FindByPath("Gate");
+    EXPECT_NEAR(gate->transform().position().x, 3.3f, 1e-4f) << "slid aside";
+    EXPECT_NEAR(gate->transform().position().z, 8.55f, 1e-4f) << "behind the wall";
+    EXPECT_FALSE(gate->GetComponent<hf::BoxCollider>()->enabled);
+}
+
+// The Farmstead's touch controls show while the player plays, and hide while the pause menu is
+// open and while a cutscene (the death, the ending) runs.
+TEST(ShippedLevels, TheFarmsteadsTouchControlsHideInThePauseMenuAndTheCutscenes) {
+    hf::test::NavCache cache;
+    game::RegisterAll(hf::Registry::Get());
+    hf::AppEngine engine({HUSHFALL_CONTENT_DIR, "", 1});
+    std::string error;
+    auto input = hf::ScriptedInput::FromJson({{"events",
+                                               {{{"frame", 10}, {"key", "Escape"}, {"tap", true}},
+                                                {{"frame", 20},
+                                                 {"target", "PauseMenu/Resume"},
+                                                 {"component", "Button"},
+                                                 {"call", "Click"}},
+                                                {{"frame", 30},
+                                                 {"target", "EndingCutscene"},
+                                                 {"component", "Cutscene"},
+                                                 {"call", "Run"}}}}},
+                                             "test", error);
+    ASSERT_TRUE(input) << error;
+    engine.setInput(std::move(input));
+    ASSERT_TRUE(engine.LoadSceneNow("Farmstead", &error)) << error;
+    struct Step {
+        int frame;
+        bool shown;
+    };
+    for (const Step s :
+         {Step{9, true}, Step{10, false}, Step{20, true}, Step{30, false}, Step{200, false}}) {
+        SCOPED_TRACE(s.frame);
+        engine.RunFrames(static_cast<int>(s.frame - engine.time().frame), 1.0f / 60);
+        EXPECT_EQ(engine.input().touchControlsShown(), s.shown);
+    }
 }
 
 }  // namespace

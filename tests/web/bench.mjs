@@ -19,7 +19,7 @@ const desktopTool = (name) => {
   const file = buildDesktop && path.join(buildDesktop, 'bench', name);
   return file && fs.existsSync(file) ? file : null;
 };
-const scenes = (process.env.WEB_BENCH_SCENES || 'Menu,Cabin,TestLevel,EnemyLevel,Warehouse,Credits,GameOver')
+const scenes = (process.env.WEB_BENCH_SCENES || 'Menu,Farmstead,Cabin,TestLevel,EnemyLevel,Warehouse,Credits,GameOver')
   .split(',');
 const viewport = { width: 915, height: 412, deviceScaleFactor: 2.625, hasTouch: true,
                    isMobile: true, isLandscape: true };

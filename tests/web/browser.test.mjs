@@ -74,10 +74,10 @@ async function toMenu(page) {
   await frames(page, 10);
 }
 
-// New game from the menu, into the Cabin, settled for half a second.
-async function toCabin(page) {
+// New game from the menu, into the Farmstead, settled for half a second.
+async function toFarmstead(page) {
   await page.touchscreen.tap(...at.newGame);
-  await untilTrace(page, 'scene_loaded', { scene: 'Cabin' });
+  await untilTrace(page, 'scene_loaded', { scene: 'Farmstead' });
   await frames(page, 30);
 }
 
@@ -151,13 +151,13 @@ test('the page loads, the first tap starts the game and the menu draws', async (
   await page.close();
 });
 
-test('a tap on New game reaches the Cabin, where the stick moves and the right half looks',
+test('a tap on New game reaches the Farmstead, where the stick moves and the right half looks',
      async () => {
   const page = await openPage();
   await page.goto(url);
   await toMenu(page);
-  await toCabin(page);
-  await shot(page, 'cabin');
+  await toFarmstead(page);
+  await shot(page, 'farmstead');
 
   const before = object(await page.evaluate(() => window.hushfall.dump()), 'Player');
   await drag(page, at.stick, [at.stick[0], at.stick[1] - 60], 60);
@@ -165,29 +165,29 @@ test('a tap on New game reaches the Cabin, where the stick moves and the right h
   const distance = Math.hypot(moved.position[0] - before.position[0],
                               moved.position[2] - before.position[2]);
   assert.ok(distance > 0.5, `the player moved ${distance} m`);
-  await shot(page, 'cabin-walked');
+  await shot(page, 'farmstead-walked');
 
   await drag(page, at.look, [at.look[0] + 150, at.look[1]], 5);
   const turned = object(await page.evaluate(() => window.hushfall.dump()), 'Player');
   const yaw = Math.abs(turned.rotation[1] - moved.rotation[1]);
   assert.ok(Math.min(yaw, 360 - yaw) > 5, `the view turned ${yaw} degrees`);
-  await shot(page, 'cabin-turned');
+  await shot(page, 'farmstead-turned');
 
   await page.touchscreen.tap(...at.pause);
   await untilTrace(page, 'time_scale', { value: 0 });
   await frames(page, 10);
-  await shot(page, 'cabin-paused');
+  await shot(page, 'farmstead-paused');
   await page.close();
 });
 
-test('hiding the page pauses and commits; a reload offers Resume, which returns to the Cabin',
+test('hiding the page pauses and commits; a reload offers Resume, which returns to the Farmstead',
      async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(phone);
   await page.goto(url);
   await toMenu(page);
-  await toCabin(page);
+  await toFarmstead(page);
 
   // What a phone's browser does when the player switches away.
   await page.evaluate(() => {
@@ -216,9 +216,9 @@ test('hiding the page pauses and commits; a reload offers Resume, which returns 
   assert.equal(dump.store.CanResume?.value, 1, 'the store came back with CanResume');
   await shot(page, 'menu-resume');
   await page.touchscreen.tap(...at.resume);
-  await untilTrace(page, 'scene_loaded', { scene: 'Cabin' });
+  await untilTrace(page, 'scene_loaded', { scene: 'Farmstead' });
   await frames(page, 10);
-  await shot(page, 'cabin-resumed');
+  await shot(page, 'farmstead-resumed');
   await context.close();
 });
 

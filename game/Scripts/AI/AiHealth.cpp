@@ -19,6 +19,8 @@ void AiHealth::Describe(TypeBuilder<AiHealth>& t) {
         .Doc("the enemy's health meter")
         .HF_FIELD(AfterDie)
         .Doc("fired when the enemy dies")
+        .HF_FIELD(OnHit)
+        .Doc("fired on every hit the stick lands, before the health comes off: a flash, a sound")
         .HF_FIELD(PlayerRewardCoin)
         .Doc("coins the player earns for the kill")
         .HF_FIELD(AiAnimator)
@@ -36,6 +38,7 @@ void AiHealth::Describe(TypeBuilder<AiHealth>& t) {
 void AiHealth::Hit() {
     // A hit on a body that plays its death would stand it up again before it is removed.
     if (Animator* a = AiAnimator.get(); a && !lyingDead_) a->Play("Hit");
+    OnHit.Invoke();
     // Without a meter there is nothing to take off: the hit only shows.
     Health* meter = HealthRefernce.get();
     if (!meter) return;

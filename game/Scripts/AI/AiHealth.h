@@ -21,6 +21,9 @@ public:
 
     hf::Ref<Health> HealthRefernce;
     hf::EventHook AfterDie;
+    // Every hit the stick lands, killing or not, before any health comes off: the flash and
+    // the thud that tell the player it landed.
+    hf::EventHook OnHit;
     int PlayerRewardCoin = 250;
     hf::Ref<hf::Animator> AiAnimator;
     std::string DieAnimation;

@@ -151,26 +151,32 @@ void Menu_Player::GoToMenu() {
     switchPanels(PlayerM.get(), PlayerO.get());
 }
 
+void Menu_Player::ChooseQuality(Engine& engine, int level) {
+    RenderSettings::Of(engine).SetQualityLevel(level);
+    engine.store().SetInt("Quality", level + 1);
+}
+
+void Menu_Player::ChooseVolume(Engine& engine, float volume) {
+    engine.SetMasterVolume(volume);
+    engine.store().SetFloat("AudioListener", volume);
+}
+
 void Menu_Player::Low() {
-    setQuality(0);
-    engine().store().SetInt("Quality", 1);
+    ChooseQuality(engine(), 0);
 }
 
 void Menu_Player::noraml() {
-    setQuality(1);
-    engine().store().SetInt("Quality", 2);
+    ChooseQuality(engine(), 1);
 }
 
 void Menu_Player::Hight() {
-    setQuality(2);
-    engine().store().SetInt("Quality", 3);
+    ChooseQuality(engine(), 2);
 }
 
 void Menu_Player::SoundEdit() {
     const Slider* slider = Volume.get();
     if (!slider) return;
-    engine().SetMasterVolume(slider->value);
-    engine().store().SetFloat("AudioListener", slider->value);
+    ChooseVolume(engine(), slider->value);
 }
 
 void Menu_Player::Telegram() {

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 
 namespace hf {
+class Engine;
 class Animator;
 class Slider;
 class Text;
@@ -58,6 +59,12 @@ public:
     void Telegram();
     void Instagram();
     void Discord();
+
+    // What the quality buttons and the volume slider do, wherever they are (the menu, the pause
+    // menu's settings): play at `level` (0 Low to 2 High) and keep it as "Quality" (the level
+    // + 1); play at `volume` and keep it as "AudioListener".
+    static void ChooseQuality(hf::Engine& engine, int level);
+    static void ChooseVolume(hf::Engine& engine, float volume);
 
 private:
     void setQuality(int level);

@@ -22,8 +22,12 @@ void PauseGame::Describe(TypeBuilder<PauseGame>& t) {
         .HF_FIELD(Canvas)
         .Doc("the pause menu")
         .Needs("the pause key does nothing")
+        .HF_FIELD(MenuScene)
+        .Doc("the scene the quit button leads to")
         .HF_OP(ResumeGame)
-        .Doc("closes the pause menu");
+        .Doc("closes the pause menu")
+        .HF_OP(QuitToMenu)
+        .Doc("closes the pause menu and loads MenuScene");
 }
 
 void PauseGame::ShowTouchControls(Engine& engine, GameObject* touchUI, bool shown) {
@@ -61,6 +65,16 @@ void PauseGame::OnFrame() {
 void PauseGame::ResumeGame() {
     if (hf::Canvas* menu = Canvas.get()) menu->SetEnabled(false);
     closed();
+}
+
+void PauseGame::QuitToMenu() {
+    std::string why;
+    if (!engine().HasScene(MenuScene, &why)) {
+        Log::Error(why);
+        return;
+    }
+    ResumeGame();
+    engine().LoadScene(MenuScene);
 }
 
 void PauseGame::opened() {

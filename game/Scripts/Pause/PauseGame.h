@@ -3,6 +3,8 @@
 // holds the pause-key gate the game shares, which cutscenes close while they play.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 
 namespace hf {
@@ -20,12 +22,17 @@ public:
 
     hf::Ref<hf::GameObject> TouchUI;  // the scene's touch controls, hidden while the menu is open
     hf::Ref<hf::Canvas> Canvas;       // the menu itself: its enabled flag is its visibility
+    std::string MenuScene = "Menu";   // where the menu's quit button leads
 
     void OnStart() override;
     void OnFrame() override;
 
     // Closes the menu (the menu's resume button).
     void ResumeGame();
+    // Closes the menu and leaves for MenuScene at the end of the frame (the menu's quit button);
+    // the progress stays as the last checkpoint stored it. A MenuScene that is not there keeps
+    // the menu open and says why in the log.
+    void QuitToMenu();
 
     // Shows or hides the on-screen touch controls: the input layer's, and the scene object
     // that stands for them when there is one. Shared with cutscenes.

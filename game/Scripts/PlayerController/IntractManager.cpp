@@ -1,11 +1,13 @@
 // The interaction prompt.
 #include "Scripts/PlayerController/IntractManager.h"
 
+#include "Scripts/PlayerController/PromptText.h"
 #include "Scripts/PlayerController/RayCaster.h"
 #include "engine/core/Check.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/Widgets.h"
 
 using namespace hf;
 
@@ -14,6 +16,10 @@ HF_DEFINE_COMPONENT(IntractManager, Component)
 void IntractManager::Describe(TypeBuilder<IntractManager>& t) {
     t.HF_FIELD(IntractImage)
         .Doc("the prompt shown while the player looks at something usable")
+        .HF_FIELD(IntractText)
+        .Doc("the prompt's words, from the looked-at object's PromptText or DefaultText")
+        .HF_FIELD(DefaultText)
+        .Doc("what the prompt says for a usable object without a PromptText")
         .HF_FIELD(ray)
         .Doc("the look ray that says what the player looks at");
 }
@@ -29,7 +35,13 @@ void IntractManager::OnFrame() {
     const GameObject* looked = r ? r->HitObject.get() : nullptr;
     // With no layer named "Key" nothing matches and the prompt stays hidden.
     const int key = Layers::NameToLayer("Key");
-    prompt->SetActive(looked && key >= 0 && looked->layer == key);
+    const bool usable = looked && key >= 0 && looked->layer == key;
+    prompt->SetActive(usable);
+    Text* words = IntractText.get();
+    if (!usable || !words) return;
+    const PromptText* own = looked->GetComponent<PromptText>();
+    const std::string& said = own && !own->text.empty() ? own->text : DefaultText;
+    if (words->text != said) words->SetText(said);
 }
 
 void IntractManager::Check(CheckReport& report) const {

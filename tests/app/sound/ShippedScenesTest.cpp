@@ -2,6 +2,7 @@
 // the player walks away from wherever the designer left the music object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -49,7 +50,11 @@ void CollectSources(const json& objects, const std::string& prefix, std::vector<
 // backdrop through a camera of its own, which does not make its sounds positional.
 std::vector<std::string> FlatSources(const json& objects) {
     std::vector<std::string> paths;
-    if (!AnyComponent(objects, "PlayerController")) {
+    // The player comes as its own object or as the Player prefab.
+    const bool placesPlayer = std::any_of(objects.begin(), objects.end(), [](const json& o) {
+        return o.value("prefab", "") == "Player";
+    });
+    if (!placesPlayer && !AnyComponent(objects, "PlayerController")) {
         CollectSources(objects, "", paths);
         return paths;
     }
@@ -71,22 +76,23 @@ std::vector<std::string> FlatSources(const json& objects) {
 
 TEST(ShippedScenes, MusicAndSoundsWhereNoPlayerWalksPlayFlat) {
     int checked = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(HUSHFALL_CONTENT_DIR) / "scenes")) {
-        if (entry.path().extension() != ".json") continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path());
-        const json scene = json::parse(in);
-        for (const std::string& path : FlatSources(scene.value("objects", json::array()))) {
-            SCOPED_TRACE(path);
-            const json* o = FindObject(scene["objects"], path);
-            ASSERT_NE(o, nullptr);
-            bool flat = false;
-            for (const json& c : (*o)["components"])
-                if (c.value("type", "") == "AudioSource") flat = !c.value("spatial", true);
-            EXPECT_TRUE(flat);
-            ++checked;
+    for (const char* folder : {"scenes", "examples"})
+        for (const auto& entry : fs::directory_iterator(fs::path(HUSHFALL_CONTENT_DIR) / folder)) {
+            if (entry.path().extension() != ".json") continue;
+            SCOPED_TRACE(entry.path().filename().string());
+            std::ifstream in(entry.path());
+            const json scene = json::parse(in);
+            for (const std::string& path : FlatSources(scene.value("objects", json::array()))) {
+                SCOPED_TRACE(path);
+                const json* o = FindObject(scene["objects"], path);
+                ASSERT_NE(o, nullptr);
+                bool flat = false;
+                for (const json& c : (*o)["components"])
+                    if (c.value("type", "") == "AudioSource") flat = !c.value("spatial", true);
+                EXPECT_TRUE(flat);
+                ++checked;
+            }
         }
-    }
     EXPECT_GE(checked, 7) << "two tracks each in two levels, the menu, the credits, game over";
 }
 

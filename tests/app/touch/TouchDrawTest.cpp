@@ -87,11 +87,10 @@ TEST(TouchDraw, OnlyScenesWithAPlayerShowTheControls) {
     touch.SetScreen(1280, 720, 1, true);
     engine.setInput(std::move(owned));
     const TouchRect& jump = touch.layout().rect(TouchControl::Jump);
-    const std::pair<const char*, bool> scenes[] = {{"Menu", false},
-                                                   {"TestLevel", true},
-                                                   {"GameOver", false},
-                                                   {"TestLevel", true},
-                                                   {"Credits", false}};
+    const std::pair<const char*, bool> scenes[] = {
+        {"Menu", false},     {"TestLevel", true}, {"GameOver", false},
+        {"TestLevel", true}, {"Credits", false},  {"Farmstead", true},
+        {"GameOver", false}, {"Farmstead", true}, {"Credits", false}};
     SDL_FingerID finger = 1;
     for (const auto& [scene, shown] : scenes) {
         SCOPED_TRACE(scene);

@@ -20,8 +20,8 @@
 #include "engine/core/Registry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Widgets.h"
-#include "helpers/NavCache.h"
 #include "helpers/GlTestWindow.h"
+#include "helpers/NavCache.h"
 #include "register.h"
 
 namespace hf {
@@ -116,12 +116,9 @@ TEST(ScreenOverlay, BadAlphaKeysFailTheLoadNamingTheField) {
         const char* says;
     };
     const Case cases[] = {
-        {"0.5", "a list of [seconds, alpha] keys"},
-        {"[[0]]", "must be [seconds, alpha]"},
-        {"[[0, \"red\"]]", "must be [seconds, alpha]"},
-        {"[[-0.1, 0]]", "time must be 0 or more"},
-        {"[[0, 1.5]]", "alpha must be within 0..1"},
-        {"[[0.2, 0], [0.1, 1]]", "in time order"},
+        {"0.5", "a list of [seconds, alpha] keys"},     {"[[0]]", "must be [seconds, alpha]"},
+        {"[[0, \"red\"]]", "must be [seconds, alpha]"}, {"[[-0.1, 0]]", "time must be 0 or more"},
+        {"[[0, 1.5]]", "alpha must be within 0..1"},    {"[[0.2, 0], [0.1, 1]]", "in time order"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -160,6 +157,12 @@ TEST(ScreenOverlay, ShippedFlashesAndFadesAreClearAtRestAndSeenWhenPlayed) {
         {"Cabin", "HUD/Fade", fade, 61, 1},
         {"Cabin", "HUD/Blackout", fade, 61, 1},
         {"Menu", "Fade", [](Animator& a) { a.SetInt("Mod", 1); }, 121, 1},
+        {"Farmstead", "HUD/Red", struck, 3, 0.55f},
+        {"Farmstead", "HUD/Fade", fade, 61, 1},
+        {"Farmstead", "HUD/Blackout", fade, 61, 1},
+        // The stick's hit flash: bright at once, gone in a fifth of a second.
+        {"Farmstead", "HitFlash", [](Animator& a) { a.PlayFromStart("Flash"); }, 0, 0.45f},
+        {"Farmstead", "HitFlash", [](Animator& a) { a.PlayFromStart("Flash"); }, 12, 0},
     };
     game::RegisterAll(Registry::Get());
     for (const Case& c : cases) {

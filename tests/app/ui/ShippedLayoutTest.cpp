@@ -146,8 +146,11 @@ const ShippedScene kScenes[] = {
     {"EnemyLevel", 0, 2},  // health bar and numbers
     {"Warehouse", 3, 5},   // two tape slots and close; health bar and numbers, stamina, coins
                            // and their caption
-    {"Cabin", 1, 7},       // resume; health bar and numbers, stamina, coins with their icon and
-                           // caption, the prompt
+    {"Cabin", 8, 8},       // the pause menu's resume, settings and quit, and its settings'
+                           // three quality buttons, volume and back; health bar and numbers,
+                           // stamina, coins with their icon and caption, the prompt and its words
+    {"Farmstead", 11, 9},  // the Cabin's eleven, two tape slots and close; the Cabin's eight
+                           // and the subtitles
 };
 
 void PrintTo(const ShippedScene& s, std::ostream* os) {
@@ -168,12 +171,14 @@ std::string NameOf(const testing::TestParamInfo<ShippedScene>& info) {
 TEST(ShippedLayout, EveryShippedSceneIsInTheTable) {
     std::vector<std::string> listed;
     for (const ShippedScene& s : kScenes) listed.push_back(s.name);
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(HUSHFALL_CONTENT_DIR) / "scenes"))
-        if (entry.path().extension() == ".json")
-            EXPECT_NE(std::find(listed.begin(), listed.end(), entry.path().stem().string()),
-                      listed.end())
-                << entry.path().stem() << " has no row below";
+    for (const char* folder : {"scenes", "examples"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::filesystem::path(HUSHFALL_CONTENT_DIR) / folder))
+            if (entry.path().extension() == ".json")
+                EXPECT_NE(std::find(listed.begin(), listed.end(), entry.path().stem().string()),
+                          listed.end())
+                    << entry.path().stem() << " has no row below";
+    }
 }
 
 class ShippedLayoutScenes : public testing::TestWithParam<ShippedScene> {};

@@ -274,5 +274,66 @@ TEST(WidgetInput, AClickThatRebuildsItsMenuTakesEffectAfterTheWidgetsAreDrawn) {
     EXPECT_EQ(backs, 1);
 }
 
+// Where a slider's knob and its value are drawn: the bounding box of the vertices of one colour
+// within the slider's rows. The knob is ImGui's grab colour, the value the widgets' text colour.
+struct Span {
+    float minX = 1e9f, maxX = -1e9f;
+    bool empty() const { return minX > maxX; }
+};
+Span Drawn(ImU32 colour, float minY, float maxY) {
+    Span span;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int i = 0; data && i < data->CmdListsCount; ++i)
+        for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer)
+            if (v.col == colour && v.pos.y >= minY && v.pos.y <= maxY) {
+                span.minX = std::min(span.minX, v.pos.x);
+                span.maxX = std::max(span.maxX, v.pos.x);
+            }
+    return span;
+}
+
+// The volume's number is read beside the knob wherever the knob is, not hidden under it.
+TEST(WidgetInput, ASlidersValueIsDrawnBesideItsKnob) {
+    for (const float value : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+        SCOPED_TRACE(value);
+        Screen s;
+        auto* slider = s.Add<Slider>("Volume", WidgetAnchor::TopLeft, {100, 100}, {276, 48});
+        slider->SetValueWithoutNotify(value);
+        s.Frame();
+        const ImU32 grab = ImGui::GetColorU32(ImGuiCol_SliderGrab);
+        const Span knob = Drawn(grab, 100, 148);
+        const Span number = Drawn(IM_COL32(240, 240, 240, 255), 100, 148);
+        ASSERT_FALSE(knob.empty());
+        ASSERT_FALSE(number.empty()) << "the value is drawn";
+        EXPECT_TRUE(number.maxX < knob.minX || number.minX > knob.maxX)
+            << "number " << number.minX << ".." << number.maxX << ", knob " << knob.minX << ".."
+            << knob.maxX;
+        EXPECT_GE(number.minX, 100);
+        EXPECT_LE(number.maxX, 376) << "inside the slider";
+    }
+}
+
+// The sign of a game paused by the background: across the middle of the screen, its words
+// fitting the device, drawn over everything.
+TEST(WidgetInput, ThePausedSignSaysHowToGoOnInTheMiddleOfTheScreen) {
+    EXPECT_STREQ(PausedSignText(true), "Paused: tap to go on");
+    EXPECT_STREQ(PausedSignText(false), "Paused: press a key or click to go on");
+    for (const bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "touch" : "desktop");
+        Screen s;
+        s.ui.BeginFrame(kWidth, kHeight, 1.0f / 60);
+        s.ui.DrawWidgets(s.engine);
+        s.ui.DrawPausedSign(touch);
+        s.ui.EndFrame();
+        const Span words = Drawn(IM_COL32(240, 240, 240, 255), 0, kHeight);
+        ASSERT_FALSE(words.empty());
+        EXPECT_NEAR((words.minX + words.maxX) / 2, kWidth / 2, 2) << "centred";
+        const Span plate = Drawn(IM_COL32(16, 16, 20, 230), kHeight / 2 - 60, kHeight / 2 + 60);
+        ASSERT_FALSE(plate.empty());
+        EXPECT_LT(plate.minX, words.minX);
+        EXPECT_GT(plate.maxX, words.maxX);
+    }
+}
+
 }  // namespace
 }  // namespace hf

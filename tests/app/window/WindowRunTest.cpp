@@ -63,6 +63,11 @@ TEST(WindowRun, PlaysAScriptedRunAndSavesItsScreenshots) {
           "--screenshot-every", "3"},
          {"TestLevel-000003.png"},
          {640, 360}},
+        {"named moments beside every 30 frames",
+         {"--scene", "TestLevel", "--input", kContent + "/input/TestLevel-walk.json", "--frames",
+          "60", "--screenshot-every", "30", "--screenshot-at", "45=02-later,1=01-first"},
+         {"01-first.png", "TestLevel-000030.png", "02-later.png", "TestLevel-000060.png"},
+         {1280, 720}},
         // The game quits in its frame 10, before the 120 frames asked for.
         {"the game quits",
          {"--scene", "Small", "--content", kData, "--input", kData + "/input/QuitEarly.json",

@@ -246,4 +246,54 @@ TEST(Animator, ATransitionBackResumesWhatPlayedBefore) {
 }
 
 }  // namespace
+// A gate that swings open: the state's rotation and position keys move the object while it
+// plays, hold it where the last key left it once it has ended, and a state without keys leaves
+// the transform where it was.
+TEST(Animator, StatesWithTransformKeysMoveTheirObjectAndHoldItAtTheEnd) {
+    RegisterEngineTypes(Registry::Get());
+    AppEngine engine({});
+    const char* text = R"({"objects": [{"name": "Gate", "position": [1, 0, 2], "components": [{
+        "type": "Animator", "defaultState": "Closed",
+        "states": [{"name": "Closed", "loop": true},
+                   {"name": "Open", "length": 1,
+                    "rotation": [[0, [0, 0, 0]], [1, [0, 90, 0]]],
+                    "position": [[0, [1, 0, 2]], [0.5, [1, 1, 2]]]},
+                   {"name": "Rest", "loop": true}]
+    }]}]})";
+    engine.setSceneBuilder([&](Engine& e, const std::string& name, std::string& error) {
+        return LoadSceneFromText(e, name, "t.json", text, error);
+    });
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("T", &error)) << error;
+    GameObject* gate = engine.scene()->FindByPath("Gate");
+    auto* a = gate->GetComponent<Animator>();
+    engine.RunFrames(10, kDt);
+    EXPECT_EQ(gate->transform().localPosition, Vec3(1, 0, 2)) << "no keys: left alone";
+
+    a->Play("Open");
+    struct Case {
+        int frames;  // frames run since the play
+        float yaw, height;
+    };
+    int ran = 0;
+    for (const Case c :
+         {Case{15, 22.5f, 0.5f}, Case{30, 45, 1}, Case{60, 90, 1}, Case{120, 90, 1}}) {
+        engine.RunFrames(c.frames - ran, kDt);
+        ran = c.frames;
+        SCOPED_TRACE(c.frames);
+        EXPECT_NEAR(gate->transform().localEulerAngles().y, c.yaw, 0.01f);
+        EXPECT_NEAR(gate->transform().localPosition.y, c.height, 1e-4f);
+    }
+    a->Play("Rest");
+    engine.RunFrames(10, kDt);
+    EXPECT_NEAR(gate->transform().localEulerAngles().y, 90, 0.01f) << "stays open";
+
+    // A key that is not [seconds, [x, y, z]] says so at load.
+    const char* bad = R"({"objects": [{"name": "Gate", "components": [{"type": "Animator",
+        "states": [{"name": "Open", "rotation": [[0, 90]]}]}]}]})";
+    EXPECT_FALSE(LoadSceneFromText(engine, "B", "b.json", bad, error));
+    EXPECT_NE(error.find("a \"rotation\" key must be [seconds, [x, y, z]]"), std::string::npos)
+        << error;
+}
+
 }  // namespace hf

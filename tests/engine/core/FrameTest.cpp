@@ -110,3 +110,43 @@ TEST(Frame, AFullSceneRefusesCopies) {
     EXPECT_NE(said, std::string::npos) << err;
     EXPECT_EQ(err.find("more than 100000 objects", said + 1), std::string::npos) << err;
 }
+
+namespace {
+// A system that counts its frames; the first one, as it runs, adds more systems of lower order
+// (a cutscene's first Run from a trigger, a canvas coming on), which sort ahead of it, while
+// the last (7) is still to run after it.
+int framesRun[8] = {};
+template <int N>
+struct CountingSystem : SceneSystem {
+    explicit CountingSystem(Scene& scene) : scene_(scene) {}
+    int order() const override { return N == 7 ? 60 : 50 - N; }
+    void Frame(float, float) override {
+        ++framesRun[N];
+        if constexpr (N == 0) {
+            scene_.System<CountingSystem<1>>();
+            scene_.System<CountingSystem<2>>();
+            scene_.System<CountingSystem<3>>();
+            scene_.System<CountingSystem<4>>();
+            scene_.System<CountingSystem<5>>();
+        }
+    }
+    Scene& scene_;
+};
+}  // namespace
+
+// A system added while the systems run takes part from the next pass, and every system of the
+// pass runs once in it: the list that grows and re-sorts under the loop is not the one walked.
+TEST(Frame, ASystemAddedWhileTheSystemsRunJoinsFromTheNextFrame) {
+    Engine engine{EngineConfig{}};
+    Scene& scene = engine.NewScene("T");
+    scene.System<CountingSystem<0>>();
+    scene.System<CountingSystem<7>>();
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(framesRun[0], 1);
+    EXPECT_EQ(framesRun[7], 1) << "the system after the one that added runs in the same pass";
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(framesRun[n], 0) << n;
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(framesRun[0], 2);
+    EXPECT_EQ(framesRun[7], 2);
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(framesRun[n], 1) << n;
+}

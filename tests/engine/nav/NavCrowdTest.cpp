@@ -169,7 +169,7 @@ Crossing CrossFiles(Avoidance left, Avoidance right) {
 
 // The avoidance the shipped wanderers walk with, as the enemy level's template sets it.
 Avoidance ShippedWanderer() {
-    std::ifstream in(std::string(HUSHFALL_CONTENT_DIR) + "/scenes/EnemyLevel.json");
+    std::ifstream in(std::string(HUSHFALL_CONTENT_DIR) + "/examples/EnemyLevel.json");
     const nlohmann::json level = nlohmann::json::parse(in);
     Avoidance out;
     for (const auto& t : level.at("templates"))

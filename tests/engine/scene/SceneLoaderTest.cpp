@@ -1,10 +1,14 @@
 // Scene files: what loads, and the message a designer gets for each kind of mistake.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/Services.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneLoader.h"
 #include "helpers/Probe.h"
+#include "helpers/RunHushfall.h"
 
 namespace hf {
 namespace {
@@ -132,6 +136,63 @@ TEST(SceneLoader, AFailedLoadKeepsTheCurrentScene) {
     EXPECT_FALSE(engine.LoadSceneNow("Other", &error));
     EXPECT_NE(error.find("no such scene file"), std::string::npos);
     EXPECT_EQ(engine.scene()->name(), "Current");
+}
+
+// The shipped game finds its scenes only in content/scenes; the examples in content/examples are
+// played when the app names one (the command line, a test), and the game reaches them only
+// while an example plays, so an example's death or exit still reaches the shipped scenes.
+TEST(SceneLoader, ExamplesAreReachedFromTheAppAndFromAnotherExampleOnly) {
+    test::TempDir dir("hf-examples");
+    const std::filesystem::path content = dir.path() / "content";
+    for (const char* folder : {"scenes", "examples"})
+        std::filesystem::create_directories(content / folder);
+    const auto write = [&](const std::string& file, const std::string& object) {
+        std::ofstream(content / file) << R"({"objects": [{"name": ")" + object + R"("}]})";
+    };
+    write("scenes/Menu.json", "Shipped");
+    write("examples/Cabin.json", "Example");
+    write("examples/Cellar.json", "Example");
+    // A shipped scene comes first when an example has the same name.
+    write("scenes/Both.json", "Shipped");
+    write("examples/Both.json", "Example");
+
+    struct Case {
+        const char* from;  // the scene playing, loaded by the app ("" for none)
+        bool game;         // the game asks for the next one (else the app, at once)
+        const char* name;
+        bool loads, example;
+    };
+    const Case cases[] = {
+        {"", false, "Cabin", true, true},      {"", false, "Menu", true, false},
+        {"", false, "Both", true, false},      {"Menu", false, "Cabin", true, true},
+        {"Menu", true, "Cabin", false, false}, {"Menu", true, "Both", true, false},
+        {"Cabin", true, "Cellar", true, true}, {"Cabin", true, "Menu", true, false},
+        {"Cabin", false, "Menu", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + (c.game ? " asks the game for " : " then the app ") +
+                     c.name);
+        EngineConfig config;
+        config.contentDir = content.string();
+        AppEngine engine(config);
+        std::string error;
+        if (*c.from) {
+            ASSERT_TRUE(engine.LoadSceneNow(c.from, &error)) << error;
+        }
+        const std::string before = engine.scene() ? engine.scene()->name() : "";
+        if (c.game) {
+            EXPECT_EQ(engine.HasScene(c.name), c.loads);
+            engine.LoadScene(c.name);
+            engine.Frame(1.0f / 60);
+        } else {
+            EXPECT_EQ(engine.LoadSceneNow(c.name, &error), c.loads) << error;
+        }
+        ASSERT_TRUE(engine.scene());
+        EXPECT_EQ(engine.scene()->name(), c.loads ? c.name : before);
+        if (!c.loads) continue;
+        EXPECT_EQ(engine.scene()->example, c.example);
+        EXPECT_NE(engine.scene()->FindByPath(c.example ? "Example" : "Shipped"), nullptr);
+    }
 }
 
 }  // namespace

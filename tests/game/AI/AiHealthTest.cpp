@@ -96,6 +96,25 @@ TEST(EnemyHit, AKillingHitPaysAtOnceAndTheBodyGoesFiveSecondsLater) {
     EXPECT_FALSE(rig.enemy) << "removed once 5 seconds have passed, not 5 after the last hit";
 }
 
+// Every landed hit shows: the hit hook fires on each, the killing one and those on the body.
+TEST(EnemyHit, EveryLandedHitFiresTheHitHook) {
+    EnemyRig rig(90);
+    rig.engine.store().SetInt("Power", 45);
+    hf::GameObject* flash = rig.scene.Spawn("Flash");
+    hf::HookAction show;
+    show.object = flash;
+    show.objectOp = hf::FindObjectOp("SetActive");
+    show.arg = true;
+    rig.ai->OnHit.actions.push_back(show);
+    for (int hit = 1; hit <= 3; ++hit) {
+        SCOPED_TRACE(hit);
+        flash->SetActive(false);
+        rig.Hit();
+        EXPECT_TRUE(flash->activeSelf());
+        EXPECT_EQ(rig.died(), hit >= 2) << "two hits of 45 take 90 off";
+    }
+}
+
 TEST(EnemyHit, TheRewardStopsAtTheEndsOfTheBalanceInsteadOfWrapping) {
     constexpr int kMost = std::numeric_limits<int>::max();
     constexpr int kLeast = std::numeric_limits<int>::min();

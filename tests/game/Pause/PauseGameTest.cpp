@@ -289,6 +289,23 @@ TEST(PauseGame, WhileTheMenuIsOpenGameTimeAndThePlayerHoldStillAndTheKeyStillWor
     EXPECT_FLOAT_EQ(static_cast<float>(l.engine->time().time - time), hf::test::kFlowFrame);
 }
 
+// The quit button: the menu closes, time runs again and the menu scene follows at the end of the
+// frame; a menu scene that is not there leaves the game paused, as it was.
+TEST(PauseGame, QuitToMenuLeavesForTheMenuAtNormalSpeed) {
+    for (const bool there : {true, false}) {
+        SCOPED_TRACE(there ? "the menu is there" : "no menu scene");
+        Level l;
+        if (there) l.Write("Menu", json::array({{{"name", "Title"}}}));
+        l.Tap(KeyCode::Escape);
+        ASSERT_TRUE(l.menuShown());
+        l.Get<PauseGame>("Pause")->QuitToMenu();
+        EXPECT_EQ(l.engine->time().timeScale, there ? 1 : 0);
+        EXPECT_EQ(l.menuShown(), !there);
+        l.Frames(1);
+        EXPECT_EQ(l.scene().name(), there ? "Menu" : "Level");
+    }
+}
+
 // A scene left with the menu open, a cutscene playing or a cutscene flag down leaves values that
 // the next scene re-establishes.
 TEST(PauseGame, TheNextSceneStartsWithThePauseKeyWorkingAndTheControlsShown) {
@@ -382,8 +399,9 @@ TEST(PauseGame, WithoutItsMenuThePauseKeyDoesNothingAndSaysSoOnce) {
     const auto lines = l.Lines("content");
     ASSERT_EQ(lines.size(), 1u);
     const std::string message = lines[0]["message"];
-    EXPECT_TRUE(message.ends_with("/scenes/Level.json: object \"Pause\", component PauseGame, field "
-                                  "\"Canvas\": left empty: the pause key does nothing"))
+    EXPECT_TRUE(
+        message.ends_with("/scenes/Level.json: object \"Pause\", component PauseGame, field "
+                          "\"Canvas\": left empty: the pause key does nothing"))
         << message;
 }
 

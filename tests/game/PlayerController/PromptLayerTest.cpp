@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/PlayerController/IntractManager.h"
+#include "Scripts/PlayerController/PromptText.h"
 #include "Scripts/PlayerController/RayCaster.h"
+#include "engine/ui/Widgets.h"
 #include "helpers/LayerTableScope.h"
 #include "helpers/PlayerRig.h"
 
@@ -37,6 +39,44 @@ TEST(InteractionPrompt, FollowsTheProjectsKeyLayerAndLayerSixStaysSeeThrough) {
     rig.Frames(3);
     ASSERT_EQ(ray->HitObject.get(), button);
     EXPECT_TRUE(prompt->activeSelf());
+}
+
+// The prompt says what using the looked-at object does, in words: its own PromptText, else the
+// default, and it keeps the last words while hidden.
+TEST(InteractionPrompt, SaysWhatTheLookedAtObjectDoes) {
+    hf::test::PlayerRig rig;
+    hf::GameObject* eye = rig.scene.Spawn("Eye");
+    eye->transform().localPosition = {0, 1, 0};
+    hf::GameObject* nothing = rig.scene.Spawn("Nothing");
+    hf::GameObject* prompt = rig.scene.Spawn("Prompt");
+    auto* words = prompt->AddComponent<hf::Text>();
+    auto* ray = eye->AddComponent<RayCaster>();
+    ray->TempCollider = nothing;
+    ray->Distance = 5;
+    auto* manager = rig.scene.Spawn("Ui")->AddComponent<IntractManager>();
+    manager->IntractImage = prompt;
+    manager->IntractText = words;
+    const int key = hf::Layers::NameToLayer("Key");
+    ASSERT_GE(key, 0);
+    hf::GameObject* keyObject = rig.Box("CellarKey", {0, 1, 1}, {1, 1, 0.2f}, key);
+    keyObject->AddComponent<PromptText>()->text = "Take the key";
+    hf::GameObject* button = rig.Box("Button", {0, 1, 2}, {1, 1, 0.2f}, key);
+    hf::GameObject* wall = rig.Box("Wall", {0, 1, 3}, {1, 1, 0.2f}, 0);
+
+    struct Case {
+        hf::GameObject* hidden;  // switched off before the look, so the ray reaches further
+        bool shown;
+        const char* says;
+    };
+    for (const Case c : {Case{nullptr, true, "Take the key"}, Case{keyObject, true, "Use"},
+                         Case{button, false, "Use"}}) {
+        SCOPED_TRACE(c.says);
+        if (c.hidden) c.hidden->SetActive(false);
+        rig.Frames(3);
+        EXPECT_EQ(prompt->activeSelf(), c.shown);
+        EXPECT_EQ(words->text, c.says);
+    }
+    EXPECT_EQ(ray->HitObject.get(), wall);
 }
 
 }  // namespace
