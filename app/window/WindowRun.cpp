@@ -72,8 +72,10 @@ public:
         if (!engine.scene()) return;
         const std::string& name = engine.scene()->name();
         std::error_code ec;
+        // The file the scene was built from: a shipped scene's, or an example's.
+        const char* folder = engine.scene()->example ? "examples" : "scenes";
         const auto stamp = std::filesystem::last_write_time(
-            std::filesystem::path(contentDir_) / "scenes" / (name + ".json"), ec);
+            std::filesystem::path(contentDir_) / folder / (name + ".json"), ec);
         if (ec) return;
         // A scene the game moved to starts a new watch; only a save after that reloads.
         if (name != name_) {

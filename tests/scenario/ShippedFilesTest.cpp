@@ -144,7 +144,9 @@ void CollectSounds(const json& v, std::map<std::string, std::string>& files,
 TEST(ShippedFiles, SoundsFromAPlaceArePositionalAndMusicAndStingsAreFlat) {
     // The player's breath sounds in the head and a tape plays wherever the player carries it,
     // so those two kinds may be either.
-    const std::regex flat("drone-.*|menu-drone|chase-[12]|credits-music|ending|.*-sting");
+    // The checkpoint's chime tells the player the game was kept, like a sting, from nowhere.
+    const std::regex flat(
+        "drone-.*|menu-drone|chase-[12]|credits-music|ending|.*-sting|checkpoint");
     const std::regex free("breath|tape-[12]");
     int checked = 0;
     for (const char* folder : {"scenes", "prefabs"})

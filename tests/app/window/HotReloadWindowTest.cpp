@@ -53,7 +53,7 @@ TEST(HotReloadWindow, ASavedSceneComesInAtTheNextLookAndABrokenSaveShowsItsError
     test::TempDir dir;
     const fs::path content = dir.path() / "content";
     fs::copy(HUSHFALL_CONTENT_DIR, content, fs::copy_options::recursive);
-    const fs::path file = content / "scenes" / "TestLevel.json";
+    const fs::path file = content / "examples" / "TestLevel.json";
     const std::string original = test::ReadFile(file);
     const std::string from = R"("name": "Button", "layer": "Key", "position": [0, 1.6, 12])";
     ASSERT_NE(original.find(from), std::string::npos);

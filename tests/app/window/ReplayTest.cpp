@@ -60,8 +60,8 @@ TEST(Replay, AWindowRunReplayedHeadlessWritesTheSameTrace) {
 
 // Taps on the menu's widgets are in the recording too: a window run through the menu by finger
 // (the events a touch screen gives the widgets, pushed into the window's queue) picks Low
-// quality in the options, goes back and starts a new game; its replay loads the Cabin in the same
-// frame and writes the same trace, byte for byte.
+// quality in the options, goes back and starts a new game; its replay loads the Farmstead in the
+// same frame and writes the same trace, byte for byte.
 TEST(Replay, TapsOnTheMenusWidgetsReplayToTheSameTrace) {
     test::XvfbDisplay xvfb(1280, 720);
     HF_REQUIRE_XVFB(xvfb);
@@ -93,7 +93,7 @@ TEST(Replay, TapsOnTheMenusWidgetsReplayToTheSameTrace) {
     run.scene = "Menu";
     run.contentDir = kContent;
     run.frames = 260;
-    run.fixedDt = true;  // the fade to the Cabin takes its 2 s, 120 frames, after the last tap
+    run.fixedDt = true;  // the fade to the Farmstead takes its 2 s, 120 frames, after the last tap
     run.traceFile = dir.File("window.jsonl");
     run.recordFile = dir.File("menu.replay");
     // A finger lands on the widget's centre before the frame and lifts before the next one.
@@ -117,7 +117,7 @@ TEST(Replay, TapsOnTheMenusWidgetsReplayToTheSameTrace) {
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     const std::string trace = test::ReadFile(dir.File("window.jsonl"));
     EXPECT_NE(trace.find(R"("event":"quality")"), std::string::npos) << "Low was tapped";
-    EXPECT_NE(trace.find(R"("scene":"Cabin")"), std::string::npos) << "New game was tapped";
+    EXPECT_NE(trace.find(R"("scene":"Farmstead")"), std::string::npos) << "New game was tapped";
     EXPECT_EQ(test::ReadFile(dir.File("headless.jsonl")), trace);
 }
 
