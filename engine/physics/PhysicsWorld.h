@@ -69,6 +69,8 @@ public:
     // Moving colliders looked at again by ray casts so far: a ray brings up to date only the
     // moving colliders it could hit, so this counts the work that rays cost beyond their walk.
     std::uint64_t rayMoverChecks() const { return rayMoverChecks_; }
+    // Broadphase searches made to find trigger contacts after the steps so far.
+    std::uint64_t triggerQueries() const { return triggerQueries_; }
 
     // ---- For the physics components ----
     void AddCollider(Collider& c);
@@ -144,6 +146,7 @@ private:
     std::uint64_t nextSerial_ = 0;
     std::uint64_t steps_ = 0;
     std::uint64_t rayMoverChecks_ = 0;
+    std::uint64_t triggerQueries_ = 0;
     std::uint64_t staticsSyncedFrame_ = ~0ull;
     bool listsDirty_ = true;
     bool kindsDirty_ = false;
