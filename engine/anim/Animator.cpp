@@ -545,8 +545,7 @@ float Animator::GetFloat(const std::string& name) const {
     return p ? static_cast<float>(p->value) : 0.0f;
 }
 
-bool Animator::conditionHolds(const AnimatorCondition& c) const {
-    const AnimatorParameter* p = findParam(c.parameter);
+bool Animator::conditionHolds(const AnimatorCondition& c, const AnimatorParameter* p) const {
     if (!p) return false;
     switch (c.test) {
         case AnimatorCondition::Test::True:
@@ -587,10 +586,15 @@ void Animator::evaluateTransitions() {
         if (t.atEnd && !reachedEnd()) continue;
         bool holds = true;
         bool usesTrigger = false;
+        // Each parameter is looked up once; the first condition that fails settles it (the
+        // trigger flag only matters for a transition that is taken).
         for (const AnimatorCondition& c : t.when) {
-            holds = holds && conditionHolds(c);
             const AnimatorParameter* p = findParam(c.parameter);
-            usesTrigger = usesTrigger || (p && p->type == AnimatorParamType::Trigger);
+            if (!conditionHolds(c, p)) {
+                holds = false;
+                break;
+            }
+            usesTrigger = usesTrigger || p->type == AnimatorParamType::Trigger;
         }
         if (!holds) continue;
         const std::string& to = t.back ? previous_ : t.to;

@@ -146,7 +146,7 @@ private:
     bool reachedEnd() const;
     // The current state does not loop and has reached its end (normalized time 1).
     bool ended() const;
-    bool conditionHolds(const AnimatorCondition& c) const;
+    bool conditionHolds(const AnimatorCondition& c, const AnimatorParameter* p) const;
     void evaluateTransitions();
     void reportOnce(const std::string& key, const std::string& message);
 

@@ -103,12 +103,13 @@ void AudioSystem::RemoveClips(const AudioClips& owner) {
 }
 
 void AudioSystem::AddSource(AudioSource& source) {
-    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
-        sources_.push_back(&source);
+    if (std::find(sources_.begin(), sources_.end(), &source) != sources_.end()) return;
+    sources_.push_back(&source);
+    ++sourcesChanged_;
 }
 
 void AudioSystem::RemoveSource(AudioSource& source) {
-    std::erase(sources_, &source);
+    if (std::erase(sources_, &source) > 0) ++sourcesChanged_;
 }
 
 void AudioSystem::Frame(float /*dt*/, float unscaledDt) {
@@ -124,9 +125,13 @@ void AudioSystem::Frame(float /*dt*/, float unscaledDt) {
     // them, or a radio line would end unheard while the player was away.
     const float clock = output().paused() ? 0.0f : unscaledDt;
     // A copy: a clock that ends may let game code react, which could add or remove sources.
+    // Only once the list has changed is each later source looked up again.
     const std::vector<AudioSource*> sources = sources_;
+    const std::uint64_t listed = sourcesChanged_;
     for (AudioSource* s : sources)
-        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->Advance(clock);
+        if (sourcesChanged_ == listed ||
+            std::find(sources_.begin(), sources_.end(), s) != sources_.end())
+            s->Advance(clock);
     if (output().positional()) placeVoices();
 }
 

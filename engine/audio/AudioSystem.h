@@ -62,6 +62,7 @@ private:
     static bool sameRecipe(const AudioClipRecipe& a, const AudioClipRecipe& b);
     std::vector<Entry> clips_;
     std::vector<AudioSource*> sources_;
+    std::uint64_t sourcesChanged_ = 0;  // counts additions and removals
     float appliedMaster_ = -1;
     const AudioOutput* appliedTo_ = nullptr;
 };

@@ -207,11 +207,12 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     const float len = glm::length(direction);
     if (!(len > 1e-12f)) return false;
     const Vec3 dir = direction / len;
-    ensureSynced(false);
+    const bool triggers = hitsTriggers(q);
+    syncForRay(layerMask, triggers);
     flushEvents();
     RayFound found;
     if (!castRay(origin, dir, std::min(maxDistance, kMaxRayLength),
-                 QueryFilter(layerMask, hitsTriggers(q)), found))
+                 QueryFilter(layerMask, triggers), found))
         return false;
     hit.collider = found.slot->collider;
     hit.gameObject = &found.slot->collider->gameObject();

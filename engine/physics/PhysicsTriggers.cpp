@@ -80,24 +80,35 @@ bool PhysicsWorld::overlapping(ColliderSlot& a, ColliderSlot& b) {
 void PhysicsWorld::detectTriggers() {
     std::vector<Contact> now;
     std::vector<btCollisionObject*> found;
+    // A pair needs a trigger on one side. A moving trigger looks for everything it touches; a
+    // moving collider that is not one only needs to look for static triggers (it is found from
+    // the moving trigger's side), so with none in the world it does not look at all. Each pair
+    // is tested for touching in the order it always was: from its moving side, and between two
+    // moving colliders from the one registered first.
+    const bool staticTriggers = std::any_of(statics_.begin(), statics_.end(),
+                                            [](const auto* s) { return s->inWorld && s->trigger; });
     for (ColliderSlot* m : movers_) {
-        if (!m->inWorld) continue;
+        if (!m->inWorld || (!m->trigger && !staticTriggers)) continue;
         btVector3 lo, hi;
         m->object->getCollisionShape()->getAabb(m->object->getWorldTransform(), lo, hi);
         found.clear();
         Candidates cb(found);
         broadphase_->aabbTest(lo, hi, cb);
+        ++triggerQueries_;
         for (btCollisionObject* o : found) {
             ColliderSlot* s = slotOf(o);
             if (!s || s == m || !s->inWorld) continue;
-            if (!m->trigger && !s->trigger) continue;
-            if (s->moving() && s->serial < m->serial) continue;  // found from that side
-            if (sameParty(*m, *s) || !overlapping(*m, *s)) continue;
+            if (!m->trigger && !(s->trigger && !s->moving())) continue;
+            // Two moving triggers both look: the one registered first keeps the pair.
+            if (s->moving() && s->trigger && s->serial < m->serial) continue;
+            ColliderSlot& first = s->moving() && s->serial < m->serial ? *s : *m;
+            ColliderSlot& second = &first == m ? *s : *m;
+            if (sameParty(first, second) || !overlapping(first, second)) continue;
             Contact c;
-            c.a = std::min(m->serial, s->serial);
-            c.b = std::max(m->serial, s->serial);
-            c.sa = m->serial < s->serial ? m : s;
-            c.sb = m->serial < s->serial ? s : m;
+            c.sa = first.serial < second.serial ? &first : &second;
+            c.sb = c.sa == &first ? &second : &first;
+            c.a = c.sa->serial;
+            c.b = c.sb->serial;
             now.push_back(c);
         }
     }

@@ -319,6 +319,34 @@ void PhysicsWorld::ensureSynced(bool force) {
     if (listsDirty_) rebuildLists();
 }
 
+void PhysicsWorld::syncForRay(std::uint32_t mask, bool triggers) {
+    if (kindsDirty_) {
+        kindsDirty_ = false;
+        refreshKinds();
+    }
+    if (listsDirty_) rebuildLists();
+    const std::uint64_t frame = scene_.engine().time().frame;
+    if (frame != staticsSyncedFrame_) {
+        syncStatics();
+        staticsSyncedFrame_ = frame;
+    }
+    for (std::size_t i = 0; i < movers_.size(); ++i) {
+        ColliderSlot& s = *movers_[i];
+        // A capsule is always followed: a grounded one changing height moves its object
+        // (keepFeet), and when that happens must not depend on which rays were cast. A collider
+        // riding on a body the ray cannot hit keeps its old bounds until the step or another
+        // query; its layer is read as it is now, its trigger flag both as it was and as it is.
+        if (s.kind == SlotKind::Moving) {
+            const int layer = s.collider->gameObject().layer;
+            if (layer < 0 || layer >= Layers::kCount || !((mask >> layer) & 1u)) continue;
+            if (!triggers && s.trigger && s.collider->isTrigger) continue;
+        }
+        ++rayMoverChecks_;
+        updateSlot(s, false);
+    }
+    if (listsDirty_) rebuildLists();
+}
+
 void PhysicsWorld::SyncTransforms() {
     ensureSynced(true);
     flushEvents();

@@ -66,6 +66,11 @@ public:
     int colliderCount() const;  // colliders in the world now (active, enabled, with a shape)
     int bodyCount() const;      // rigid bodies being simulated or following their transform
     std::uint64_t stepCount() const { return steps_; }
+    // Moving colliders looked at again by ray casts so far: a ray brings up to date only the
+    // moving colliders it could hit, so this counts the work that rays cost beyond their walk.
+    std::uint64_t rayMoverChecks() const { return rayMoverChecks_; }
+    // Broadphase searches made to find trigger contacts after the steps so far.
+    std::uint64_t triggerQueries() const { return triggerQueries_; }
 
     // ---- For the physics components ----
     void AddCollider(Collider& c);
@@ -86,6 +91,10 @@ private:
     struct SweepHit;
 
     void ensureSynced(bool force);
+    // What a ray on `mask` needs: statics once a frame, the capsules, and only the colliders
+    // riding on bodies that the ray could hit. Bodies are left for the step (rays never meet
+    // them, only their colliders).
+    void syncForRay(std::uint32_t mask, bool triggers);
     void refreshKinds();
     void rebuildLists();
     void syncStatics();
@@ -136,6 +145,8 @@ private:
     std::vector<Event> pendingEvents_;
     std::uint64_t nextSerial_ = 0;
     std::uint64_t steps_ = 0;
+    std::uint64_t rayMoverChecks_ = 0;
+    std::uint64_t triggerQueries_ = 0;
     std::uint64_t staticsSyncedFrame_ = ~0ull;
     bool listsDirty_ = true;
     bool kindsDirty_ = false;

@@ -118,6 +118,50 @@ TEST_F(Raycasts, DisabledMovedAndRemovedCollidersAreSeenAsTheyAre) {
     EXPECT_EQ(hit.gameObject->name, "Far");
 }
 
+// Colliders riding on kinematic bodies beside the ray's path: "Cart" on the default layer and
+// "Crate" on the ignore-raycast layer. A script moves the cart into the path between two rays of
+// one frame; each ray looks again only at the moving colliders its mask could hit.
+TEST_F(Raycasts, RaysFollowMovingCollidersTheyCouldHitAndOnlyThose) {
+    auto addCart = [&](const char* name, Vec3 at, int layer) {
+        BoxCollider* box = AddBox(scene, name, at, {1, 1, 1});
+        box->gameObject().layer = layer;
+        box->gameObject().AddComponent<RigidBody>()->isKinematic = true;
+        return &box->gameObject();
+    };
+    GameObject* cart = addCart("Cart", {4, 1, 3.5f}, Layers::kDefault);
+    addCart("Crate", {-4, 1, 3.5f}, Layers::kIgnoreRaycast);
+    engine.Frame(1.0f / 60);
+    const std::uint64_t frame = engine.time().frame;
+
+    struct Case {
+        const char* what;
+        std::uint32_t mask;
+        const char* expected;
+        float distance;
+        std::uint64_t checks;  // moving colliders looked at again by this ray
+    };
+    const Case before[] = {
+        {"default mask: the cart is looked at", Layers::kDefaultRaycastMask, "Near", 4.5f, 1},
+        {"layer 4 only: neither", 1u << 4, "Far", 7.5f, 0},
+        {"ignore-raycast only: the crate", 1u << Layers::kIgnoreRaycast, "Block2", 2.5f, 1},
+    };
+    auto cast = [&](const Case& c) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t checks = world.rayMoverChecks();
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, 100, hit, c.mask));
+        EXPECT_EQ(hit.gameObject->name, c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_EQ(world.rayMoverChecks() - checks, c.checks);
+    };
+    for (const Case& c : before) cast(c);
+
+    cart->transform().localPosition = {0, 1, 3.5f};  // by a script, between two rays
+    cast({"the moved cart is hit", Layers::kDefaultRaycastMask, "Cart", 3.0f, 1});
+    cast({"the cart is not on layer 4", 1u << 4, "Far", 7.5f, 0});
+    EXPECT_EQ(engine.time().frame, frame) << "every ray above was cast in one frame";
+}
+
 TEST_F(Raycasts, OverlapSphereListsTouchingColliders) {
     auto names = [](const std::vector<Collider*>& found) {
         std::vector<std::string> out;

@@ -97,6 +97,39 @@ TEST_F(Triggers, EnterStayLeaveReachBothSidesOnSteps) {
         << "stays are not traced";
 }
 
+// Bodies as the guards are: a solid walker, a trigger hand on a body of its own touching it
+// (registered after it), and a solid crate far off. Only the hand searches the broadphase while
+// the world holds no static trigger; once one is there, solids search for it too.
+TEST_F(Triggers, MovingTriggersFindWhatTheyTouchAndSolidsLookOnlyForStaticTriggers) {
+    Scene& scene = engine.NewScene("T");
+    PhysicsWorld& world = scene.System<PhysicsWorld>();
+    auto addBody = [&](const char* name, Vec3 at, bool trigger) {
+        BoxCollider* box = AddBox(scene, name, at, {1, 1, 1});
+        box->isTrigger = trigger;
+        box->gameObject().AddComponent<RigidBody>()->isKinematic = true;
+        box->gameObject().AddComponent<Listener>();
+        return &box->gameObject();
+    };
+    addBody("Walker", {0, 0, 0}, false);
+    addBody("Hand", {0.5f, 0, 0}, true);
+    GameObject* crate = addBody("Crate", {10, 0, 0}, false);
+    auto stepQueries = [&] {
+        const std::uint64_t before = world.triggerQueries();
+        engine.Frame(kStep);
+        return world.triggerQueries() - before;
+    };
+    EXPECT_EQ(stepQueries(), 1u) << "only the hand searches";
+    EXPECT_EQ(take(), Lines({"Hand enter Walker", "Walker enter Hand"}));
+
+    GameObject* zone = &AddBox(scene, "Zone", {20, 0, 0}, {2, 2, 2})->gameObject();
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    zone->AddComponent<Listener>();
+    crate->transform().localPosition = {20, 0, 0};
+    EXPECT_EQ(stepQueries(), 3u) << "a static trigger: every moving collider searches";
+    EXPECT_EQ(take(), Lines({"Zone enter Crate", "Crate enter Zone", "Hand stay Walker",
+                             "Walker stay Hand"}));
+}
+
 TEST_F(Triggers, GoingAwayWhileInsideIsALeaveForWhoeverRemains) {
     struct Case {
         const char* what;
