@@ -14,6 +14,11 @@ namespace hf {
 
 namespace {
 
+bool IsFloatUniform(GLenum type) {
+    return type == GL_FLOAT || type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC3 ||
+           type == GL_FLOAT_VEC4 || type == GL_FLOAT_MAT3 || type == GL_FLOAT_MAT4;
+}
+
 // Put in front of the scene and depth vertex bodies. Each joint is three rows of its matrix
 // (the fourth is always 0 0 0 1), so 64 joints take 192 of the 256 vectors ES 3.0 promises.
 // Weights that add up to less than 1 leave the rest of the vertex unmoved.
@@ -117,51 +122,55 @@ void SkinningPass::BeginFrame() {
     for (auto& [renderer, rows] : rows_) rows.clear();
 }
 
-void SkinningPass::copyUniforms(const Program& p) {
-    GLint i[4];
-    GLfloat f[16];
-    for (const Copy& c : p.copies) {
+void SkinningPass::useWithCopiedUniforms(const Program& p) {
+    // Every value is read while the source program is still in use, and only then is the
+    // skinned program put in use and given them: the web build's GL looks a location up in the
+    // program in use, so reading the source's uniforms with the skinned program current fails
+    // (and crashes the page).
+    staged_.resize(p.copies.size());
+    for (std::size_t n = 0; n < p.copies.size(); ++n) {
+        const Copy& c = p.copies[n];
+        if (IsFloatUniform(c.type))
+            glGetUniformfv(p.source, c.from, staged_[n].f);
+        else
+            glGetUniformiv(p.source, c.from, staged_[n].i);
+    }
+    glUseProgram(p.id);
+    for (std::size_t n = 0; n < p.copies.size(); ++n) {
+        const Copy& c = p.copies[n];
+        const GLfloat* f = staged_[n].f;
+        const GLint* i = staged_[n].i;
         switch (c.type) {
             case GL_FLOAT:
-                glGetUniformfv(p.source, c.from, f);
                 glUniform1fv(c.to, 1, f);
                 break;
             case GL_FLOAT_VEC2:
-                glGetUniformfv(p.source, c.from, f);
                 glUniform2fv(c.to, 1, f);
                 break;
             case GL_FLOAT_VEC3:
-                glGetUniformfv(p.source, c.from, f);
                 glUniform3fv(c.to, 1, f);
                 break;
             case GL_FLOAT_VEC4:
-                glGetUniformfv(p.source, c.from, f);
                 glUniform4fv(c.to, 1, f);
                 break;
             case GL_FLOAT_MAT3:
-                glGetUniformfv(p.source, c.from, f);
                 glUniformMatrix3fv(c.to, 1, GL_FALSE, f);
                 break;
             case GL_FLOAT_MAT4:
-                glGetUniformfv(p.source, c.from, f);
                 glUniformMatrix4fv(c.to, 1, GL_FALSE, f);
                 break;
             case GL_INT_VEC2:
-                glGetUniformiv(p.source, c.from, i);
                 glUniform2iv(c.to, 1, i);
                 break;
             case GL_INT_VEC3:
-                glGetUniformiv(p.source, c.from, i);
                 glUniform3iv(c.to, 1, i);
                 break;
             case GL_INT_VEC4:
-                glGetUniformiv(p.source, c.from, i);
                 glUniform4iv(c.to, 1, i);
                 break;
-            default:  // int, bool and the samplers
-                glGetUniformiv(p.source, c.from, i);
+            default:
                 glUniform1iv(c.to, 1, i);
-                break;
+                break;  // int, bool and the samplers
         }
     }
 }
@@ -196,8 +205,7 @@ const std::vector<Vec4>& SkinningPass::rowsFor(const MeshRenderer& r) {
 void SkinningPass::DrawSurface(const GpuMesh& mesh, const MeshRenderer& r, bool paletted) {
     const std::vector<Vec4>& rows = rowsFor(r);
     if (rows.empty() || !scene_.id) return;
-    glUseProgram(scene_.id);
-    copyUniforms(scene_);
+    useWithCopiedUniforms(scene_);
     glUniform4fv(scene_.joints, GLsizei(rows.size()), glm::value_ptr(rows[0]));
     DrawParts(mesh, scene_.color, r.color, paletted);
     glUseProgram(scene_.source);

@@ -55,7 +55,13 @@ private:
     };
     bool build(Program& p, GLuint source, const char* name, const char* vertex,
                const char* fragment, bool es, std::string& error);
-    static void copyUniforms(const Program& p);
+    // Puts `p` in use with the values its source program holds now (the source must be in use).
+    void useWithCopiedUniforms(const Program& p);
+    struct Staged {
+        GLfloat f[16];
+        GLint i[4];
+    };
+    std::vector<Staged> staged_;
     // The renderer's joint rows (three vec4 per joint) for this frame.
     const std::vector<Vec4>& rowsFor(const MeshRenderer& r);
 

@@ -51,7 +51,8 @@ after(async () => {
 async function openPage() {
   const page = await browser.newPage();
   await page.setViewport(phone);
-  page.on('pageerror', (e) => console.log('page error:', e && e.message));
+  page.on('pageerror', (e) => console.log('page error:', e && e.message, e && e.stack));
+  page.on('console', (m) => console.log('console:', m.text()));
   return page;
 }
 
