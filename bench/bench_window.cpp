@@ -143,4 +143,63 @@ BENCHMARK(BM_WindowFrame)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.5);
 
+// The Farmstead at its busiest in the whole game's walkthrough: the second guard chasing, the
+// field's five wanderers about, the chase music coming in over the yard's drone (frames 3570 on,
+// read off the walkthrough's trace). The walkthrough plays up to frame 3560 unmeasured, then
+// each iteration is one frame of what follows; range(0) 0 times the frame headless (no
+// drawing), 1 in the window at Normal quality with the drawing counted too.
+void BM_FarmsteadBusiestFrame(benchmark::State& state) {
+    const bool window = state.range(0) == 1;
+    WindowRig* rig = nullptr;
+    if (window) {
+        rig = &WindowRig::Get();
+        if (!rig->ok) {
+            state.SkipWithError(rig->error.c_str());
+            return;
+        }
+    }
+    std::string error;
+    if (!hf::bench::UseShippedContent(HUSHFALL_CONTENT_DIR, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    hf::EngineConfig config;
+    config.contentDir = HUSHFALL_CONTENT_DIR;
+    config.headless = !window;
+    hf::AppEngine engine(std::move(config));
+    engine.setInput(hf::ScriptedInput::FromFile(
+        std::string(HUSHFALL_CONTENT_DIR) + "/input/Farmstead-playthrough.json", error));
+    hf::Renderer renderer;
+    hf::ImGuiLayer widgets;
+    if ((window && (!renderer.Init(HUSHFALL_CONTENT_DIR, error) ||
+                    !widgets.Init(HUSHFALL_CONTENT_DIR, 1.0f, error))) ||
+        !engine.LoadSceneNow("Menu", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    hf::RenderSettings::Of(engine).SetQualityLevel(1);
+    for (int frame = 0; frame < 3560; ++frame) engine.Frame(kFrame);
+    int width = 0, height = 0;
+    if (window) rig->window.DrawableSize(width, height);
+    for (auto _ : state) {
+        engine.Frame(kFrame);
+        if (!window) continue;
+        renderer.Draw(engine, width, height);
+        widgets.BeginFrame(width, height, kFrame);
+        widgets.DrawWidgets(engine);
+        widgets.EndFrame();
+        rig->window.Swap();
+    }
+    if (window) {
+        widgets.Shutdown();
+        renderer.Shutdown();
+    }
+    state.SetLabel(engine.scene() ? engine.scene()->name() : "no scene");
+}
+BENCHMARK(BM_FarmsteadBusiestFrame)
+    ->ArgName("window")
+    ->DenseRange(0, 1)
+    ->Iterations(240)
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
