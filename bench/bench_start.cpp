@@ -24,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One private display for every case of this file.
-hf::test::XvfbDisplay* Display() {
-    static std::unique_ptr<hf::test::XvfbDisplay> xvfb;
-    if (!xvfb && !std::getenv("DISPLAY")) xvfb = std::make_unique<hf::test::XvfbDisplay>(1280, 720);
-    return xvfb.get();
-}
-
 struct RunResult {
     bool ok = false;
     double seconds = 0;
@@ -59,19 +52,25 @@ RunResult Run(const std::vector<std::string>& args) {
     return result;
 }
 
-bool NeedsDisplay(benchmark::State& state) {
-    hf::test::XvfbDisplay* xvfb = Display();
-    if (xvfb && !xvfb->ok()) {
+// A private display for one case when there is none, so the game's window can open; null
+// when the machine has a display of its own. Skips the case when Xvfb does not start.
+std::unique_ptr<hf::test::XvfbDisplay> PrivateDisplay(benchmark::State& state, bool& ok) {
+    ok = true;
+    if (std::getenv("DISPLAY")) return nullptr;
+    auto xvfb = std::make_unique<hf::test::XvfbDisplay>(1280, 720);
+    if (!xvfb->ok()) {
         state.SkipWithError(xvfb->reason().c_str());
-        return false;
+        ok = false;
     }
-    return true;
+    return xvfb;
 }
 
 // From the launch to the menu's first frame on screen: one frame, then the game exits (its
 // shutdown, a few milliseconds, is counted too).
 void BM_StartToMenuFirstFrame(benchmark::State& state) {
-    if (!NeedsDisplay(state)) return;
+    bool ok = false;
+    const auto xvfb = PrivateDisplay(state, ok);
+    if (!ok) return;
     for (auto _ : state) {
         RunResult r = Run({"--scene", "Menu", "--frames", "1", "--fixed-dt", "--store", ""});
         if (!r.ok) {
@@ -94,7 +93,9 @@ std::vector<std::string> ShippedScenes() {
 
 // The window's peak resident memory over ten seconds of each shipped scene at Normal quality.
 void BM_WindowResidentMemory(benchmark::State& state) {
-    if (!NeedsDisplay(state)) return;
+    bool ok = false;
+    const auto xvfb = PrivateDisplay(state, ok);
+    if (!ok) return;
     const std::vector<std::string> scenes = ShippedScenes();
     if (state.range(0) >= static_cast<long>(scenes.size())) {
         state.SkipWithError("no such scene");
